@@ -1,0 +1,175 @@
+#pragma once
+// What the block digests share: buffering of a partial block, the bit counter, the padding
+// and the wipe. An algorithm supplies a traits type with its word type, block size, state
+// size, byte order and a compression function that runs over whole blocks.
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+
+#include "digest/HashDigest.h"
+
+namespace ostrel::digest_internal {
+
+// ---------------------------------------------------------------------------------------
+// Byte order
+
+#if defined(_MSC_VER) && !defined(__clang__)
+inline uint32_t ByteSwap(uint32_t v) { return _byteswap_ulong(v); }
+inline uint64_t ByteSwap(uint64_t v) { return _byteswap_uint64(v); }
+#else
+inline uint32_t ByteSwap(uint32_t v) { return __builtin_bswap32(v); }
+inline uint64_t ByteSwap(uint64_t v) { return __builtin_bswap64(v); }
+#endif
+
+template <typename TWord, bool BigEndian>
+inline TWord LoadWord(const uint8_t* p) {
+  TWord v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (BigEndian != (std::endian::native == std::endian::big)) v = ByteSwap(v);
+  return v;
+}
+
+template <typename TWord, bool BigEndian>
+inline void StoreWord(uint8_t* p, TWord v) {
+  if constexpr (BigEndian != (std::endian::native == std::endian::big)) v = ByteSwap(v);
+  std::memcpy(p, &v, sizeof v);
+}
+
+template <typename TWord>
+inline TWord LoadBE(const uint8_t* p) { return LoadWord<TWord, true>(p); }
+template <typename TWord>
+inline TWord LoadLE(const uint8_t* p) { return LoadWord<TWord, false>(p); }
+
+// Zero-fills memory in a way the optimiser may not drop, also right before an object dies.
+inline void SecureZero(void* p, size_t n) {
+  std::memset(p, 0, n);
+#if defined(__GNUC__) || defined(__clang__)
+  __asm__ __volatile__("" : : "r"(p) : "memory");
+#else
+  volatile uint8_t sink = *static_cast<volatile uint8_t*>(p);
+  (void)sink;
+#endif
+}
+
+// ---------------------------------------------------------------------------------------
+// Self tests
+
+struct TDigestVector {
+  const char* Message;
+  const char* HexDigest;
+};
+
+// Digests every message with a fresh Init / Update / Final and compares with the expected
+// digest; every vector runs even after a mismatch.
+bool CheckVectors(THashDigest& Digest, std::initializer_list<TDigestVector> Vectors);
+
+// ---------------------------------------------------------------------------------------
+// The block digest
+
+// TTraits provides:
+//   TWord, TLength          state word and bit-counter half (uint32_t or uint64_t)
+//   BlockSize, StateWords   in bytes and in words
+//   BigEndian               byte order of message words, the length and the digest
+//   Compress(TWord* State, const uint8_t* Blocks, size_t Count)
+template <typename TTraits>
+class TBlockHashDigest : public THashDigest {
+ public:
+  using TWord = typename TTraits::TWord;
+  using TLength = typename TTraits::TLength;
+  static constexpr uint32_t BlockSize = TTraits::BlockSize;
+  static constexpr size_t StateWords = TTraits::StateWords;
+
+  using THashDigest::THashDigest;
+  // The wipe lives here rather than in THashDigest: by the time a base destructor runs, the
+  // derived part and its state are already gone.
+  ~TBlockHashDigest() override {
+    if (fInitialized) Wipe();
+  }
+
+  void Burn() override { Wipe(); }
+
+  void Update(const void* Buffer, uint32_t Size) override {
+    if (!fInitialized) RaiseNotInitialized();
+    CountBits(Size);
+    if (Size == 0) return;
+    const uint8_t* p = static_cast<const uint8_t*>(Buffer);
+    if (Index != 0) {
+      const uint32_t fill = BlockSize - Index;
+      if (Size < fill) {
+        std::memcpy(HashBuffer + Index, p, Size);
+        Index += Size;
+        return;
+      }
+      std::memcpy(HashBuffer + Index, p, fill);
+      ProcessBlock();
+      p += fill;
+      Size -= fill;
+    }
+    // Whole blocks go straight from the caller's memory: the same result as copying each
+    // into HashBuffer first, and HashBuffer stays all zero meanwhile.
+    if (const uint32_t blocks = Size / BlockSize) {
+      TTraits::Compress(CurrentHash, p, blocks);
+      p += size_t{blocks} * BlockSize;
+      Size -= blocks * BlockSize;
+    }
+    if (Size != 0) std::memcpy(HashBuffer, p, Size);
+    Index = Size;
+  }
+
+ protected:
+  TLength LenHi = 0;  // high half of the message length in bits
+  TLength LenLo = 0;  // low half
+  uint32_t Index = 0;  // bytes waiting in HashBuffer; every byte past them is zero
+  TWord CurrentHash[StateWords] = {};
+  uint8_t HashBuffer[BlockSize] = {};
+
+  // Compresses the full HashBuffer and empties it.
+  void ProcessBlock() {
+    TTraits::Compress(CurrentHash, HashBuffer, 1);
+    Index = 0;
+    std::memset(HashBuffer, 0, BlockSize);
+  }
+
+  void InitHash(const TWord (&Initial)[StateWords]) {
+    Wipe();
+    std::memcpy(CurrentHash, Initial, sizeof CurrentHash);
+    fInitialized = true;
+  }
+
+  // Pads, appends the length, writes the first DigestWords words of the state and wipes.
+  void FinalHash(void* Digest, size_t DigestWords) {
+    if (!fInitialized) RaiseNotInitialized();
+    constexpr uint32_t lengthAt = BlockSize - 2 * sizeof(TLength);
+    HashBuffer[Index] = 0x80;
+    if (Index >= lengthAt) ProcessBlock();
+    constexpr bool be = TTraits::BigEndian;
+    StoreWord<TLength, be>(HashBuffer + lengthAt, be ? LenHi : LenLo);
+    StoreWord<TLength, be>(HashBuffer + lengthAt + sizeof(TLength), be ? LenLo : LenHi);
+    // Burn below empties HashBuffer, so the last block needs no ProcessBlock of its own.
+    TTraits::Compress(CurrentHash, HashBuffer, 1);
+    uint8_t* out = static_cast<uint8_t*>(Digest);
+    for (size_t i = 0; i < DigestWords; ++i) StoreWord<TWord, be>(out + i * sizeof(TWord), CurrentHash[i]);
+    Wipe();
+  }
+
+ private:
+  void CountBits(uint32_t Size) {
+    const TLength bits = static_cast<TLength>(static_cast<TLength>(Size) << 3);
+    LenHi += static_cast<TLength>(Size) >> (8 * sizeof(TLength) - 3);
+    LenLo += bits;
+    if (LenLo < bits) ++LenHi;
+  }
+
+  void Wipe() {
+    LenHi = 0;
+    LenLo = 0;
+    Index = 0;
+    SecureZero(CurrentHash, sizeof CurrentHash);
+    SecureZero(HashBuffer, sizeof HashBuffer);
+    fInitialized = false;
+  }
+};
+
+}  // namespace ostrel::digest_internal

@@ -1,0 +1,37 @@
+#pragma once
+// MD5 (RFC 1321).
+#include "digest/BlockDigest.h"
+
+namespace ostrel {
+
+namespace digest_internal {
+struct TMD5Traits {
+  using TWord = uint32_t;
+  using TLength = uint32_t;
+  static constexpr uint32_t BlockSize = 64;
+  static constexpr size_t StateWords = 4;
+  static constexpr bool BigEndian = false;
+  static void Compress(uint32_t* State, const uint8_t* Blocks, size_t Count);
+};
+extern template class TBlockHashDigest<TMD5Traits>;
+}  // namespace digest_internal
+
+class TMD5Digest : public digest_internal::TBlockHashDigest<digest_internal::TMD5Traits> {
+ public:
+  using TBlockHashDigest::TBlockHashDigest;
+
+  static int32_t ClassGetId() { return 16; }
+  static String ClassGetAlgorithm() { return u"MD5"; }
+  static int32_t ClassGetHashSize() { return 128; }
+  static bool ClassSelfTest();
+
+  int32_t GetId() const override { return ClassGetId(); }
+  String GetAlgorithm() const override { return ClassGetAlgorithm(); }
+  int32_t GetHashSize() const override { return ClassGetHashSize(); }
+  bool SelfTest() const override { return ClassSelfTest(); }
+
+  void Init() override;
+  void Final(void* Digest) override;
+};
+
+}  // namespace ostrel

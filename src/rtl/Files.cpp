@@ -1,0 +1,131 @@
+#include "rtl/Files.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "rtl/Unicode.h"
+
+namespace ostrel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path ToPath(const String& s) {
+#ifdef _WIN32
+  return fs::path(std::wstring(s.begin(), s.end()));
+#else
+  return fs::path(Utf8Encode(s));
+#endif
+}
+
+String FromPath(const fs::path& p) {
+#ifdef _WIN32
+  const std::wstring w = p.wstring();
+  return String(w.begin(), w.end());
+#else
+  return Utf8Decode(p.string());
+#endif
+}
+
+bool IsDelimiter(Char c) {
+#ifdef _WIN32
+  return c == u'\\' || c == u'/' || c == u':';
+#else
+  return c == u'/';
+#endif
+}
+
+size_t LastDelimiter(const String& s) {
+  for (size_t i = s.size(); i > 0; --i)
+    if (IsDelimiter(s[i - 1])) return i - 1;
+  return String::npos;
+}
+
+}  // namespace
+
+bool FileExists(const String& FileName) {
+  std::error_code ec;
+  return !FileName.empty() && fs::is_regular_file(ToPath(FileName), ec);
+}
+
+bool DirectoryExists(const String& Directory) {
+  std::error_code ec;
+  return !Directory.empty() && fs::is_directory(ToPath(Directory), ec);
+}
+
+bool ForceDirectories(const String& Dir) {
+  if (Dir.empty()) return false;
+  std::error_code ec;
+  fs::create_directories(ToPath(ExcludeTrailingPathDelimiter(Dir)), ec);
+  return DirectoryExists(Dir);
+}
+
+bool DeleteFile(const String& FileName) {
+  std::error_code ec;
+  return fs::is_regular_file(ToPath(FileName), ec) && fs::remove(ToPath(FileName), ec);
+}
+
+bool RenameFile(const String& OldName, const String& NewName) {
+  std::error_code ec;
+  fs::rename(ToPath(OldName), ToPath(NewName), ec);
+  return !ec;
+}
+
+int64_t FileSizeOf(const String& FileName) {
+  std::error_code ec;
+  const auto size = fs::file_size(ToPath(FileName), ec);
+  return ec ? -1 : static_cast<int64_t>(size);
+}
+
+String ExtractFilePath(const String& FileName) {
+  const size_t p = LastDelimiter(FileName);
+  return p == String::npos ? String() : FileName.substr(0, p + 1);
+}
+
+String ExtractFileDir(const String& FileName) {
+  const size_t p = LastDelimiter(FileName);
+  if (p == String::npos) return String();
+  return p == 0 ? FileName.substr(0, 1) : FileName.substr(0, p);
+}
+
+String ExtractFileName(const String& FileName) {
+  const size_t p = LastDelimiter(FileName);
+  return p == String::npos ? FileName : FileName.substr(p + 1);
+}
+
+String ExtractFileExt(const String& FileName) {
+  const String name = ExtractFileName(FileName);
+  const size_t dot = name.rfind(u'.');
+  return dot == String::npos ? String() : name.substr(dot);
+}
+
+String ChangeFileExt(const String& FileName, const String& Extension) {
+  const String name = ExtractFileName(FileName);
+  const size_t dot = name.rfind(u'.');
+  const size_t keep = dot == String::npos ? FileName.size() : FileName.size() - (name.size() - dot);
+  return FileName.substr(0, keep) + Extension;
+}
+
+String IncludeTrailingPathDelimiter(const String& S) {
+  if (!S.empty() && IsDelimiter(S.back())) return S;
+  return S + PathDelim;
+}
+
+String ExcludeTrailingPathDelimiter(const String& S) {
+  String r = S;
+  while (r.size() > 1 && IsDelimiter(r.back())) r.pop_back();
+  return r;
+}
+
+String GetCurrentDir() {
+  std::error_code ec;
+  return FromPath(fs::current_path(ec));
+}
+
+String ExpandFileName(const String& FileName) {
+  std::error_code ec;
+  return FromPath(fs::absolute(ToPath(FileName), ec).lexically_normal());
+}
+
+}  // namespace ostrel

@@ -1,0 +1,33 @@
+#pragma once
+// File and folder helpers of the run-time layer.
+#include <cstdint>
+
+#include "rtl/Types.h"
+
+namespace ostrel {
+
+#ifdef _WIN32
+constexpr Char PathDelim = u'\\';
+#else
+constexpr Char PathDelim = u'/';
+#endif
+
+bool FileExists(const String& FileName);
+bool DirectoryExists(const String& Directory);
+bool ForceDirectories(const String& Dir);
+bool DeleteFile(const String& FileName);
+bool RenameFile(const String& OldName, const String& NewName);
+int64_t FileSizeOf(const String& FileName);  // -1 when it cannot be read
+
+// Path parts, split at the last path delimiter (either kind on Windows).
+String ExtractFilePath(const String& FileName);  // with the trailing delimiter
+String ExtractFileDir(const String& FileName);   // without it
+String ExtractFileName(const String& FileName);
+String ExtractFileExt(const String& FileName);  // with the dot
+String ChangeFileExt(const String& FileName, const String& Extension);
+String IncludeTrailingPathDelimiter(const String& S);
+String ExcludeTrailingPathDelimiter(const String& S);
+String GetCurrentDir();
+String ExpandFileName(const String& FileName);
+
+}  // namespace ostrel
