@@ -76,6 +76,7 @@ bool CheckVectors(THashDigest& Digest, std::initializer_list<TDigestVector> Vect
 template <typename TTraits>
 class TBlockHashDigest : public THashDigest {
  public:
+  using Traits = TTraits;
   using TWord = typename TTraits::TWord;
   using TLength = typename TTraits::TLength;
   static constexpr uint32_t BlockSize = TTraits::BlockSize;

@@ -443,7 +443,11 @@ int32_t TStringList::AddObject(const String& S, TObject* AObject) {
 
 void TStringList::InsertItem(int32_t Index, const String& S, TObject* AObject) {
   Changing();
-  FList.insert(FList.begin() + Index, TStringItem{S, AObject});
+  if (Index == Count()) {
+    FList.push_back(TStringItem{S, AObject});
+  } else {
+    FList.insert(FList.begin() + Index, TStringItem{S, AObject});
+  }
   Changed();
 }
 

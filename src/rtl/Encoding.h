@@ -58,6 +58,7 @@ class TMBCSEncoding : public TEncoding {
   TMBCSEncoding();  // the system code page
   TMBCSEncoding(int32_t ACodePage, uint32_t MBToWCharFlags = 0, uint32_t WCharToMBFlags = 0);
   ~TMBCSEncoding() override;
+  using TEncoding::GetBytes;
 
   int32_t GetByteCount(const Char* Chars, int32_t CharCount) const override;
   int32_t GetBytes(const Char* Chars, int32_t CharCount, uint8_t* Bytes) const override;
@@ -102,6 +103,7 @@ class TUTF8Encoding : public TUTF7Encoding {
 class TUnicodeEncoding : public TEncoding {
  public:
   TUnicodeEncoding() = default;
+  using TEncoding::GetBytes;
   int32_t GetByteCount(const Char* Chars, int32_t CharCount) const override;
   int32_t GetBytes(const Char* Chars, int32_t CharCount, uint8_t* Bytes) const override;
   int32_t GetCharCount(const uint8_t* Bytes, int32_t ByteCount) const override;

@@ -19,34 +19,53 @@ namespace ostrel {
 // ---------------------------------------------------------------------------------------
 // THandleStream
 
+// Read and Write move the whole count unless the source ends: a pipe or a terminal hands
+// out what it has, and a caller that gets fewer bytes takes it for the end of the stream.
+// An error of the system is raised with its text, never taken for the end.
+
 int32_t THandleStream::Read(void* Buffer, int32_t Count) {
-  if (Count <= 0) return 0;
+  auto* p = static_cast<uint8_t*>(Buffer);
+  int32_t done = 0;
+  while (done < Count) {
 #ifdef _WIN32
-  DWORD got = 0;
-  if (!ReadFile(reinterpret_cast<HANDLE>(FHandle), Buffer, static_cast<DWORD>(Count), &got, nullptr)) return 0;
-  return static_cast<int32_t>(got);
+    DWORD got = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(FHandle), p + done, static_cast<DWORD>(Count - done), &got, nullptr)) {
+      const DWORD err = ::GetLastError();
+      if (err == ERROR_BROKEN_PIPE || err == ERROR_HANDLE_EOF) break;
+      throw EReadError(Format(u"%s. %s", SReadError, SysErrorMessage(static_cast<int32_t>(err))));
+    }
 #else
-  ssize_t got;
-  do {
-    got = ::read(static_cast<int>(FHandle), Buffer, static_cast<size_t>(Count));
-  } while (got < 0 && errno == EINTR);
-  return got < 0 ? 0 : static_cast<int32_t>(got);
+    const ssize_t got = ::read(static_cast<int>(FHandle), p + done, static_cast<size_t>(Count - done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw EReadError(Format(u"%s. %s", SReadError, SysErrorMessage(errno)));
+    }
 #endif
+    if (got == 0) break;
+    done += static_cast<int32_t>(got);
+  }
+  return done;
 }
 
 int32_t THandleStream::Write(const void* Buffer, int32_t Count) {
-  if (Count <= 0) return 0;
+  const auto* p = static_cast<const uint8_t*>(Buffer);
+  int32_t done = 0;
+  while (done < Count) {
 #ifdef _WIN32
-  DWORD put = 0;
-  if (!WriteFile(reinterpret_cast<HANDLE>(FHandle), Buffer, static_cast<DWORD>(Count), &put, nullptr)) return 0;
-  return static_cast<int32_t>(put);
+    DWORD put = 0;
+    if (!WriteFile(reinterpret_cast<HANDLE>(FHandle), p + done, static_cast<DWORD>(Count - done), &put, nullptr))
+      throw EWriteError(Format(u"%s. %s", SWriteError, SysErrorMessage(static_cast<int32_t>(::GetLastError()))));
 #else
-  ssize_t put;
-  do {
-    put = ::write(static_cast<int>(FHandle), Buffer, static_cast<size_t>(Count));
-  } while (put < 0 && errno == EINTR);
-  return put < 0 ? 0 : static_cast<int32_t>(put);
+    const ssize_t put = ::write(static_cast<int>(FHandle), p + done, static_cast<size_t>(Count - done));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      throw EWriteError(Format(u"%s. %s", SWriteError, SysErrorMessage(errno)));
+    }
 #endif
+    if (put == 0) break;
+    done += static_cast<int32_t>(put);
+  }
+  return done;
 }
 
 int64_t THandleStream::Seek(int64_t Offset, TSeekOrigin Origin) {
@@ -77,15 +96,33 @@ void THandleStream::SetSize(int64_t NewSize) {
 #ifndef _WIN32
 namespace {
 
-// Advisory lock standing in for the share mode: others may read ("deny write") takes a
-// shared lock, "deny none" takes none, every other share mode an exclusive one. A reader
-// or writer of ours that opens with "deny none" still checks that nobody holds the file
-// exclusively.
-int LockFor(uint16_t Mode) {
-  const uint16_t share = Mode & 0x00F0;
-  if (share == fmShareDenyNone) return 0;
-  if (share == fmShareDenyWrite) return LOCK_SH;
-  return LOCK_EX;
+// POSIX has no share modes, so every TFileStream on a regular file takes an advisory
+// flock that the other TFileStreams respect. flock knows two kinds of lock, so the share
+// mode and the access together choose one:
+//   - reading and letting others read ("deny write" without write access): shared; readers
+//     coexist, and no writer can join them;
+//   - any other share mode, and any write access under "deny write": exclusive; a writer
+//     keeps readers and other writers out, as a writer that lets others only read must;
+//   - "deny none": no lock is held, but the open still fails where the holder denies what
+//     this opener does: writing while anybody holds the file, reading while it is held
+//     exclusively.
+enum class TLockKind { None, Shared, Exclusive };
+
+TLockKind LockFor(uint16_t share, bool writes) {
+  if (share == fmShareDenyNone) return TLockKind::None;
+  if (share == fmShareDenyWrite && !writes) return TLockKind::Shared;
+  return TLockKind::Exclusive;
+}
+
+bool TakeLock(int fd, uint16_t share, bool writes) {
+  switch (LockFor(share, writes)) {
+    case TLockKind::Shared: return ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+    case TLockKind::Exclusive: return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    case TLockKind::None: break;
+  }
+  if (::flock(fd, (writes ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) return false;
+  ::flock(fd, LOCK_UN);
+  return true;
 }
 
 const char16_t* const SSharingViolation =
@@ -125,28 +162,24 @@ TFileStream::TFileStream(const String& AFileName, uint16_t Mode) : THandleStream
   };
   if (fd < 0) fail(SysErrorMessage(errno));
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (!regular && S_ISDIR(st.st_mode)) {
     ::close(fd);
     fail(SysErrorMessage(EISDIR));
   }
-  const int lock = create ? LockFor(Mode == fmCreate ? fmShareExclusive : Mode) : LockFor(Mode);
-  bool locked = true;
-  if (lock != 0) {
-    locked = ::flock(fd, lock | LOCK_NB) == 0;
-  } else if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
-    ::flock(fd, LOCK_UN);
-  } else {
-    locked = false;
-  }
-  if (!locked) {
-    ::close(fd);
-    fail(SSharingViolation);
-  }
-  // Truncate only once the lock is ours, so a refused create leaves the file intact.
-  if (create && ::ftruncate(fd, 0) != 0) {
-    const int err = errno;
-    ::close(fd);
-    fail(SysErrorMessage(err));
+  // Devices and pipes (/dev/null, /dev/stdout) are shared by nature: no lock, no truncation.
+  if (regular) {
+    const bool writes = create || (Mode & 3) != fmOpenRead;
+    if (!TakeLock(fd, Mode & 0x00F0, writes)) {
+      ::close(fd);
+      fail(SSharingViolation);
+    }
+    // Truncate only once the lock is ours, so a refused create leaves the file intact.
+    if (create && ::ftruncate(fd, 0) != 0) {
+      const int err = errno;
+      ::close(fd);
+      fail(SysErrorMessage(err));
+    }
   }
   FHandle = fd;
 #endif

@@ -12,6 +12,12 @@ inline bool AllAscii8(const uint8_t* p) {
   return (w & 0x8080808080808080ULL) == 0;
 }
 
+inline bool AllAscii4(const Char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return (w & 0xFF80FF80FF80FF80ULL) == 0;
+}
+
 inline bool IsCont(uint8_t b) { return (b & 0xC0) == 0x80; }
 
 // Decodes one non-ASCII sequence at p[0..n). On success sets `cp` and returns its length.
@@ -114,6 +120,12 @@ size_t Utf16ToUtf8(const Char* src, size_t n, uint8_t* dst) {
   uint8_t* out = dst;
   size_t i = 0;
   while (i < n) {
+    while (i + 4 <= n && AllAscii4(src + i)) {
+      for (int k = 0; k < 4; ++k) out[k] = static_cast<uint8_t>(src[i + k]);
+      out += 4;
+      i += 4;
+    }
+    if (i >= n) break;
     const uint32_t c = src[i];
     if (c < 0x80) {
       *out++ = static_cast<uint8_t>(c);

@@ -58,12 +58,24 @@ TLineReader::~TLineReader() {
 bool TLineReader::EndOfLines() { return !ListHasLine(); }
 
 String TLineReader::ReadLine() {
-  TLineLock lock(FCS, FThreadSafe);
-  if (!ListHasLine()) return String();
-  String result = FLines->Get(FLineIndex);
-  if (FRejectCharsActive) RemoveRejectChars(result);
-  ++FLineIndex;
+  String result;
+  ReadLine(result);
   return result;
+}
+
+void TLineReader::ReadLine(String& Line) {
+  TLineLock lock(FCS, FThreadSafe);
+  if (!ListHasLine()) {
+    Line.clear();
+    return;
+  }
+  if (FStringList) {
+    Line.assign(FStringList->GetRef(FLineIndex));
+  } else {
+    Line = FLines->Get(FLineIndex);
+  }
+  if (FRejectCharsActive) RemoveRejectChars(Line);
+  ++FLineIndex;
 }
 
 int32_t TLineReader::ReadLineBuffer(String& LineBuffer) {
@@ -208,7 +220,8 @@ void TLineWriter::SetLineBreak(const String& Value) {
 }
 
 void TLineWriter::WriteToTarget(StringView S) {
-  FLines->Add(String(S));
+  FLineText.assign(S);  // reused, so the list's own copy is the only allocation
+  FLines->Add(FLineText);
 }
 
 void TLineWriter::WriteLine(StringView S) {

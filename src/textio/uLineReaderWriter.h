@@ -15,12 +15,19 @@ class TStreamReaderEx;
 
 class TLineReader : public TObject {
  public:
+  // Stream mode: decodes Stream from its current position (UTF-8 unless a byte-order mark
+  // says UTF-16); BufferSize bytes per read, 1024 when 0 or less.
+  TLineReader(TStream* Stream, int32_t BufferSize, bool OwnsStream);
+  // File mode: the file opened for reading; others may read it but not write it meanwhile.
+  TLineReader(const String& Filename, int32_t BufferSize);
   // List mode: reads the lines of Lines as they are when each line is read.
   TLineReader(TStrings* Lines, bool OwnsLines);
   ~TLineReader() override;
 
   bool EndOfLines();
   String ReadLine();
+  // ReadLine into Line, reusing its storage: the same text without an allocation per line.
+  void ReadLine(String& Line);
   // Copies the next line into LineBuffer (grown to at least length + 1, never shortened,
   // NUL after the text) and returns its length.
   int32_t ReadLineBuffer(String& LineBuffer);
@@ -29,6 +36,10 @@ class TLineReader : public TObject {
   void Close();
 
   int32_t LineIndex() const { return FLineIndex; }
+  // Size and position of the stream in bytes (0 without one). The decoder reads ahead by
+  // whole blocks, so the position may be one block ahead of the next line.
+  int64_t StreamSize() const;
+  int64_t StreamPosition() const;
   Pointer Data() const { return FData; }
   void SetData(Pointer Value) { FData = Value; }
   bool ThreadSafe() const { return FThreadSafe; }
@@ -57,6 +68,10 @@ class TLineReader : public TObject {
  private:
   void InitCommon();
   bool ListHasLine() const { return FLines != nullptr && FLineIndex < FLines->Count(); }
+  // One step of the source, whatever the mode: false at its end. ReadLine and
+  // ReadLineBuffer wrap them in the lock, the reject filter and the line count.
+  bool SourceReadLine(String& Line);
+  bool SourceReadLineBuffer(String& LineBuffer, int32_t& Length);
 
   TStringList* FStringList = nullptr;  // FLines when it is a TStringList: lines read without a copy
 
@@ -66,7 +81,16 @@ class TLineReader : public TObject {
 
 class TLineWriter : public TObject {
  public:
-  // List mode: Append false empties the list first. Encoding nil: an own tolerant UTF-8.
+  // Stream mode: Append false empties a non-empty stream first; Append true writes on at the
+  // stream's current position. Encoding nil: an own tolerant UTF-8. BufferSize bytes are
+  // collected before a write to the stream (1024 when 0 or less).
+  TLineWriter(TStream* Stream, bool Append, TEncoding* Encoding, int32_t BufferSize, bool OwnsStream);
+  // File mode: creates or replaces the file, or with Append writes on at its end. With a
+  // TempFileExt the lines go to Filename + TempFileExt, which replaces the file at Close.
+  // Others may read the file but not write it while the writer holds it.
+  TLineWriter(const String& Filename, bool Append, const String& TempFileExt, TEncoding* Encoding,
+              int32_t BufferSize);
+  // List mode: Append false empties the list first.
   TLineWriter(TStrings* Lines, bool Append, TEncoding* Encoding, bool OwnsLines);
   ~TLineWriter() override;
 
@@ -74,8 +98,13 @@ class TLineWriter : public TObject {
   // Writes CharCount characters of S from the 1-based StartIndex, clipped to S.
   void WriteLine(StringView S, int32_t StartIndex, int32_t CharCount);
   void WriteLines(TStrings* Lines);
+  // Writes the waiting bytes, after the encoding's byte-order mark when WriteBOM is set and
+  // the stream is at position 0. Bytes that a failed write did not take stay waiting.
   void Flush();
+  // Flushes, then releases the target. An error of the flush leaves the writer open, so
+  // Close may be tried again.
   void Close();
+  // Empties the target; lines still waiting in the buffer go with it.
   void Clear();
 
   int32_t LineIndex() const { return FLineIndex; }
@@ -96,6 +125,11 @@ class TLineWriter : public TObject {
   void InitCommon(TEncoding* AEncoding, int32_t BufferSize);
   // Appends one line to the target; the caller holds the lock and keeps the counters.
   void WriteToTarget(StringView S);
+  // Encodes a line and its break into the buffer, flushing whenever the buffer fills.
+  void EncodeLine(StringView S);
+  void WriteBytes(const uint8_t* Data, int32_t Count);
+  // Lets go of the stream and the list; Exchange completes the temporary-file exchange.
+  void ReleaseTarget(bool Exchange);
 
   TStream* FStream = nullptr;
   bool FOwnsStream = false;
@@ -116,6 +150,9 @@ class TLineWriter : public TObject {
   Pointer FData = nullptr;
   bool FThreadSafe = false;
   TCriticalSection* FCS = nullptr;
+
+ private:
+  String FLineText;  // list mode: the line being added
 };
 
 }  // namespace ostrel

@@ -21,7 +21,11 @@ void GenerateHashList(const THashListOptions& Options, TEncoding* Encoding, TLin
   const auto digest = CreateHashDigest(Options.HashType);  // freed on every way out
   if (!digest) return;
   THashLineComposer composer(*digest, Encoding ? *Encoding : *TEncoding::UTF8(), Options);
-  while (!Reader->EndOfLines()) Writer->WriteLine(composer.ComposeLine(Reader->ReadLine()));
+  String line;  // one buffer serves every line
+  while (!Reader->EndOfLines()) {
+    Reader->ReadLine(line);
+    Writer->WriteLine(composer.ComposeLine(line));
+  }
 }
 
 }  // namespace ostrel

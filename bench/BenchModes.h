@@ -1,0 +1,6 @@
+#pragma once
+// The modes of ostrel-bench, one source file each. argv[0] is the mode's flag; the rest are
+// the mode's own options.
+
+int RunDigestBench(int argc, char** argv);  // --digests
+int RunEngineBench(int argc, char** argv);  // --engine

@@ -1,0 +1,152 @@
+// ostrel-bench --digests: each of our digests against OpenSSL's EVP interface, message by
+// message (Init, one Update, Final on a reused object), printing our throughput over
+// OpenSSL's as "digest <name> <bytes> ratio=<r>".
+//
+// Options: --rounds N (default 9), --ms N (milliseconds per sample, default 15),
+// --portable (SHA-1 and SHA-256 without the SHA instructions), --verbose (timings to stderr).
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "BenchModes.h"
+#include "digest/MD5Digest.h"
+#include "digest/SHA1Digest.h"
+#include "digest/SHA256Digest.h"
+#include "digest/SHA512Digest.h"
+#include "digest/SHAExtensions.h"
+
+namespace {
+
+using namespace ostrel;
+using TClock = std::chrono::steady_clock;
+
+struct TAlgorithm {
+  const char* Name;
+  const char* OpenSSLName;
+  std::unique_ptr<THashDigest> (*Create)();
+};
+
+template <typename T>
+std::unique_ptr<THashDigest> Make() {
+  return std::make_unique<T>();
+}
+
+const TAlgorithm Algorithms[] = {
+    {"md5", "MD5", &Make<TMD5Digest>},          {"sha1", "SHA1", &Make<TSHA1Digest>},
+    {"sha256", "SHA256", &Make<TSHA256Digest>}, {"sha384", "SHA384", &Make<TSHA384Digest>},
+    {"sha512", "SHA512", &Make<TSHA512Digest>},
+};
+
+const uint32_t MessageSizes[] = {16, 64, 1024, 1048576};
+
+// Keeps the digests alive so that no loop is optimised away.
+volatile uint8_t Sink;
+
+// Seconds per message over Count messages.
+double TimeOurs(THashDigest& digest, const uint8_t* data, uint32_t size, uint64_t count) {
+  uint8_t out[64];
+  uint8_t acc = 0;
+  const auto start = TClock::now();
+  for (uint64_t i = 0; i < count; ++i) {
+    digest.Init();
+    digest.Update(data, size);
+    digest.Final(out);
+    acc ^= out[0];
+  }
+  const auto stop = TClock::now();
+  Sink = Sink ^ acc;
+  return std::chrono::duration<double>(stop - start).count() / static_cast<double>(count);
+}
+
+double TimeOpenSSL(EVP_MD_CTX* ctx, const EVP_MD* md, const uint8_t* data, uint32_t size, uint64_t count) {
+  uint8_t out[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  uint8_t acc = 0;
+  const auto start = TClock::now();
+  for (uint64_t i = 0; i < count; ++i) {
+    EVP_DigestInit_ex(ctx, md, nullptr);
+    EVP_DigestUpdate(ctx, data, size);
+    EVP_DigestFinal_ex(ctx, out, &len);
+    acc ^= out[0];
+  }
+  const auto stop = TClock::now();
+  Sink = Sink ^ acc;
+  return std::chrono::duration<double>(stop - start).count() / static_cast<double>(count);
+}
+
+// Messages per sample so that one sample takes about sampleSeconds.
+uint64_t Calibrate(double secondsPerMessage, double sampleSeconds) {
+  return std::max<uint64_t>(1, static_cast<uint64_t>(sampleSeconds / secondsPerMessage));
+}
+
+}  // namespace
+
+int RunDigestBench(int argc, char** argv) {
+  int rounds = 9;
+  double sampleSeconds = 0.015;
+  bool verbose = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--ms") == 0 && i + 1 < argc) {
+      sampleSeconds = std::max(1, std::atoi(argv[++i])) / 1000.0;
+    } else if (std::strcmp(argv[i], "--portable") == 0) {
+      digest_internal::UseShaExtensions(false);
+    } else if (std::strcmp(argv[i], "--verbose") == 0) {
+      verbose = true;
+    } else {
+      std::fprintf(stderr, "ostrel-bench --digests: unknown option %s\n", argv[i]);
+      return 2;
+    }
+  }
+
+  std::vector<uint8_t> data(MessageSizes[std::size(MessageSizes) - 1]);
+  uint32_t seed = 0x9e3779b9u;
+  for (uint8_t& b : data) {
+    seed = seed * 1664525u + 1013904223u;
+    b = static_cast<uint8_t>(seed >> 24);
+  }
+
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  for (const TAlgorithm& algorithm : Algorithms) {
+    EVP_MD* md = EVP_MD_fetch(nullptr, algorithm.OpenSSLName, nullptr);
+    if (md == nullptr) {
+      std::fprintf(stderr, "ostrel-bench: OpenSSL has no %s\n", algorithm.OpenSSLName);
+      return 1;
+    }
+    std::unique_ptr<THashDigest> digest = algorithm.Create();
+    for (const uint32_t size : MessageSizes) {
+      // Warm up both, then size the samples from the warm-up speed.
+      const uint64_t probe = std::max<uint64_t>(1, (1u << 22) / size);
+      const uint64_t oursCount = Calibrate(TimeOurs(*digest, data.data(), size, probe), sampleSeconds);
+      const uint64_t theirsCount = Calibrate(TimeOpenSSL(ctx, md, data.data(), size, probe), sampleSeconds);
+      // Best of several interleaved samples: on a busy machine the fastest sample is the one
+      // least disturbed, and interleaving exposes both sides to the same conditions.
+      double ours = 1e30, theirs = 1e30;
+      for (int r = 0; r < rounds; ++r) {
+        if (r % 2 == 0) {
+          ours = std::min(ours, TimeOurs(*digest, data.data(), size, oursCount));
+          theirs = std::min(theirs, TimeOpenSSL(ctx, md, data.data(), size, theirsCount));
+        } else {
+          theirs = std::min(theirs, TimeOpenSSL(ctx, md, data.data(), size, theirsCount));
+          ours = std::min(ours, TimeOurs(*digest, data.data(), size, oursCount));
+        }
+      }
+      std::printf("digest %s %u ratio=%.2f\n", algorithm.Name, size, theirs / ours);
+      std::fflush(stdout);
+      if (verbose)
+        std::fprintf(stderr, "  %s %u: ours %.1f ns (%.0f MB/s), openssl %.1f ns (%.0f MB/s)\n", algorithm.Name,
+                     size, ours * 1e9, size / ours / 1e6, theirs * 1e9, size / theirs / 1e6);
+    }
+    EVP_MD_free(md);
+  }
+  EVP_MD_CTX_free(ctx);
+  return 0;
+}

@@ -1,0 +1,33 @@
+// ostrel-bench: measures our code beside a reference and prints ratios; asserts nothing.
+#include <cstdio>
+#include <cstring>
+
+#include "BenchModes.h"
+
+namespace {
+
+struct TMode {
+  const char* Flag;
+  int (*Run)(int argc, char** argv);
+  const char* Help;
+};
+
+const TMode Modes[] = {
+    {"--digests", &RunDigestBench, "our digests against OpenSSL EVP on 16 B to 1 MiB messages"},
+    {"--engine", &RunEngineBench, "the generation engine"},
+};
+
+int Usage() {
+  std::fprintf(stderr, "usage: ostrel-bench MODE [options]\nmodes:\n");
+  for (const TMode& m : Modes) std::fprintf(stderr, "  %-10s %s\n", m.Flag, m.Help);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  for (const TMode& m : Modes)
+    if (std::strcmp(argv[1], m.Flag) == 0) return m.Run(argc - 1, argv + 1);
+  return Usage();
+}

@@ -1,0 +1,124 @@
+#pragma once
+// A string list that finds lines and names through two lazily built hash indexes
+// (Part 7.1), and the hash table underneath, TVStringHash.
+#include <cstdint>
+#include <vector>
+
+#include "rtl/Classes.h"
+#include "rtl/Types.h"
+
+namespace ostrel {
+
+struct TVHashItem;
+using PVHashItem = TVHashItem*;
+
+struct TVHashItem {
+  PVHashItem Next;
+  String Key;  // compared exactly, code unit by code unit
+  int32_t Value;
+};
+
+// Maps string keys to integers through buckets of singly linked chains. Several items may
+// carry one key; within a chain the item added last stands first.
+//
+// Growth (a departure, see below): a table created with AutoGrow keeps at most two items
+// per bucket on average by doubling its bucket count, so look-ups stay constant-time as the
+// number of lines grows. Rehashing keeps the relative order of the items of every key, so
+// what ValueOf and Delete find is the same as without growth. A table created without
+// AutoGrow keeps its bucket count for life, as the Part describes.
+class TVStringHash : public TObject {
+ public:
+  explicit TVStringHash(uint32_t Size, bool AutoGrow = false);
+  ~TVStringHash() override;
+
+  void Add(const String& Key, int32_t Value);
+  void Clear();
+  bool Delete(const String& Key, int32_t Value);
+  int32_t ValueOf(const String& Key) const;
+  void IncValues(int32_t Value);
+  void DecValues(int32_t Value);
+  // The hash function: rotate left by 2, then xor each UTF-16 code unit.
+  virtual uint32_t KeyHash(StringView Key) const;
+
+  uint32_t BucketCount() const { return static_cast<uint32_t>(FBuckets.size()); }
+  uint32_t BucketOf(StringView Key) const { return KeyHash(Key) % BucketCount(); }
+  int32_t ItemCount() const { return FCount; }
+  bool AutoGrow() const { return FAutoGrow; }
+
+ protected:
+  // The link that points to the first item whose key equals Key, or the final nil link.
+  PVHashItem* Find(const String& Key) const;
+  void Grow();
+
+  std::vector<PVHashItem> FBuckets;
+
+ private:
+  int32_t FCount = 0;
+  bool FAutoGrow;
+};
+
+class TVHashedStringList : public TStringList {
+ public:
+  explicit TVHashedStringList(uint32_t BucketsSize);
+  ~TVHashedStringList() override;
+
+  void UpdateValueHash() const;
+  void UpdateNameHash() const;
+
+  int32_t IndexOf(const String& S) const override;
+  int32_t IndexOfName(const String& Name) const override;
+  void Clear() override;
+  void Delete(int32_t Index) override;
+  void Put(int32_t Index, const String& S) override;
+  void PutObject(int32_t Index, TObject* AObject) override;
+  void Move(int32_t CurIndex, int32_t NewIndex) override;
+  void SetCaseSensitive(bool Value) override;
+
+  // Values[Name] and ValueObjects[Name].
+  String Values(const String& Name) const override { return GetValue(Name); }
+  void SetValues(const String& Name, const String& Value) override { SetValue(Name, Value); }
+  TObject* ValueObjects(const String& Name) const { return GetValueObject(Name); }
+  void SetValueObjects(const String& Name, TObject* AValue) { SetValueObject(Name, AValue); }
+  String GetValue(const String& Name) const;
+  void SetValue(const String& Name, const String& Value);
+  TObject* GetValueObject(const String& Name) const;
+  void SetValueObject(const String& Name, TObject* AValue);
+
+  // The list's own ownership flag; the base list's flag is kept equal to it (the base
+  // then never finds an object left to free, because this class clears each one first).
+  bool OwnsObjects() const { return FOwnsObjects; }
+  void SetOwnsObjects(bool Value);
+  bool AutoUpdateHash() const { return FAutoUpdateHash; }
+  void SetAutoUpdateHash(bool Value) { FAutoUpdateHash = Value; }
+  bool KeepEmptyValues() const { return FKeepEmptyValues; }
+  void SetKeepEmptyValues(bool Value) { FKeepEmptyValues = Value; }
+
+  // State of the indexes, for tests and diagnostics.
+  bool ValueHashValid() const { return FValueHashValid; }
+  bool NameHashValid() const { return FNameHashValid; }
+  const TVStringHash* ValueHash() const { return FValueHash; }
+  const TVStringHash* NameHash() const { return FNameHash; }
+  uint32_t BucketsSize() const { return FBucketsSize; }
+
+ protected:
+  void InsertItem(int32_t Index, const String& S, TObject* AObject) override;
+  void Changed() override;
+
+ private:
+  // The key of a text: the text itself when CaseSensitive, else its upper-case form.
+  String KeyOf(StringView S) const;
+  // The name of a line: the text before the first separator; false when there is none.
+  bool NameOf(const String& S, StringView& Name) const;
+  TVStringHash* NewHash() const;
+
+  uint32_t FBucketsSize;
+  mutable TVStringHash* FValueHash = nullptr;
+  mutable TVStringHash* FNameHash = nullptr;
+  mutable bool FValueHashValid = false;
+  mutable bool FNameHashValid = false;
+  bool FOwnsObjects = false;
+  bool FAutoUpdateHash = true;
+  bool FKeepEmptyValues = false;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,105 @@
+#include "digest/SHA256Digest.h"
+
+#include "digest/SHAExtensions.h"
+
+namespace ostrel {
+
+namespace digest_internal {
+
+namespace {
+
+inline uint32_t Rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+
+constexpr uint32_t K[64] = {
+    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+
+}  // namespace
+
+// Rounds 0..15 take the block's words; from 16 on the schedule is extended in a ring of 16.
+#define SHA256_S0(x) (Rotr(x, 2) ^ Rotr(x, 13) ^ Rotr(x, 22))
+#define SHA256_S1(x) (Rotr(x, 6) ^ Rotr(x, 11) ^ Rotr(x, 25))
+#define SHA256_s0(x) (Rotr(x, 7) ^ Rotr(x, 18) ^ ((x) >> 3))
+#define SHA256_s1(x) (Rotr(x, 17) ^ Rotr(x, 19) ^ ((x) >> 10))
+#define SHA256_W(t) \
+  (w[(t) & 15] += SHA256_s1(w[((t) + 14) & 15]) + w[((t) + 9) & 15] + SHA256_s0(w[((t) + 1) & 15]))
+#define SHA256_ROUND(a, b, c, d, e, f, g, h, t, x)                              \
+  h += SHA256_S1(e) + (g ^ (e & (f ^ g))) + K[t] + (x);                         \
+  d += h;                                                                       \
+  h += SHA256_S0(a) + ((a & b) | (c & (a | b)));
+#define SHA256_EIGHT(t, X)                        \
+  SHA256_ROUND(a, b, c, d, e, f, g, h, (t), X((t)))         \
+  SHA256_ROUND(h, a, b, c, d, e, f, g, (t) + 1, X((t) + 1)) \
+  SHA256_ROUND(g, h, a, b, c, d, e, f, (t) + 2, X((t) + 2)) \
+  SHA256_ROUND(f, g, h, a, b, c, d, e, (t) + 3, X((t) + 3)) \
+  SHA256_ROUND(e, f, g, h, a, b, c, d, (t) + 4, X((t) + 4)) \
+  SHA256_ROUND(d, e, f, g, h, a, b, c, (t) + 5, X((t) + 5)) \
+  SHA256_ROUND(c, d, e, f, g, h, a, b, (t) + 6, X((t) + 6)) \
+  SHA256_ROUND(b, c, d, e, f, g, h, a, (t) + 7, X((t) + 7))
+#define SHA256_BLOCKWORD(t) w[t]
+
+void SHA256BlocksPortable(uint32_t* State, const uint8_t* Blocks, size_t Count) {
+  uint32_t a = State[0], b = State[1], c = State[2], d = State[3];
+  uint32_t e = State[4], f = State[5], g = State[6], h = State[7];
+  for (; Count != 0; --Count, Blocks += 64) {
+    uint32_t w[16];
+    for (int i = 0; i < 16; ++i) w[i] = LoadBE<uint32_t>(Blocks + 4 * i);
+    SHA256_EIGHT(0, SHA256_BLOCKWORD)
+    SHA256_EIGHT(8, SHA256_BLOCKWORD)
+    SHA256_EIGHT(16, SHA256_W)
+    SHA256_EIGHT(24, SHA256_W)
+    SHA256_EIGHT(32, SHA256_W)
+    SHA256_EIGHT(40, SHA256_W)
+    SHA256_EIGHT(48, SHA256_W)
+    SHA256_EIGHT(56, SHA256_W)
+    a = State[0] += a;
+    b = State[1] += b;
+    c = State[2] += c;
+    d = State[3] += d;
+    e = State[4] += e;
+    f = State[5] += f;
+    g = State[6] += g;
+    h = State[7] += h;
+  }
+}
+
+#undef SHA256_S0
+#undef SHA256_S1
+#undef SHA256_s0
+#undef SHA256_s1
+#undef SHA256_W
+#undef SHA256_ROUND
+#undef SHA256_EIGHT
+#undef SHA256_BLOCKWORD
+
+void TSHA256Traits::Compress(uint32_t* State, const uint8_t* Blocks, size_t Count) {
+  SHA256Blocks.load(std::memory_order_relaxed)(State, Blocks, Count);
+}
+
+template class TBlockHashDigest<TSHA256Traits>;
+
+}  // namespace digest_internal
+
+void TSHA256Digest::Init() {
+  static constexpr uint32_t Initial[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                          0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+  InitHash(Initial);
+}
+
+void TSHA256Digest::Final(void* Digest) { FinalHash(Digest, 8); }
+
+bool TSHA256Digest::ClassSelfTest() {
+  TSHA256Digest digest;
+  return digest_internal::CheckVectors(
+      digest, {{"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+               {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+                "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"}});
+}
+
+}  // namespace ostrel

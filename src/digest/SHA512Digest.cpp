@@ -1,0 +1,136 @@
+#include "digest/SHA512Digest.h"
+
+namespace ostrel {
+
+namespace digest_internal {
+
+namespace {
+
+inline uint64_t Rotr(uint64_t x, int n) { return (x >> n) | (x << (64 - n)); }
+
+constexpr uint64_t K[80] = {
+    0x428a2f98d728ae22ULL, 0x7137449123ef65cdULL, 0xb5c0fbcfec4d3b2fULL, 0xe9b5dba58189dbbcULL,
+    0x3956c25bf348b538ULL, 0x59f111f1b605d019ULL, 0x923f82a4af194f9bULL, 0xab1c5ed5da6d8118ULL,
+    0xd807aa98a3030242ULL, 0x12835b0145706fbeULL, 0x243185be4ee4b28cULL, 0x550c7dc3d5ffb4e2ULL,
+    0x72be5d74f27b896fULL, 0x80deb1fe3b1696b1ULL, 0x9bdc06a725c71235ULL, 0xc19bf174cf692694ULL,
+    0xe49b69c19ef14ad2ULL, 0xefbe4786384f25e3ULL, 0x0fc19dc68b8cd5b5ULL, 0x240ca1cc77ac9c65ULL,
+    0x2de92c6f592b0275ULL, 0x4a7484aa6ea6e483ULL, 0x5cb0a9dcbd41fbd4ULL, 0x76f988da831153b5ULL,
+    0x983e5152ee66dfabULL, 0xa831c66d2db43210ULL, 0xb00327c898fb213fULL, 0xbf597fc7beef0ee4ULL,
+    0xc6e00bf33da88fc2ULL, 0xd5a79147930aa725ULL, 0x06ca6351e003826fULL, 0x142929670a0e6e70ULL,
+    0x27b70a8546d22ffcULL, 0x2e1b21385c26c926ULL, 0x4d2c6dfc5ac42aedULL, 0x53380d139d95b3dfULL,
+    0x650a73548baf63deULL, 0x766a0abb3c77b2a8ULL, 0x81c2c92e47edaee6ULL, 0x92722c851482353bULL,
+    0xa2bfe8a14cf10364ULL, 0xa81a664bbc423001ULL, 0xc24b8b70d0f89791ULL, 0xc76c51a30654be30ULL,
+    0xd192e819d6ef5218ULL, 0xd69906245565a910ULL, 0xf40e35855771202aULL, 0x106aa07032bbd1b8ULL,
+    0x19a4c116b8d2d0c8ULL, 0x1e376c085141ab53ULL, 0x2748774cdf8eeb99ULL, 0x34b0bcb5e19b48a8ULL,
+    0x391c0cb3c5c95a63ULL, 0x4ed8aa4ae3418acbULL, 0x5b9cca4f7763e373ULL, 0x682e6ff3d6b2b8a3ULL,
+    0x748f82ee5defb2fcULL, 0x78a5636f43172f60ULL, 0x84c87814a1f0ab72ULL, 0x8cc702081a6439ecULL,
+    0x90befffa23631e28ULL, 0xa4506cebde82bde9ULL, 0xbef9a3f7b2c67915ULL, 0xc67178f2e372532bULL,
+    0xca273eceea26619cULL, 0xd186b8c721c0c207ULL, 0xeada7dd6cde0eb1eULL, 0xf57d4f7fee6ed178ULL,
+    0x06f067aa72176fbaULL, 0x0a637dc5a2c898a6ULL, 0x113f9804bef90daeULL, 0x1b710b35131c471bULL,
+    0x28db77f523047d84ULL, 0x32caab7b40c72493ULL, 0x3c9ebe0a15c9bebcULL, 0x431d67c49c100d4cULL,
+    0x4cc5d4becb3e42b6ULL, 0x597f299cfc657e2aULL, 0x5fcb6fab3ad6faecULL, 0x6c44198c4a475817ULL,
+};
+
+}  // namespace
+
+// Rounds 0..15 take the block's words; from 16 on the schedule is extended in a ring of 16.
+#define SHA512_S0(x) (Rotr(x, 28) ^ Rotr(x, 34) ^ Rotr(x, 39))
+#define SHA512_S1(x) (Rotr(x, 14) ^ Rotr(x, 18) ^ Rotr(x, 41))
+#define SHA512_s0(x) (Rotr(x, 1) ^ Rotr(x, 8) ^ ((x) >> 7))
+#define SHA512_s1(x) (Rotr(x, 19) ^ Rotr(x, 61) ^ ((x) >> 6))
+#define SHA512_W(t) \
+  (w[(t) & 15] += SHA512_s1(w[((t) + 14) & 15]) + w[((t) + 9) & 15] + SHA512_s0(w[((t) + 1) & 15]))
+#define SHA512_ROUND(a, b, c, d, e, f, g, h, t, x)                              \
+  h += SHA512_S1(e) + (g ^ (e & (f ^ g))) + K[t] + (x);                         \
+  d += h;                                                                       \
+  h += SHA512_S0(a) + ((a & b) | (c & (a | b)));
+#define SHA512_EIGHT(t, X)                                  \
+  SHA512_ROUND(a, b, c, d, e, f, g, h, (t), X((t)))         \
+  SHA512_ROUND(h, a, b, c, d, e, f, g, (t) + 1, X((t) + 1)) \
+  SHA512_ROUND(g, h, a, b, c, d, e, f, (t) + 2, X((t) + 2)) \
+  SHA512_ROUND(f, g, h, a, b, c, d, e, (t) + 3, X((t) + 3)) \
+  SHA512_ROUND(e, f, g, h, a, b, c, d, (t) + 4, X((t) + 4)) \
+  SHA512_ROUND(d, e, f, g, h, a, b, c, (t) + 5, X((t) + 5)) \
+  SHA512_ROUND(c, d, e, f, g, h, a, b, (t) + 6, X((t) + 6)) \
+  SHA512_ROUND(b, c, d, e, f, g, h, a, (t) + 7, X((t) + 7))
+#define SHA512_BLOCKWORD(t) w[t]
+
+void TSHA512Traits::Compress(uint64_t* State, const uint8_t* Blocks, size_t Count) {
+  uint64_t a = State[0], b = State[1], c = State[2], d = State[3];
+  uint64_t e = State[4], f = State[5], g = State[6], h = State[7];
+  for (; Count != 0; --Count, Blocks += 128) {
+    uint64_t w[16];
+    for (int i = 0; i < 16; ++i) w[i] = LoadBE<uint64_t>(Blocks + 8 * i);
+    SHA512_EIGHT(0, SHA512_BLOCKWORD)
+    SHA512_EIGHT(8, SHA512_BLOCKWORD)
+    SHA512_EIGHT(16, SHA512_W)
+    SHA512_EIGHT(24, SHA512_W)
+    SHA512_EIGHT(32, SHA512_W)
+    SHA512_EIGHT(40, SHA512_W)
+    SHA512_EIGHT(48, SHA512_W)
+    SHA512_EIGHT(56, SHA512_W)
+    SHA512_EIGHT(64, SHA512_W)
+    SHA512_EIGHT(72, SHA512_W)
+    a = State[0] += a;
+    b = State[1] += b;
+    c = State[2] += c;
+    d = State[3] += d;
+    e = State[4] += e;
+    f = State[5] += f;
+    g = State[6] += g;
+    h = State[7] += h;
+  }
+}
+
+#undef SHA512_S0
+#undef SHA512_S1
+#undef SHA512_s0
+#undef SHA512_s1
+#undef SHA512_W
+#undef SHA512_ROUND
+#undef SHA512_EIGHT
+#undef SHA512_BLOCKWORD
+
+template class TBlockHashDigest<TSHA512Traits>;
+
+}  // namespace digest_internal
+
+void TSHA384Digest::Init() {
+  static constexpr uint64_t Initial[8] = {0xcbbb9d5dc1059ed8ULL, 0x629a292a367cd507ULL, 0x9159015a3070dd17ULL,
+                                          0x152fecd8f70e5939ULL, 0x67332667ffc00b31ULL, 0x8eb44a8768581511ULL,
+                                          0xdb0c2e0d64f98fa7ULL, 0x47b5481dbefa4fa4ULL};
+  InitHash(Initial);
+}
+
+void TSHA384Digest::Final(void* Digest) { FinalHash(Digest, 6); }
+
+bool TSHA384Digest::ClassSelfTest() {
+  TSHA384Digest digest;
+  return digest_internal::CheckVectors(
+      digest,
+      {{"abc",
+        "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca134c825a7"},
+       {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu",
+        "09330c33f71147e83d192fc782cd1b4753111b173b3b05d22fa08086e3b0f712fcc7c71a557e2db966c3e9fa91746039"}});
+}
+
+void TSHA512Digest::Init() {
+  static constexpr uint64_t Initial[8] = {0x6a09e667f3bcc908ULL, 0xbb67ae8584caa73bULL, 0x3c6ef372fe94f82bULL,
+                                          0xa54ff53a5f1d36f1ULL, 0x510e527fade682d1ULL, 0x9b05688c2b3e6c1fULL,
+                                          0x1f83d9abfb41bd6bULL, 0x5be0cd19137e2179ULL};
+  InitHash(Initial);
+}
+
+void TSHA512Digest::Final(void* Digest) { FinalHash(Digest, 8); }
+
+bool TSHA512Digest::ClassSelfTest() {
+  TSHA512Digest digest;
+  return digest_internal::CheckVectors(
+      digest,
+      {{"abc",
+        "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f"},
+       {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu",
+        "8e959b75dae313da8cf4f72814fc143f8f7779c6eb9f7fa17299aeadb6889018501d289e4900f7e4331b99dec4b5433ac7d329eeb6dd26545e96e55b874be909"}});
+}
+
+}  // namespace ostrel

@@ -1,0 +1,63 @@
+#pragma once
+// SHA-384 and SHA-512 (FIPS 180-4), which share everything but identity, initial values and
+// digest length.
+#include "digest/BlockDigest.h"
+
+namespace ostrel {
+
+namespace digest_internal {
+struct TSHA512Traits {
+  using TWord = uint64_t;
+  using TLength = uint64_t;
+  static constexpr uint32_t BlockSize = 128;
+  static constexpr size_t StateWords = 8;
+  static constexpr bool BigEndian = true;
+  static void Compress(uint64_t* State, const uint8_t* Blocks, size_t Count);
+};
+extern template class TBlockHashDigest<TSHA512Traits>;
+}  // namespace digest_internal
+
+// The 64-bit-word state, 128-byte block and 128-bit length of both members. Its identity,
+// Init and Final are THashDigest's, so it is not used on its own.
+class TSHA512BaseDigest : public digest_internal::TBlockHashDigest<digest_internal::TSHA512Traits> {
+ public:
+  using TBlockHashDigest::TBlockHashDigest;
+};
+
+class TSHA384Digest : public TSHA512BaseDigest {
+ public:
+  using TSHA512BaseDigest::TSHA512BaseDigest;
+
+  static int32_t ClassGetId() { return 29; }
+  static String ClassGetAlgorithm() { return u"SHA384"; }
+  static int32_t ClassGetHashSize() { return 384; }
+  static bool ClassSelfTest();
+
+  int32_t GetId() const override { return ClassGetId(); }
+  String GetAlgorithm() const override { return ClassGetAlgorithm(); }
+  int32_t GetHashSize() const override { return ClassGetHashSize(); }
+  bool SelfTest() const override { return ClassSelfTest(); }
+
+  void Init() override;
+  void Final(void* Digest) override;
+};
+
+class TSHA512Digest : public TSHA512BaseDigest {
+ public:
+  using TSHA512BaseDigest::TSHA512BaseDigest;
+
+  static int32_t ClassGetId() { return 30; }
+  static String ClassGetAlgorithm() { return u"SHA512"; }
+  static int32_t ClassGetHashSize() { return 512; }
+  static bool ClassSelfTest();
+
+  int32_t GetId() const override { return ClassGetId(); }
+  String GetAlgorithm() const override { return ClassGetAlgorithm(); }
+  int32_t GetHashSize() const override { return ClassGetHashSize(); }
+  bool SelfTest() const override { return ClassSelfTest(); }
+
+  void Init() override;
+  void Final(void* Digest) override;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,356 @@
+#include "textio/StreamReaderExUnit.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "rtl/SysUtils.h"
+
+namespace ostrel {
+
+namespace {
+
+const char16_t* const SParamIsNegative = u"Parameter %s cannot be a negative value";
+
+constexpr Char LF = 10;
+constexpr Char CR = 13;
+
+// Bytes still missing from a UTF-8 sequence whose lead byte is among the last three.
+int32_t MissingUtf8Bytes(const uint8_t* p, int32_t n) {
+  for (int32_t k = 1; k <= 3 && k <= n; ++k) {
+    const uint8_t b = p[n - k];
+    if ((b & 0xC0) == 0x80) continue;
+    const int32_t len = b >= 0xF5 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 1;
+    return len > k ? len - k : 0;
+  }
+  return 0;
+}
+
+TStream* OpenUnshared(const String& Filename, TEncoding* Encoding) {
+  if (Encoding == nullptr) throw EArgumentNilException(Format(SParamIsNil, u"Encoding"));
+  return new TFileStream(Filename, fmOpenRead | fmShareExclusive);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// TStringBuilderEx
+
+bool TStringBuilderEx::CheckRange(int32_t StartIndex, int32_t StrLength, bool NotNull) const {
+  if (StrLength == 0) return false;
+  if (StartIndex < 0) throw EArgumentOutOfRangeException(Format(SParamIsNegative, u"StartIndex"));
+  if (StrLength < 0) throw EArgumentOutOfRangeException(Format(SParamIsNegative, u"StrLength"));
+  CheckIndex(StartIndex);
+  CheckIndex(static_cast<int64_t>(StartIndex) + StrLength - 1);
+  return !(NotNull && FData[static_cast<size_t>(StartIndex)] == 0);
+}
+
+int32_t TStringBuilderEx::CopyToBuffer(String& StringBuffer, int32_t StartIndex, int32_t StrLength) const {
+  const auto n = static_cast<size_t>(StrLength);
+  if (n >= StringBuffer.size()) StringBuffer.resize(n + 1);
+  std::memcpy(StringBuffer.data(), FData.data() + StartIndex, n * sizeof(Char));
+  StringBuffer[n] = 0;
+  return StrLength;
+}
+
+int32_t TStringBuilderEx::EmptyBuffer(String& StringBuffer) {
+  if (StringBuffer.empty()) StringBuffer.resize(1);
+  StringBuffer[0] = 0;
+  return 0;
+}
+
+String TStringBuilderEx::ToNotNullString(int32_t StartIndex, int32_t StrLength) const {
+  if (!CheckRange(StartIndex, StrLength, true)) return String();
+  return FData.substr(static_cast<size_t>(StartIndex), static_cast<size_t>(StrLength));
+}
+
+int32_t TStringBuilderEx::ToStringBuffer(String& StringBuffer, int32_t StartIndex, int32_t StrLength) const {
+  if (!CheckRange(StartIndex, StrLength, false)) return EmptyBuffer(StringBuffer);
+  return CopyToBuffer(StringBuffer, StartIndex, StrLength);
+}
+
+int32_t TStringBuilderEx::ToNotNullStringBuffer(String& StringBuffer, int32_t StartIndex, int32_t StrLength) const {
+  if (!CheckRange(StartIndex, StrLength, true)) return EmptyBuffer(StringBuffer);
+  return CopyToBuffer(StringBuffer, StartIndex, StrLength);
+}
+
+// ---------------------------------------------------------------------------------------
+// TStreamReaderEx: construction
+
+TStreamReaderEx::TStreamReaderEx(TStream* Stream) : TStreamReaderEx(Stream, TEncoding::UTF8(), true, 1024) {}
+
+TStreamReaderEx::TStreamReaderEx(TStream* Stream, bool DetectBOM)
+    : TStreamReaderEx(Stream, TEncoding::UTF8(), DetectBOM, 1024) {}
+
+TStreamReaderEx::TStreamReaderEx(TStream* Stream, TEncoding* Encoding, bool DetectBOM, int32_t BufferSize) {
+  if (Stream == nullptr) throw EArgumentNilException(Format(SParamIsNil, u"Stream"));
+  if (Encoding == nullptr) throw EArgumentNilException(Format(SParamIsNil, u"Encoding"));
+  FBufferedData = new TStringBuilderEx();
+  FBufferedStartIndex = 0;
+  FEncoding = Encoding;
+  FBufferSize = std::max(BufferSize, 128);
+  FNoDataInStream = false;
+  FStream = Stream;
+  FOwnsStream = false;
+  FDetectBOM = DetectBOM;
+  FSkipPreamble = !DetectBOM;
+  FTruncLineLength = 65535;
+  FSkipLineNullChars = true;
+}
+
+TStreamReaderEx::TStreamReaderEx(const String& Filename) : TStreamReaderEx(Filename, TEncoding::UTF8(), true, 1024) {}
+
+TStreamReaderEx::TStreamReaderEx(const String& Filename, bool DetectBOM)
+    : TStreamReaderEx(Filename, TEncoding::UTF8(), DetectBOM, 1024) {}
+
+TStreamReaderEx::TStreamReaderEx(const String& Filename, TEncoding* Encoding, bool DetectBOM, int32_t BufferSize)
+    : TStreamReaderEx(OpenUnshared(Filename, Encoding), Encoding, DetectBOM, BufferSize) {
+  FOwnsStream = true;
+}
+
+TStreamReaderEx::~TStreamReaderEx() { Close(); }
+
+void TStreamReaderEx::Close() {
+  if (FStream != nullptr && FOwnsStream) {
+    delete FStream;
+    FStream = nullptr;
+  }
+  delete FBufferedData;
+  FBufferedData = nullptr;
+  FBufferedStartIndex = 0;
+}
+
+void TStreamReaderEx::DiscardBufferedData() {
+  if (FBufferedData != nullptr) FBufferedData->Clear();
+  FBufferedStartIndex = 0;
+  FNoDataInStream = false;
+}
+
+void TStreamReaderEx::SkipPreambleAgain() {
+  // While detection is still due, the first read skips the mark anyway.
+  if (!FDetectBOM) FSkipPreamble = true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Filling
+
+int32_t TStreamReaderEx::DetectEncoding(int32_t Count) {
+  FDetectBOM = false;
+  TEncoding* found = nullptr;
+  const int32_t skip = TEncoding::GetBufferEncoding(FBytes.data(), Count, found);
+  if (skip > 0 && found == TEncoding::UTF8()) {
+    FEncoding = GetFixedUTF8Encoding();
+    return skip;
+  }
+  if (skip > 0 && (found == TEncoding::Unicode() || found == TEncoding::BigEndianUnicode())) {
+    FEncoding = found;
+    return skip;
+  }
+  // Unmarked text is tolerant UTF-8, unless the caller asked for the system code page.
+  if (FEncoding != TEncoding::ANSI()) FEncoding = GetFixedUTF8Encoding();
+  return 0;
+}
+
+int32_t TStreamReaderEx::SkipPreamble(int32_t Count) {
+  FSkipPreamble = false;
+  const TBytes preamble = FEncoding->GetPreamble();
+  if (preamble.empty() || preamble.size() > static_cast<size_t>(Count)) return 0;
+  if (std::memcmp(FBytes.data(), preamble.data(), preamble.size()) != 0) return 0;
+  return static_cast<int32_t>(preamble.size());
+}
+
+int32_t TStreamReaderEx::ReadMore(int32_t At, int32_t Count) {
+  if (FBytes.size() < static_cast<size_t>(At + Count)) FBytes.resize(static_cast<size_t>(At + Count) + 4);
+  const int32_t got = std::max(FStream->Read(FBytes.data() + At, Count), 0);
+  if (got < Count) FNoDataInStream = true;
+  return got;
+}
+
+int32_t TStreamReaderEx::DecodeWhole(int32_t Skip, int32_t Count) {
+  auto decode = [&] {
+    const int32_t max = FEncoding->GetMaxCharCount(Count - Skip);
+    if (FChars.size() < static_cast<size_t>(max)) FChars.resize(static_cast<size_t>(max));
+    FCharCount = FEncoding->GetChars(FBytes.data() + Skip, Count - Skip, FChars.data());
+  };
+  if (FEncoding->CodePage() == 65001) {
+    // UTF-8 tells from its lead byte how many bytes a character still lacks, so the block
+    // is completed before it is decoded: a strict decoder then never sees a cut character.
+    const int32_t missing = MissingUtf8Bytes(FBytes.data() + Skip, Count - Skip);
+    if (missing > 0 && !FNoDataInStream) Count += ReadMore(Count, missing);
+    decode();
+    return Count;
+  }
+  // Other encodings: a cut character decodes to something that does not re-encode to the
+  // bytes read, so read single bytes until it does.
+  decode();
+  const int32_t maxExtra = FEncoding->GetMaxByteCount(1);
+  for (int32_t extra = 0; extra < maxExtra && !FNoDataInStream; ++extra) {
+    if (FEncoding->GetByteCount(FChars.data(), FCharCount) == Count - Skip) break;
+    if (ReadMore(Count, 1) == 0) break;
+    ++Count;
+    decode();
+  }
+  return Count;
+}
+
+int32_t TStreamReaderEx::FillBuffer(bool Compact) {
+  if (FBytes.size() < static_cast<size_t>(FBufferSize)) FBytes.resize(static_cast<size_t>(FBufferSize) + 8);
+  const int32_t count = std::max(FStream->Read(FBytes.data(), FBufferSize), 0);
+  FNoDataInStream = count < FBufferSize;
+  int32_t skip = 0;
+  if (FDetectBOM)
+    skip = DetectEncoding(count);
+  else if (FSkipPreamble)
+    skip = SkipPreamble(count);
+  DecodeWhole(skip, count);
+
+  int32_t removed = 0;
+  if (Compact && FBufferedStartIndex > 0) {
+    removed = FBufferedStartIndex;
+    FBufferedData->Remove(0, removed);
+    FBufferedStartIndex = 0;
+  }
+  FBufferedData->Append(FChars.data(), FCharCount);
+  return removed;
+}
+
+bool TStreamReaderEx::EndOfStream() {
+  // A closed reader has nothing more to give (the platform's reader would keep saying
+  // "not yet" when the stream was not exhausted, and a read loop would never end).
+  if (FBufferedData == nullptr) return true;
+  if (!FNoDataInStream && Unread() == 0) FillBuffer(false);
+  return FNoDataInStream && Unread() == 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Characters and blocks
+
+int32_t TStreamReaderEx::Peek() {
+  if (FBufferedData == nullptr) return -1;
+  while (Unread() == 0 && !FNoDataInStream) FillBuffer(false);
+  return Unread() == 0 ? -1 : FBufferedData->Data()[FBufferedStartIndex];
+}
+
+int32_t TStreamReaderEx::Read() {
+  if (FBufferedData == nullptr) return -1;
+  while (Unread() == 0 && !FNoDataInStream) FillBuffer(true);
+  return Unread() == 0 ? -1 : FBufferedData->Data()[FBufferedStartIndex++];
+}
+
+int32_t TStreamReaderEx::Read(std::vector<Char>& Buffer, int32_t Index, int32_t Count) {
+  if (FBufferedData == nullptr) return -1;
+  if (Index < 0 || Count < 0 || static_cast<int64_t>(Index) + Count > static_cast<int64_t>(Buffer.size()))
+    throw EArgumentOutOfRangeException(SArgumentOutOfRange);
+  if (EndOfStream()) return -1;
+  bool compact = true;
+  while (Unread() < Count && !FNoDataInStream) {
+    FillBuffer(compact);
+    compact = false;
+  }
+  const int32_t n = std::min(Count, Unread());
+  FBufferedData->CopyTo(FBufferedStartIndex, Buffer, Index, n);
+  FBufferedStartIndex += n;
+  return n;
+}
+
+int32_t TStreamReaderEx::ReadBlock(std::vector<Char>& Buffer, int32_t Index, int32_t Count) {
+  return Read(Buffer, Index, Count);
+}
+
+String TStreamReaderEx::ReadToEnd() {
+  if (FBufferedData == nullptr) return String();
+  bool compact = true;
+  while (!FNoDataInStream) {
+    FillBuffer(compact);
+    compact = false;
+  }
+  String result = FBufferedData->ToString(FBufferedStartIndex, Unread());
+  FBufferedData->Clear();
+  FBufferedStartIndex = 0;
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------
+// Lines
+
+bool TStreamReaderEx::FindLineEnd(int32_t& E, int32_t& N) {
+  if (FBufferedData == nullptr) return false;
+  int32_t start = FBufferedStartIndex;
+  int32_t p = start;
+  int64_t limit = FTruncLineLength > 0 ? static_cast<int64_t>(start) + FTruncLineLength : INT64_MAX;
+  auto fill = [&] {
+    const int32_t removed = FillBuffer(true);
+    start -= removed;
+    p -= removed;
+    limit -= removed;
+  };
+  auto endAt = [&](int32_t e, int32_t n) {
+    E = e;
+    N = n;
+    return true;
+  };
+  for (;;) {
+    // Two characters ahead, so that CR and the LF after it are seen together.
+    if (FBufferedData->Length() - p < 2 && !FNoDataInStream) fill();
+    int32_t len = FBufferedData->Length();
+    if (p >= len) {
+      if (FNoDataInStream) return endAt(p, p);
+      fill();
+      len = FBufferedData->Length();
+      if (p >= len) return endAt(p, p);
+    }
+    const Char* d = FBufferedData->Data();
+
+    // Ordinary characters in bulk: before the last buffered character and the cut, a
+    // character other than LF, CR and (in a line that does not start with NUL) NUL never
+    // ends the line.
+    if (!(FSkipLineNullChars && d[start] == 0)) {
+      const int64_t stop = std::min<int64_t>(len - 1, limit);
+      const bool nulEnds = FSkipLineNullChars;
+      while (p < stop) {
+        const Char c = d[p];
+        if (c <= CR && (c == LF || c == CR || (c == 0 && nulEnds))) break;
+        ++p;
+      }
+    }
+
+    const Char c = d[p];
+    if (c == LF) return endAt(p, p + 1);
+    if (c == CR) return endAt(p, p + 1 < len && d[p + 1] == LF ? p + 2 : p + 1);
+    if (p == limit) return endAt(p, p);
+    if (FSkipLineNullChars && p > start && ((c == 0) != (d[p - 1] == 0))) return endAt(p, p);
+    ++p;
+  }
+}
+
+String TStreamReaderEx::ReadLine() {
+  int32_t e, n;
+  if (!FindLineEnd(e, n)) return String();
+  int32_t length = e - FBufferedStartIndex;
+  if (FTruncLineLength > 0) length = std::min(length, FTruncLineLength);
+  String line = FSkipLineNullChars ? FBufferedData->ToNotNullString(FBufferedStartIndex, length)
+                                   : FBufferedData->ToString(FBufferedStartIndex, length);
+  FBufferedStartIndex = n;
+  return line;
+}
+
+int32_t TStreamReaderEx::ReadLineBuffer(String& LineBuffer) {
+  int32_t e, n;
+  if (!FindLineEnd(e, n)) {
+    if (LineBuffer.empty()) LineBuffer.resize(1);
+    LineBuffer[0] = 0;
+    return 0;
+  }
+  int32_t length = e - FBufferedStartIndex;
+  if (FTruncLineLength > 0) length = std::min(length, FTruncLineLength);
+  const int32_t result = FSkipLineNullChars ? FBufferedData->ToNotNullStringBuffer(LineBuffer, FBufferedStartIndex, length)
+                                            : FBufferedData->ToStringBuffer(LineBuffer, FBufferedStartIndex, length);
+  FBufferedStartIndex = n;
+  return result;
+}
+
+void TStreamReaderEx::GotoNextLine() {
+  int32_t e, n;
+  if (FindLineEnd(e, n)) FBufferedStartIndex = n;
+}
+
+}  // namespace ostrel

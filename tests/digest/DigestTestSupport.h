@@ -1,0 +1,188 @@
+#pragma once
+// Shared by the digest tests: the five algorithms as table rows, hex helpers, a subclass that
+// exposes the protected state, and a padding reference written independently of the classes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "digest/MD5Digest.h"
+#include "digest/SHA1Digest.h"
+#include "digest/SHA256Digest.h"
+#include "digest/SHA512Digest.h"
+#include "digest/SHAExtensions.h"
+
+namespace ostrel::digest_test {
+
+using TByteVector = std::vector<uint8_t>;
+
+inline std::string ToHex(const TByteVector& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string s;
+  for (uint8_t b : bytes) {
+    s += digits[b >> 4];
+    s += digits[b & 15];
+  }
+  return s;
+}
+
+inline TByteVector Bytes(const std::string& s) { return TByteVector(s.begin(), s.end()); }
+
+// Deterministic, non-repeating test data.
+inline TByteVector Pattern(size_t size, uint32_t seed = 1) {
+  TByteVector data(size);
+  for (uint8_t& b : data) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(seed >> 23);
+  }
+  return data;
+}
+
+// Init, one Update, Final.
+inline TByteVector DigestOf(THashDigest& digest, const uint8_t* data, size_t size) {
+  TByteVector out(static_cast<size_t>(digest.GetHashSize() / 8));
+  digest.Init();
+  digest.Update(data, static_cast<uint32_t>(size));
+  digest.Final(out.data());
+  return out;
+}
+
+inline TByteVector DigestOf(THashDigest& digest, const TByteVector& data) {
+  return DigestOf(digest, data.data(), data.size());
+}
+
+// Exposes the protected state of a digest class.
+template <typename TDigest>
+class TProbe : public TDigest {
+ public:
+  using TDigest::CurrentHash;
+  using TDigest::HashBuffer;
+  using TDigest::Index;
+  using TDigest::LenHi;
+  using TDigest::LenLo;
+  using TDigest::ProcessBlock;
+
+  // True when the whole state is zero, as it must be on an idle object.
+  bool StateIsZero() const {
+    bool zero = LenHi == 0 && LenLo == 0 && Index == 0;
+    for (auto w : CurrentHash) zero = zero && w == 0;
+    for (auto b : HashBuffer) zero = zero && b == 0;
+    return zero;
+  }
+
+  // Every byte of HashBuffer past Index is zero.
+  bool TailIsZero() const {
+    for (size_t i = Index; i < sizeof HashBuffer; ++i)
+      if (HashBuffer[i] != 0) return false;
+    return true;
+  }
+};
+
+// Digest of a message computed by padding the whole message into one array by the book and
+// running the class's compression function over it, starting from the class's initial value.
+// It shares nothing with the classes' own buffering, bit counting or padding.
+template <typename TDigest>
+TByteVector ReferenceDigest(const TByteVector& message) {
+  using TWord = typename TDigest::TWord;
+  TProbe<TDigest> probe;
+  probe.Init();
+  std::vector<TWord> state(std::begin(probe.CurrentHash), std::end(probe.CurrentHash));
+  const size_t outBytes = static_cast<size_t>(probe.GetHashSize() / 8);
+  probe.Burn();
+
+  constexpr size_t block = TDigest::BlockSize;
+  constexpr size_t lengthBytes = 2 * sizeof(typename TDigest::TLength);
+  constexpr bool bigEndian = TDigest::Traits::BigEndian;
+  TByteVector padded = message;
+  padded.push_back(0x80);
+  while (padded.size() % block != block - lengthBytes) padded.push_back(0);
+  const uint64_t bits = static_cast<uint64_t>(message.size()) * 8;
+  TByteVector length(lengthBytes, 0);
+  for (size_t i = 0; i < 8; ++i) length[bigEndian ? lengthBytes - 1 - i : i] = static_cast<uint8_t>(bits >> (8 * i));
+  padded.insert(padded.end(), length.begin(), length.end());
+
+  TDigest::Traits::Compress(state.data(), padded.data(), padded.size() / block);
+
+  TByteVector out;
+  for (TWord w : state)
+    for (size_t i = 0; i < sizeof(TWord); ++i)
+      out.push_back(static_cast<uint8_t>(w >> (8 * (bigEndian ? sizeof(TWord) - 1 - i : i))));
+  out.resize(outBytes);
+  return out;
+}
+
+// The protected state of a digest, widened to one shape for all algorithms.
+struct TDigestState {
+  uint64_t LenHi;
+  uint64_t LenLo;
+  uint32_t Index;
+  bool AllZero;   // every field zero, as on an idle object
+  bool TailZero;  // every HashBuffer byte past Index zero
+};
+
+// One algorithm as a row of a test table. Create makes a TProbe of the class, so that
+// Inspect and SetLength can reach its state.
+struct TDigestCase {
+  const char* Name;
+  std::function<std::unique_ptr<THashDigest>()> Create;
+  std::function<THashDigest*(void* Storage)> ConstructAt;  // placement, for reading memory after destruction
+  size_t ObjectSize;
+  std::function<TDigestState(THashDigest&)> Inspect;
+  std::function<void(THashDigest&, uint64_t LenHi, uint64_t LenLo)> SetLength;
+  std::function<TByteVector(const TByteVector&)> Reference;
+  uint32_t BlockSize;
+  uint32_t LengthBits;        // width of LenHi and LenLo
+  bool HasShaExtensionsPath;  // SHA-1 and SHA-256 run on either compression
+};
+
+template <typename TDigest>
+TDigestCase MakeCase(const char* name, bool shaPath) {
+  using TProbeType = TProbe<TDigest>;
+  using TLength = typename TDigest::TLength;
+  return {name,
+          [] { return std::make_unique<TProbeType>(); },
+          [](void* storage) -> THashDigest* { return new (storage) TProbeType; },
+          sizeof(TProbeType),
+          [](THashDigest& d) {
+            auto& p = static_cast<TProbeType&>(d);
+            return TDigestState{p.LenHi, p.LenLo, p.Index, p.StateIsZero(), p.TailIsZero()};
+          },
+          [](THashDigest& d, uint64_t hi, uint64_t lo) {
+            auto& p = static_cast<TProbeType&>(d);
+            p.LenHi = static_cast<TLength>(hi);
+            p.LenLo = static_cast<TLength>(lo);
+          },
+          &ReferenceDigest<TDigest>,
+          TDigest::BlockSize,
+          8 * sizeof(TLength),
+          shaPath};
+}
+
+inline std::vector<TDigestCase> AllDigests() {
+  return {MakeCase<TMD5Digest>("MD5", false), MakeCase<TSHA1Digest>("SHA1", true),
+          MakeCase<TSHA256Digest>("SHA256", true), MakeCase<TSHA384Digest>("SHA384", false),
+          MakeCase<TSHA512Digest>("SHA512", false)};
+}
+
+inline std::string CaseName(const testing::TestParamInfo<TDigestCase>& info) { return info.param.Name; }
+
+// Runs body once per compression that the case can use (portable, then the SHA instructions
+// when the CPU has them) and leaves the default choice in force afterwards.
+inline void ForEachCompression(const TDigestCase& c, const std::function<void()>& body) {
+  if (!c.HasShaExtensionsPath) {
+    body();
+    return;
+  }
+  for (bool sha : {false, true}) {
+    if (digest_internal::UseShaExtensions(sha) != sha) continue;
+    SCOPED_TRACE(sha ? "SHA instructions" : "portable");
+    body();
+  }
+  digest_internal::UseShaExtensions(true);
+}
+
+}  // namespace ostrel::digest_test

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "rtl/Encoding.h"
+#include "rtl/SysUtils.h"
+
+namespace ostrel {
+namespace {
+
+const TBytes kInvalid = {'a', 0xC3, 'b', 0xFF};
+
+TEST(TEncoding, StrictUtf8FailsWithThePlatformMessage) {
+  try {
+    TEncoding::UTF8()->GetString(kInvalid);
+    FAIL() << "no exception";
+  } catch (const EEncodingError& e) {
+    EXPECT_EQ(e.Message(), u"No mapping for the Unicode character exists in the target multi-byte code page");
+  }
+}
+
+TEST(TFixedUTF8Encoding, TurnsInvalidBytesIntoReplacementCharacters) {
+  EXPECT_EQ(GetFixedUTF8Encoding()->GetString(kInvalid), u"a\uFFFDb\uFFFD");
+  TFixedUTF8Encoding own;
+  EXPECT_EQ(own.GetString(kInvalid), u"a\uFFFDb\uFFFD");
+  EXPECT_EQ(own.GetPreamble(), (TBytes{0xEF, 0xBB, 0xBF}));
+  EXPECT_EQ(own.GetMaxByteCount(10), 33);
+  EXPECT_EQ(own.GetMaxCharCount(10), 11);
+  EXPECT_FALSE(own.IsSingleByte());
+  EXPECT_EQ(own.GetBytes(u"\u00E9"), (TBytes{0xC3, 0xA9}));
+}
+
+TEST(TFixedUTF8Encoding, CloneIsTheStrictStandardEncoding) {
+  std::unique_ptr<TEncoding> clone(GetFixedUTF8Encoding()->Clone());
+  EXPECT_NE(dynamic_cast<TUTF8Encoding*>(clone.get()), nullptr);
+  EXPECT_THROW(clone->GetString(kInvalid), EEncodingError);
+}
+
+TEST(TFixedUTF8Encoding, SharedInstanceIsPublishedOnceAcrossThreads) {
+  std::vector<TEncoding*> seen(8);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&, i] { seen[i] = GetFixedUTF8Encoding(); });
+  for (auto& t : threads) t.join();
+  for (TEncoding* e : seen) EXPECT_EQ(e, seen[0]);
+  EXPECT_EQ(TEncoding::Default(), seen[0]);
+}
+
+TEST(TEncoding, Utf16InBothByteOrders) {
+  const String text = u"A\u20AC\U0001F600";
+  const TBytes le = TEncoding::Unicode()->GetBytes(text);
+  const TBytes be = TEncoding::BigEndianUnicode()->GetBytes(text);
+  EXPECT_EQ(le, (TBytes{0x41, 0x00, 0xAC, 0x20, 0x3D, 0xD8, 0x00, 0xDE}));
+  EXPECT_EQ(be, (TBytes{0x00, 0x41, 0x20, 0xAC, 0xD8, 0x3D, 0xDE, 0x00}));
+  EXPECT_EQ(TEncoding::Unicode()->GetString(le), text);
+  EXPECT_EQ(TEncoding::BigEndianUnicode()->GetString(be), text);
+  EXPECT_EQ(TEncoding::Unicode()->GetString(TBytes{0x41, 0x00, 0x42}), u"A\uFFFD");
+}
+
+TEST(TEncoding, BufferEncodingFollowsTheByteOrderMark) {
+  struct Case {
+    TBytes bytes;
+    TEncoding* expected;
+    int32_t skip;
+  };
+  const Case cases[] = {
+      {{0xEF, 0xBB, 0xBF, 'a'}, TEncoding::UTF8(), 3},
+      {{0xFF, 0xFE, 'a', 0}, TEncoding::Unicode(), 2},
+      {{0xFE, 0xFF, 0, 'a'}, TEncoding::BigEndianUnicode(), 2},
+      {{'a', 'b'}, GetFixedUTF8Encoding(), 0},
+      {{0xEF, 0xBB}, GetFixedUTF8Encoding(), 0},
+  };
+  for (const auto& c : cases) {
+    TEncoding* detected = nullptr;
+    EXPECT_EQ(TEncoding::GetBufferEncoding(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), detected), c.skip);
+    EXPECT_EQ(detected, c.expected);
+  }
+  TEncoding* given = TEncoding::Unicode();
+  const TBytes utf8Mark = {0xEF, 0xBB, 0xBF};
+  EXPECT_EQ(TEncoding::GetBufferEncoding(utf8Mark.data(), 3, given), 0) << "a given encoding is kept";
+  EXPECT_EQ(given, TEncoding::Unicode());
+}
+
+TEST(TEncoding, AnsiDecodingNeverFails) {
+  const String decoded = TEncoding::ANSI()->GetString(kInvalid);
+  EXPECT_EQ(decoded.size() >= 2 ? decoded[0] : 0, u'a');
+}
+
+}  // namespace
+}  // namespace ostrel
