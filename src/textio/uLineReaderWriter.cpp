@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <utility>
 
+#include "rtl/Files.h"
 #include "rtl/SysUtils.h"
+#include "textio/StreamReaderExUnit.h"
 
 namespace ostrel {
 
@@ -34,6 +38,20 @@ class TLineLock {
 uint16_t TLineReader::RejectCharTable[65536] = {};
 bool TLineReader::FRejectCharsActive = false;
 
+TLineReader::TLineReader(TStream* Stream, int32_t BufferSize, bool OwnsStream)
+    : FStream(Stream), FOwnsStream(OwnsStream) {
+  FStreamReader = new TStreamReaderEx(Stream, GetFixedUTF8Encoding(), true, BufferSize > 0 ? BufferSize : 1024);
+  InitCommon();
+}
+
+TLineReader::TLineReader(const String& Filename, int32_t BufferSize) {
+  std::unique_ptr<TStream> stream = std::make_unique<TFileStream>(Filename, fmOpenRead | fmShareDenyWrite);
+  FStreamReader = new TStreamReaderEx(stream.get(), GetFixedUTF8Encoding(), true, BufferSize);
+  FStream = stream.release();
+  FOwnsStream = true;
+  InitCommon();
+}
+
 TLineReader::TLineReader(TStrings* Lines, bool OwnsLines)
     : FLines(Lines), FOwnsLines(OwnsLines), FStringList(dynamic_cast<TStringList*>(Lines)) {
   InitCommon();
@@ -55,62 +73,92 @@ TLineReader::~TLineReader() {
   delete FCS;
 }
 
-bool TLineReader::EndOfLines() { return !ListHasLine(); }
-
-String TLineReader::ReadLine() {
-  String result;
-  ReadLine(result);
-  return result;
+bool TLineReader::EndOfLines() {
+  if (FStreamReader) return FStreamReader->EndOfStream();
+  return !ListHasLine();
 }
 
-void TLineReader::ReadLine(String& Line) {
+bool TLineReader::SourceReadLine(String& Line) {
+  if (FStreamReader) {
+    if (FStreamReader->EndOfStream()) return false;
+    Line = FStreamReader->ReadLine();
+    return true;
+  }
+  if (!ListHasLine()) return false;
+  Line = FLines->Get(FLineIndex);
+  return true;
+}
+
+bool TLineReader::SourceReadLineBuffer(String& LineBuffer, int32_t& Length) {
+  if (FStreamReader) {
+    if (FStreamReader->EndOfStream()) return false;
+    Length = FStreamReader->ReadLineBuffer(LineBuffer);
+    return true;
+  }
+  if (!ListHasLine()) return false;
+  auto copy = [&](const String& line) {
+    Length = static_cast<int32_t>(line.size());
+    if (line.size() >= LineBuffer.size()) LineBuffer.resize(line.size() + 1);
+    std::copy(line.begin(), line.end(), LineBuffer.begin());
+    LineBuffer[line.size()] = u'\0';
+  };
+  if (FStringList)
+    copy(FStringList->GetRef(FLineIndex));
+  else
+    copy(FLines->Get(FLineIndex));
+  return true;
+}
+
+String TLineReader::ReadLine() {
   TLineLock lock(FCS, FThreadSafe);
-  if (!ListHasLine()) {
-    Line.clear();
-    return;
-  }
-  if (FStringList) {
-    Line.assign(FStringList->GetRef(FLineIndex));
-  } else {
-    Line = FLines->Get(FLineIndex);
-  }
-  if (FRejectCharsActive) RemoveRejectChars(Line);
+  String result;
+  if (!SourceReadLine(result)) return String();
+  if (FRejectCharsActive) RemoveRejectChars(result);
   ++FLineIndex;
+  return result;
 }
 
 int32_t TLineReader::ReadLineBuffer(String& LineBuffer) {
   TLineLock lock(FCS, FThreadSafe);
-  if (!ListHasLine()) {
+  int32_t n = 0;
+  if (!SourceReadLineBuffer(LineBuffer, n)) {
     if (!LineBuffer.empty()) LineBuffer[0] = u'\0';
     return 0;
   }
-  int32_t n;
-  if (FStringList) {
-    const String& line = FStringList->GetRef(FLineIndex);
-    n = static_cast<int32_t>(line.size());
-    if (static_cast<size_t>(n) >= LineBuffer.size()) LineBuffer.resize(static_cast<size_t>(n) + 1);
-    std::copy(line.begin(), line.end(), LineBuffer.begin());
-  } else {
-    const String line = FLines->Get(FLineIndex);
-    n = static_cast<int32_t>(line.size());
-    if (static_cast<size_t>(n) >= LineBuffer.size()) LineBuffer.resize(static_cast<size_t>(n) + 1);
-    std::copy(line.begin(), line.end(), LineBuffer.begin());
-  }
-  LineBuffer[static_cast<size_t>(n)] = u'\0';
   if (FRejectCharsActive) n -= RemoveRejectCharsBuffer(LineBuffer.data());
   ++FLineIndex;
   return n;
 }
 
 void TLineReader::GotoNextLine() {
-  if (ListHasLine()) ++FLineIndex;
+  if (FStreamReader) {
+    if (FStreamReader->EndOfStream()) return;
+    FStreamReader->GotoNextLine();
+    ++FLineIndex;
+  } else if (ListHasLine()) {
+    ++FLineIndex;
+  }
 }
 
 void TLineReader::GotoBegin() {
-  if (FLines) FLineIndex = 0;
+  if (FStreamReader) {
+    // The count goes on: it counts every line read since construction.
+    FStream->Seek(0, TSeekOrigin::soBeginning);
+    FStreamReader->DiscardBufferedData();
+    FStreamReader->SkipPreambleAgain();
+  } else if (FLines) {
+    FLineIndex = 0;
+  }
 }
 
+int64_t TLineReader::StreamSize() const { return FStream ? FStream->Size() : 0; }
+
+int64_t TLineReader::StreamPosition() const { return FStream ? FStream->Position() : 0; }
+
 void TLineReader::Close() {
+  delete std::exchange(FStreamReader, nullptr);
+  TStream* stream = std::exchange(FStream, nullptr);
+  if (FOwnsStream) delete stream;
   TStrings* lines = FLines;
   FLines = nullptr;
   FStringList = nullptr;
@@ -178,6 +226,46 @@ int32_t TLineReader::RemoveRejectCharsBuffer(Char* Buffer) {
 // ---------------------------------------------------------------------------------------
 // TLineWriter
 
+namespace {
+
+const char16_t* const SCharIndexOutOfBounds = u"Character index out of bounds (%d)";
+const char16_t* const SInvalidCharCount = u"Invalid count (%d)";
+
+}  // namespace
+
+TLineWriter::TLineWriter(TStream* Stream, bool Append, TEncoding* Encoding, int32_t BufferSize, bool OwnsStream)
+    : FStream(Stream), FOwnsStream(OwnsStream) {
+  InitCommon(Encoding, BufferSize);
+  if (!Append && FStream && FStream->Size() > 0) FStream->SetSize(0);
+}
+
+TLineWriter::TLineWriter(const String& Filename, bool Append, const String& TempFileExt, TEncoding* Encoding,
+                         int32_t BufferSize)
+    : FFileName(Filename) {
+  const uint16_t share = fmShareDenyWrite;
+  std::unique_ptr<TStream> stream;
+  if (!TempFileExt.empty()) {
+    FTempFileName = Filename + TempFileExt;
+    // Creating the temporary file replaces one left behind by an earlier writer, unless a
+    // writer still holds it.
+    stream = std::make_unique<TFileStream>(FTempFileName, fmCreate | share);
+    if (Append && FileExists(Filename)) {
+      // A target that cannot be copied is an error: the exchange at Close would otherwise
+      // replace its content with the new lines alone.
+      TFileStream target(Filename, fmOpenRead | fmShareDenyWrite);
+      if (target.Size() > 0) stream->CopyFrom(&target, 0);
+    }
+  } else if (Append && FileExists(Filename)) {
+    stream = std::make_unique<TFileStream>(Filename, fmOpenReadWrite | share);
+    stream->Seek(0, TSeekOrigin::soEnd);
+  } else {
+    stream = std::make_unique<TFileStream>(Filename, fmCreate | share);
+  }
+  InitCommon(Encoding, BufferSize);
+  FStream = stream.release();
+  FOwnsStream = true;
+}
+
 TLineWriter::TLineWriter(TStrings* Lines, bool Append, TEncoding* Encoding, bool OwnsLines)
     : FLines(Lines), FOwnsLines(OwnsLines) {
   InitCommon(Encoding, 1024);
@@ -208,7 +296,12 @@ TLineWriter::~TLineWriter() {
   try {
     Close();
   } catch (...) {
-    // a destructor never throws; callers that care call Close themselves
+    // A destructor never throws; callers that care call Close themselves. The target is
+    // still released, without replacing the file by a temporary file that missed bytes.
+    try {
+      ReleaseTarget(false);
+    } catch (...) {
+    }
   }
   delete FCS;
   if (FOwnsEncoding) delete FEncoding;
@@ -220,14 +313,53 @@ void TLineWriter::SetLineBreak(const String& Value) {
 }
 
 void TLineWriter::WriteToTarget(StringView S) {
-  FLineText.assign(S);  // reused, so the list's own copy is the only allocation
-  FLines->Add(FLineText);
+  if (FStream)
+    EncodeLine(S);
+  else
+    FLines->Add(String(S));
+}
+
+void TLineWriter::EncodeLine(StringView S) {
+  const auto chars = static_cast<int32_t>(S.size());
+  const auto breakBytes = static_cast<int32_t>(FLineBreakBytes.size());
+  const int32_t room = static_cast<int32_t>(FBuffer.size()) - FBufferIndex;
+  // Most lines fit the free space of the buffer and are encoded straight into it.
+  bool fits = chars < room && FEncoding->GetMaxByteCount(chars) + breakBytes <= room;
+  if (!fits && chars < room) fits = FEncoding->GetByteCount(S.data(), chars) + breakBytes <= room;
+  if (fits) {
+    uint8_t* out = FBuffer.data() + FBufferIndex;
+    const int32_t n = FEncoding->GetBytes(S.data(), chars, out);
+    if (breakBytes > 0) std::memcpy(out + n, FLineBreakBytes.data(), static_cast<size_t>(breakBytes));
+    FBufferIndex += n + breakBytes;
+    if (FBufferIndex == static_cast<int32_t>(FBuffer.size())) Flush();
+    if (FAutoFlush) Flush();
+    return;
+  }
+  const int32_t max = FEncoding->GetMaxByteCount(chars);
+  if (FLineBytes.size() < static_cast<size_t>(max) + FLineBreakBytes.size())
+    FLineBytes.resize(static_cast<size_t>(max) + FLineBreakBytes.size());
+  const int32_t n = FEncoding->GetBytes(S.data(), chars, FLineBytes.data());
+  if (breakBytes > 0) std::memcpy(FLineBytes.data() + n, FLineBreakBytes.data(), static_cast<size_t>(breakBytes));
+  WriteBytes(FLineBytes.data(), n + breakBytes);
+}
+
+void TLineWriter::WriteBytes(const uint8_t* Data, int32_t Count) {
+  const auto size = static_cast<int32_t>(FBuffer.size());
+  while (Count > 0) {
+    const int32_t n = std::min(Count, size - FBufferIndex);
+    std::memcpy(FBuffer.data() + FBufferIndex, Data, static_cast<size_t>(n));
+    FBufferIndex += n;
+    Data += n;
+    Count -= n;
+    if (FBufferIndex == size) Flush();
+  }
+  if (FAutoFlush) Flush();
 }
 
 void TLineWriter::WriteLine(StringView S) {
   TLineLock lock(FCS, FThreadSafe);
   FLastWriteTime = Now();
-  if (!FLines) return;
+  if (!FStream && !FLines) return;
   WriteToTarget(S);
   ++FLineIndex;
 }
@@ -235,10 +367,18 @@ void TLineWriter::WriteLine(StringView S) {
 void TLineWriter::WriteLine(StringView S, int32_t StartIndex, int32_t CharCount) {
   TLineLock lock(FCS, FThreadSafe);
   FLastWriteTime = Now();
+  const int32_t len = static_cast<int32_t>(S.size());
+  if (FStream) {
+    // The encoder's rules: the range must lie within S.
+    if (StartIndex < 1 || StartIndex > len) throw EEncodingError(Format(SCharIndexOutOfBounds, StartIndex));
+    if (CharCount < 0 || CharCount > len - StartIndex + 1) throw EEncodingError(Format(SInvalidCharCount, CharCount));
+    EncodeLine(S.substr(static_cast<size_t>(StartIndex - 1), static_cast<size_t>(CharCount)));
+    ++FLineIndex;
+    return;
+  }
   if (!FLines) return;
   // The platform's substring rules: a start before 1 counts as 1, a range past the end
   // is cut at the end.
-  const int32_t len = static_cast<int32_t>(S.size());
   const int32_t start = std::max(StartIndex, 1);
   const int32_t count = (CharCount <= 0 || start > len) ? 0 : std::min(CharCount, len - start + 1);
   WriteToTarget(S.substr(static_cast<size_t>(count ? start - 1 : 0), static_cast<size_t>(count)));
@@ -250,17 +390,58 @@ void TLineWriter::WriteLines(TStrings* Lines) {
   for (int32_t i = 0; i < n; ++i) WriteLine(Lines->Get(i));
 }
 
-void TLineWriter::Flush() {}
+void TLineWriter::Flush() {
+  if (FBufferIndex == 0 || !FStream) return;
+  if (FWriteBOM && FStream->Position() == 0) {
+    const TBytes preamble = FEncoding->GetPreamble();
+    if (!preamble.empty()) FStream->WriteBuffer(preamble.data(), static_cast<int64_t>(preamble.size()));
+  }
+  int32_t done = 0;
+  try {
+    while (done < FBufferIndex) {
+      const int32_t put = FStream->Write(FBuffer.data() + done, FBufferIndex - done);
+      if (put <= 0) throw EWriteError(SWriteError);
+      done += put;
+    }
+  } catch (...) {
+    // What reached the stream is not written twice when the flush is tried again.
+    std::memmove(FBuffer.data(), FBuffer.data() + done, static_cast<size_t>(FBufferIndex - done));
+    FBufferIndex -= done;
+    throw;
+  }
+  FBufferIndex = 0;
+}
 
 void TLineWriter::Close() {
   Flush();
+  ReleaseTarget(true);
+}
+
+void TLineWriter::ReleaseTarget(bool Exchange) {
+  if (TStream* stream = std::exchange(FStream, nullptr)) {
+    if (FOwnsStream) {
+      delete stream;
+      if (Exchange && !FTempFileName.empty() && !FFileName.empty()) {
+        const String temp = std::exchange(FTempFileName, String());
+        // Renaming over the target replaces it in one step; a failure leaves the lines in
+        // the temporary file and says so.
+        String reason;
+        if (!RenameFile(temp, FFileName)) throw EFCreateError(Format(SFCreateErrorEx, FFileName, SysErrorMessage(GetLastError())));
+      }
+    }
+  }
   TStrings* lines = FLines;
   FLines = nullptr;
   if (FOwnsLines) delete lines;
 }
 
 void TLineWriter::Clear() {
-  if (FLines) FLines->Clear();
+  if (FStream) {
+    FStream->SetSize(0);
+    FBufferIndex = 0;
+  } else if (FLines) {
+    FLines->Clear();
+  }
 }
 
 }  // namespace ostrel
