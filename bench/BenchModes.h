@@ -4,3 +4,4 @@
 
 int RunDigestBench(int argc, char** argv);  // --digests
 int RunEngineBench(int argc, char** argv);  // --engine
+int RunWindowBench(int argc, char** argv);  // --window

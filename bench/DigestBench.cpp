@@ -2,9 +2,16 @@
 // message (Init, one Update, Final on a reused object), printing our throughput over
 // OpenSSL's as "digest <name> <bytes> ratio=<r>".
 //
-// Options: --rounds N (default 9), --ms N (milliseconds per sample, default 15),
-// --portable (SHA-1 and SHA-256 without the SHA instructions), --verbose (timings to stderr).
+// Options: --rounds N (samples per side, default 15), --ms N (milliseconds per sample,
+// default 10), --portable (the portable compression functions only, not the versions for
+// particular x86 instructions), --legacy-md (OpenSSL's EVP_md5()-style getters instead of
+// digests fetched once beforehand; each Init then looks the algorithm up again),
+// --verbose (timings to stderr).
 #include <openssl/evp.h>
+
+#if !defined(_WIN32)
+#include <time.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -16,20 +23,32 @@
 #include <vector>
 
 #include "BenchModes.h"
+#include "digest/DigestCpu.h"
 #include "digest/MD5Digest.h"
 #include "digest/SHA1Digest.h"
 #include "digest/SHA256Digest.h"
 #include "digest/SHA512Digest.h"
-#include "digest/SHAExtensions.h"
 
 namespace {
 
 using namespace ostrel;
-using TClock = std::chrono::steady_clock;
+
+// Seconds of this thread's CPU time where the system offers it: time while another process
+// has the CPU does not count, which keeps the ratios steady on a busy machine.
+double Now() {
+#if defined(_WIN32)
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+#else
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+#endif
+}
 
 struct TAlgorithm {
   const char* Name;
   const char* OpenSSLName;
+  const EVP_MD* (*Legacy)();
   std::unique_ptr<THashDigest> (*Create)();
 };
 
@@ -39,9 +58,11 @@ std::unique_ptr<THashDigest> Make() {
 }
 
 const TAlgorithm Algorithms[] = {
-    {"md5", "MD5", &Make<TMD5Digest>},          {"sha1", "SHA1", &Make<TSHA1Digest>},
-    {"sha256", "SHA256", &Make<TSHA256Digest>}, {"sha384", "SHA384", &Make<TSHA384Digest>},
-    {"sha512", "SHA512", &Make<TSHA512Digest>},
+    {"md5", "MD5", &EVP_md5, &Make<TMD5Digest>},
+    {"sha1", "SHA1", &EVP_sha1, &Make<TSHA1Digest>},
+    {"sha256", "SHA256", &EVP_sha256, &Make<TSHA256Digest>},
+    {"sha384", "SHA384", &EVP_sha384, &Make<TSHA384Digest>},
+    {"sha512", "SHA512", &EVP_sha512, &Make<TSHA512Digest>},
 };
 
 const uint32_t MessageSizes[] = {16, 64, 1024, 1048576};
@@ -53,32 +74,32 @@ volatile uint8_t Sink;
 double TimeOurs(THashDigest& digest, const uint8_t* data, uint32_t size, uint64_t count) {
   uint8_t out[64];
   uint8_t acc = 0;
-  const auto start = TClock::now();
+  const double start = Now();
   for (uint64_t i = 0; i < count; ++i) {
     digest.Init();
     digest.Update(data, size);
     digest.Final(out);
     acc ^= out[0];
   }
-  const auto stop = TClock::now();
+  const double seconds = Now() - start;
   Sink = Sink ^ acc;
-  return std::chrono::duration<double>(stop - start).count() / static_cast<double>(count);
+  return seconds / static_cast<double>(count);
 }
 
 double TimeOpenSSL(EVP_MD_CTX* ctx, const EVP_MD* md, const uint8_t* data, uint32_t size, uint64_t count) {
   uint8_t out[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
   uint8_t acc = 0;
-  const auto start = TClock::now();
+  const double start = Now();
   for (uint64_t i = 0; i < count; ++i) {
     EVP_DigestInit_ex(ctx, md, nullptr);
     EVP_DigestUpdate(ctx, data, size);
     EVP_DigestFinal_ex(ctx, out, &len);
     acc ^= out[0];
   }
-  const auto stop = TClock::now();
+  const double seconds = Now() - start;
   Sink = Sink ^ acc;
-  return std::chrono::duration<double>(stop - start).count() / static_cast<double>(count);
+  return seconds / static_cast<double>(count);
 }
 
 // Messages per sample so that one sample takes about sampleSeconds.
@@ -89,16 +110,19 @@ uint64_t Calibrate(double secondsPerMessage, double sampleSeconds) {
 }  // namespace
 
 int RunDigestBench(int argc, char** argv) {
-  int rounds = 9;
-  double sampleSeconds = 0.015;
-  bool verbose = false;
+  int rounds = 15;
+  double sampleSeconds = 0.010;
+  bool verbose = false, legacy = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
       rounds = std::max(1, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--ms") == 0 && i + 1 < argc) {
       sampleSeconds = std::max(1, std::atoi(argv[++i])) / 1000.0;
     } else if (std::strcmp(argv[i], "--portable") == 0) {
-      digest_internal::UseShaExtensions(false);
+      for (const char* algorithm : {"SHA1", "SHA256", "SHA512"})
+        digest_internal::CompressionVariants(algorithm).front().Select();
+    } else if (std::strcmp(argv[i], "--legacy-md") == 0) {
+      legacy = true;
     } else if (std::strcmp(argv[i], "--verbose") == 0) {
       verbose = true;
     } else {
@@ -116,7 +140,8 @@ int RunDigestBench(int argc, char** argv) {
 
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
   for (const TAlgorithm& algorithm : Algorithms) {
-    EVP_MD* md = EVP_MD_fetch(nullptr, algorithm.OpenSSLName, nullptr);
+    EVP_MD* fetched = legacy ? nullptr : EVP_MD_fetch(nullptr, algorithm.OpenSSLName, nullptr);
+    const EVP_MD* md = legacy ? algorithm.Legacy() : fetched;
     if (md == nullptr) {
       std::fprintf(stderr, "ostrel-bench: OpenSSL has no %s\n", algorithm.OpenSSLName);
       return 1;
@@ -145,7 +170,7 @@ int RunDigestBench(int argc, char** argv) {
         std::fprintf(stderr, "  %s %u: ours %.1f ns (%.0f MB/s), openssl %.1f ns (%.0f MB/s)\n", algorithm.Name,
                      size, ours * 1e9, size / ours / 1e6, theirs * 1e9, size / theirs / 1e6);
     }
-    EVP_MD_free(md);
+    EVP_MD_free(fetched);
   }
   EVP_MD_CTX_free(ctx);
   return 0;

@@ -15,6 +15,7 @@ struct TMode {
 const TMode Modes[] = {
     {"--digests", &RunDigestBench, "our digests against OpenSSL EVP on 16 B to 1 MiB messages"},
     {"--engine", &RunEngineBench, "the generation engine"},
+    {"--window", &RunWindowBench, "the main window's run command, offscreen"},
 };
 
 int Usage() {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and starts the program. Until the window exists this runs the engine benchmark.
+# Builds and starts the program's window. Without a display, ostrel says so and points to
+# ostrel-cli, the command-line front end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
-exec build/bench/ostrel-bench --engine "$@"
+exec build/ostrel "$@"

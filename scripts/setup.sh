@@ -8,6 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev
   qt6-base-dev libgl-dev
+  libpam0g-dev libpam-wrapper
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "collections/VHashedStringList.h"
 
 #include <algorithm>
+#include <new>
 
 #include "rtl/SysUtils.h"
 
@@ -9,7 +10,12 @@ namespace ostrel {
 // ---------------------------------------------------------------------------------------
 // TVStringHash
 
-TVStringHash::TVStringHash(uint32_t Size, bool AutoGrow) : FBuckets(Size, nullptr), FAutoGrow(AutoGrow) {}
+namespace {
+constexpr size_t kBlockItems = 512;
+}  // namespace
+
+// A bucket count of 0 would reduce every hash modulo 0; it is taken as 1.
+TVStringHash::TVStringHash(uint32_t Size, bool AutoGrow) : FBuckets(Size ? Size : 1, nullptr), FAutoGrow(AutoGrow) {}
 
 TVStringHash::~TVStringHash() { Clear(); }
 
@@ -19,31 +25,69 @@ uint32_t TVStringHash::KeyHash(StringView Key) const {
   return h;
 }
 
+PVHashItem TVStringHash::NewItem(PVHashItem Next, const String& Key, int32_t Value, uint32_t Hash) {
+  PVHashItem item;
+  if (FFreeItems) {
+    item = FFreeItems;
+    FFreeItems = item->Next;
+    item->Key = Key;
+  } else {
+    if (FBlocks.empty() || FBlockUsed == kBlockItems) {
+      FBlocks.push_back(static_cast<TVHashItem*>(::operator new(kBlockItems * sizeof(TVHashItem))));
+      FBlockUsed = 0;
+    }
+    item = new (FBlocks.back() + FBlockUsed) TVHashItem{nullptr, Key, 0, 0};
+    ++FBlockUsed;
+  }
+  item->Next = Next;
+  item->Value = Value;
+  item->Hash = Hash;
+  return item;
+}
+
+void TVStringHash::FreeItem(PVHashItem Item) {
+  // A freed item stays constructed, with an empty key, on the free list.
+  Item->Key = String();
+  Item->Next = FFreeItems;
+  FFreeItems = Item;
+}
+
 PVHashItem* TVStringHash::Find(const String& Key) const {
-  auto* link = const_cast<PVHashItem*>(&FBuckets[KeyHash(Key) % FBuckets.size()]);
-  while (*link && (*link)->Key != Key) link = &(*link)->Next;
+  const uint32_t hash = KeyHash(Key);
+  auto* link = const_cast<PVHashItem*>(&FBuckets[hash % FBuckets.size()]);
+  while (*link && ((*link)->Hash != hash || (*link)->Key != Key)) link = &(*link)->Next;
   return link;
 }
 
 void TVStringHash::Add(const String& Key, int32_t Value) {
-  if (FAutoGrow && static_cast<uint64_t>(FCount) >= 2 * static_cast<uint64_t>(FBuckets.size()) &&
-      FBuckets.size() < (1u << 30))
-    Grow();
-  PVHashItem& head = FBuckets[KeyHash(Key) % FBuckets.size()];
-  head = new TVHashItem{head, Key, Value};
+  if (FAutoGrow && static_cast<uint64_t>(FCount) >= FBuckets.size()) Grow();
+  const uint32_t hash = KeyHash(Key);
+  PVHashItem& head = FBuckets[hash % FBuckets.size()];
+  head = NewItem(head, Key, Value, hash);
   ++FCount;
 }
 
 void TVStringHash::Grow() {
+  if (FBuckets.size() < (size_t{1} << 30)) Rehash(FBuckets.size() * 2);
+}
+
+void TVStringHash::Reserve(int32_t Count) {
+  if (!FAutoGrow || Count <= 0) return;
+  size_t size = FBuckets.size();
+  while (size < static_cast<size_t>(Count) && size < (size_t{1} << 30)) size *= 2;
+  if (size != FBuckets.size()) Rehash(size);
+}
+
+void TVStringHash::Rehash(size_t NewSize) {
   // Walks every old chain from its head and appends to the tail of the new chain, so the
   // items of one key (which all share an old and a new bucket) keep their order.
-  std::vector<PVHashItem> buckets(FBuckets.size() * 2, nullptr);
-  std::vector<PVHashItem*> tails(buckets.size());
-  for (size_t i = 0; i < buckets.size(); ++i) tails[i] = &buckets[i];
+  std::vector<PVHashItem> buckets(NewSize, nullptr);
+  std::vector<PVHashItem*> tails(NewSize);
+  for (size_t i = 0; i < NewSize; ++i) tails[i] = &buckets[i];
   for (PVHashItem head : FBuckets) {
     while (head) {
       PVHashItem next = head->Next;
-      const size_t b = KeyHash(head->Key) % buckets.size();
+      const size_t b = head->Hash % NewSize;
       head->Next = nullptr;
       *tails[b] = head;
       tails[b] = &head->Next;
@@ -54,13 +98,16 @@ void TVStringHash::Grow() {
 }
 
 void TVStringHash::Clear() {
-  for (PVHashItem& head : FBuckets) {
-    while (head) {
-      PVHashItem next = head->Next;
-      delete head;
-      head = next;
-    }
+  // Every item handed out (in a chain or on the free list) is destroyed; the blocks go.
+  for (size_t b = 0; b < FBlocks.size(); ++b) {
+    const size_t used = b + 1 == FBlocks.size() ? FBlockUsed : kBlockItems;
+    for (size_t i = 0; i < used; ++i) FBlocks[b][i].~TVHashItem();
+    ::operator delete(FBlocks[b]);
   }
+  FBlocks.clear();
+  FBlockUsed = 0;
+  FFreeItems = nullptr;
+  std::fill(FBuckets.begin(), FBuckets.end(), nullptr);
   FCount = 0;
 }
 
@@ -70,7 +117,7 @@ bool TVStringHash::Delete(const String& Key, int32_t Value) {
     PVHashItem item = *link;
     if (item->Value == Value && item->Key == Key) {
       *link = item->Next;
-      delete item;
+      FreeItem(item);
       --FCount;
       return true;
     }
@@ -94,6 +141,20 @@ void TVStringHash::DecValues(int32_t Value) {
   for (PVHashItem item : FBuckets)
     for (; item; item = item->Next)
       if (item->Value > Value) --item->Value;
+}
+
+uint32_t TVStrongStringHash::KeyHash(StringView Key) const {
+  uint32_t h = 2166136261u;
+  for (const Char c : Key) {
+    h ^= static_cast<uint32_t>(c);
+    h *= 16777619u;
+  }
+  h ^= h >> 16;
+  h *= 0x85EBCA6Bu;
+  h ^= h >> 13;
+  h *= 0xC2B2AE35u;
+  h ^= h >> 16;
+  return h;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -122,6 +183,13 @@ void TVHashedStringList::SetOwnsObjects(bool Value) {
 
 String TVHashedStringList::KeyOf(StringView S) const { return CaseSensitive() ? String(S) : AnsiUpperCase(S); }
 
+const String& TVHashedStringList::LookupKey(StringView S) const {
+  FKeyBuffer.assign(S);
+  if (!CaseSensitive())
+    for (Char& c : FKeyBuffer) c = AnsiUpperChar(c);
+  return FKeyBuffer;
+}
+
 bool TVHashedStringList::NameOf(const String& S, StringView& Name) const {
   const size_t p = S.find(NameValueSeparator());
   if (p == String::npos) return false;
@@ -129,7 +197,7 @@ bool TVHashedStringList::NameOf(const String& S, StringView& Name) const {
   return true;
 }
 
-TVStringHash* TVHashedStringList::NewHash() const { return new TVStringHash(FBucketsSize, true); }
+TVStringHash* TVHashedStringList::NewHash() const { return new TVStrongStringHash(FBucketsSize); }
 
 void TVHashedStringList::UpdateValueHash() const {
   if (FValueHashValid) return;
@@ -139,6 +207,7 @@ void TVHashedStringList::UpdateValueHash() const {
     FValueHash = NewHash();
   }
   const int32_t n = Count();
+  FValueHash->Reserve(n);
   for (int32_t i = 0; i < n; ++i) FValueHash->Add(KeyOf(GetRef(i)), i);
   FValueHashValid = true;
 }
@@ -151,6 +220,7 @@ void TVHashedStringList::UpdateNameHash() const {
     FNameHash = NewHash();
   }
   const int32_t n = Count();
+  FNameHash->Reserve(n);
   StringView name;
   for (int32_t i = 0; i < n; ++i)
     if (NameOf(GetRef(i), name)) FNameHash->Add(KeyOf(name), i);
@@ -159,12 +229,12 @@ void TVHashedStringList::UpdateNameHash() const {
 
 int32_t TVHashedStringList::IndexOf(const String& S) const {
   UpdateValueHash();
-  return FValueHash->ValueOf(KeyOf(S));
+  return FValueHash->ValueOf(LookupKey(S));
 }
 
 int32_t TVHashedStringList::IndexOfName(const String& Name) const {
   UpdateNameHash();
-  return FNameHash->ValueOf(KeyOf(Name));
+  return FNameHash->ValueOf(LookupKey(Name));
 }
 
 void TVHashedStringList::Changed() {
@@ -172,14 +242,16 @@ void TVHashedStringList::Changed() {
   // it now is (the rebuild it causes then also stands in for the in-place update).
   FValueHashValid = false;
   FNameHashValid = false;
+  ++FChangeCount;
   TStringList::Changed();
 }
 
 void TVHashedStringList::InsertItem(int32_t Index, const String& S, TObject* AObject) {
   const bool append = FAutoUpdateHash && Index == Count();
   const bool valueValid = FValueHashValid, nameValid = FNameHashValid;
+  const uint64_t changes = FChangeCount;
   TStringList::InsertItem(Index, S, AObject);
-  if (!append) return;
+  if (!append || FChangeCount != changes + 1) return;
   // An index that a change handler rebuilt meanwhile already holds the new line.
   if (valueValid && !FValueHashValid) {
     FValueHash->Add(KeyOf(S), Index);
@@ -200,7 +272,9 @@ void TVHashedStringList::Put(int32_t Index, const String& S) {
     return;
   }
   const bool valueValid = FValueHashValid, nameValid = FNameHashValid;
+  const uint64_t changes = FChangeCount;
   TStringList::Put(Index, S);
+  if (FChangeCount != changes + 1) return;
   if (valueValid && !FValueHashValid) {
     FValueHash->Delete(KeyOf(old), Index);
     FValueHash->Add(KeyOf(S), Index);
@@ -222,7 +296,9 @@ void TVHashedStringList::Delete(int32_t Index) {
   }
   const String old = Get(Index);
   const bool valueValid = FValueHashValid, nameValid = FNameHashValid;
+  const uint64_t changes = FChangeCount;
   TStringList::Delete(Index);
+  if (FChangeCount != changes + 1) return;
   if (valueValid && !FValueHashValid) {
     FValueHash->Delete(KeyOf(old), Index);
     FValueHash->DecValues(Index);

@@ -86,7 +86,7 @@ class TBlockHashDigest : public THashDigest {
   // The wipe lives here rather than in THashDigest: by the time a base destructor runs, the
   // derived part and its state are already gone.
   ~TBlockHashDigest() override {
-    if (fInitialized) Wipe();
+    if (fInitialized) Burn();
   }
 
   void Burn() override { Wipe(); }
@@ -99,11 +99,10 @@ class TBlockHashDigest : public THashDigest {
     if (Index != 0) {
       const uint32_t fill = BlockSize - Index;
       if (Size < fill) {
-        std::memcpy(HashBuffer + Index, p, Size);
-        Index += Size;
+        Append(p, Size);
         return;
       }
-      std::memcpy(HashBuffer + Index, p, fill);
+      Append(p, fill);
       ProcessBlock();
       p += fill;
       Size -= fill;
@@ -115,8 +114,7 @@ class TBlockHashDigest : public THashDigest {
       p += size_t{blocks} * BlockSize;
       Size -= blocks * BlockSize;
     }
-    if (Size != 0) std::memcpy(HashBuffer, p, Size);
-    Index = Size;
+    if (Size != 0) Append(p, Size);
   }
 
  protected:
@@ -124,7 +122,7 @@ class TBlockHashDigest : public THashDigest {
   TLength LenLo = 0;  // low half
   uint32_t Index = 0;  // bytes waiting in HashBuffer; every byte past them is zero
   TWord CurrentHash[StateWords] = {};
-  uint8_t HashBuffer[BlockSize] = {};
+  alignas(16) uint8_t HashBuffer[BlockSize] = {};
 
   // Compresses the full HashBuffer and empties it.
   void ProcessBlock() {
@@ -143,12 +141,17 @@ class TBlockHashDigest : public THashDigest {
   void FinalHash(void* Digest, size_t DigestWords) {
     if (!fInitialized) RaiseNotInitialized();
     constexpr uint32_t lengthAt = BlockSize - 2 * sizeof(TLength);
-    HashBuffer[Index] = 0x80;
-    if (Index >= lengthAt) ProcessBlock();
     constexpr bool be = TTraits::BigEndian;
-    StoreWord<TLength, be>(HashBuffer + lengthAt, be ? LenHi : LenLo);
-    StoreWord<TLength, be>(HashBuffer + lengthAt + sizeof(TLength), be ? LenLo : LenHi);
-    // Burn below empties HashBuffer, so the last block needs no ProcessBlock of its own.
+    const uint8_t end = 0x80;
+    Append(&end, 1);
+    if (Index > lengthAt) ProcessBlock();  // no room left for the length
+    if constexpr (sizeof(TLength) == 4) {  // one 64-bit write, for the reason given at Append
+      StoreWord<uint64_t, be>(HashBuffer + lengthAt, (uint64_t{LenHi} << 32) | LenLo);
+    } else {
+      StoreWord<TLength, be>(HashBuffer + lengthAt, be ? LenHi : LenLo);
+      StoreWord<TLength, be>(HashBuffer + lengthAt + sizeof(TLength), be ? LenLo : LenHi);
+    }
+    // The wipe below empties HashBuffer, so the last block needs no ProcessBlock of its own.
     TTraits::Compress(CurrentHash, HashBuffer, 1);
     uint8_t* out = static_cast<uint8_t*>(Digest);
     for (size_t i = 0; i < DigestWords; ++i) StoreWord<TWord, be>(out + i * sizeof(TWord), CurrentHash[i]);
@@ -156,6 +159,43 @@ class TBlockHashDigest : public THashDigest {
   }
 
  private:
+  // Copies Size bytes to HashBuffer at Index (they must fit) and advances Index. It writes
+  // whole aligned 8-byte words only: the compression reads the buffer in words and vectors
+  // soon after, and a read that finds its bytes in one earlier write is served straight from
+  // the store queue instead of waiting for several small writes to reach the cache.
+  void Append(const uint8_t* p, uint32_t Size) {
+    if constexpr (std::endian::native != std::endian::little) {
+      std::memcpy(HashBuffer + Index, p, Size);
+      Index += Size;
+    } else {
+      uint32_t at = Index;
+      Index += Size;
+      if (const uint32_t offset = at & 7) {
+        const uint32_t take = Size < 8 - offset ? Size : 8 - offset;
+        uint8_t* word = HashBuffer + (at - offset);
+        StoreLE64(word, LoadLE<uint64_t>(word) | (LoadShort(p, take) << (8 * offset)));
+        p += take;
+        at += take;
+        Size -= take;
+      }
+      for (; Size >= 8; Size -= 8, p += 8, at += 8) std::memcpy(HashBuffer + at, p, 8);
+      if (Size != 0) StoreLE64(HashBuffer + at, LoadShort(p, Size));  // the bytes after were zero
+    }
+  }
+
+  static void StoreLE64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
+
+  // Size (1..8) bytes as a little-endian number, reading no byte outside them.
+  static uint64_t LoadShort(const uint8_t* p, uint32_t Size) {
+    if (Size >= 4) {
+      uint32_t lo, hi;
+      std::memcpy(&lo, p, 4);
+      std::memcpy(&hi, p + Size - 4, 4);
+      return lo | (uint64_t{hi} << (8 * (Size - 4)));
+    }
+    return p[0] | (uint64_t{p[Size / 2]} << (8 * (Size / 2))) | (uint64_t{p[Size - 1]} << (8 * (Size - 1)));
+  }
+
   void CountBits(uint32_t Size) {
     const TLength bits = static_cast<TLength>(static_cast<TLength>(Size) << 3);
     LenHi += static_cast<TLength>(Size) >> (8 * sizeof(TLength) - 3);

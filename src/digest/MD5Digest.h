@@ -32,6 +32,8 @@ class TMD5Digest : public digest_internal::TBlockHashDigest<digest_internal::TMD
 
   void Init() override;
   void Final(void* Digest) override;
+  void DigestMessages(const uint8_t* const* Messages, const uint32_t* Sizes, size_t Count,
+                      uint8_t* Digests) override;
 };
 
 }  // namespace ostrel

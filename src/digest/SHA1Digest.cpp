@@ -1,6 +1,6 @@
 #include "digest/SHA1Digest.h"
 
-#include "digest/SHAExtensions.h"
+#include "digest/DigestCpu.h"
 
 namespace ostrel {
 

@@ -1,6 +1,6 @@
 #include "digest/SHA256Digest.h"
 
-#include "digest/SHAExtensions.h"
+#include "digest/DigestCpu.h"
 
 namespace ostrel {
 
@@ -29,10 +29,19 @@ constexpr uint32_t K[64] = {
 #define SHA256_s1(x) (Rotr(x, 17) ^ Rotr(x, 19) ^ ((x) >> 10))
 #define SHA256_W(t) \
   (w[(t) & 15] += SHA256_s1(w[((t) + 14) & 15]) + w[((t) + 9) & 15] + SHA256_s0(w[((t) + 1) & 15]))
-#define SHA256_ROUND(a, b, c, d, e, f, g, h, t, x)                              \
-  h += SHA256_S1(e) + (g ^ (e & (f ^ g))) + K[t] + (x);                         \
-  d += h;                                                                       \
-  h += SHA256_S0(a) + ((a & b) | (c & (a | b)));
+// e's successor is formed as (d + h + K + W + Ch) + S1, which keeps one add off the chain
+// from e to e. Maj(a, b, c) = ((a ^ b) & (b ^ c)) ^ b, and a ^ b is the next round's b ^ c.
+#define SHA256_ROUND(a, b, c, d, e, f, g, h, t, x)           \
+  {                                                          \
+    const uint32_t hkc = h + K[t] + (x) + (g ^ (e & (f ^ g))); \
+    const uint32_t s1 = SHA256_S1(e);                        \
+    d += hkc;                                                \
+    d += s1;                                                 \
+    h = hkc + s1;                                            \
+    const uint32_t ab = a ^ b;                               \
+    h += SHA256_S0(a) + ((ab & bc) ^ b);                     \
+    bc = ab;                                                 \
+  }
 #define SHA256_EIGHT(t, X)                        \
   SHA256_ROUND(a, b, c, d, e, f, g, h, (t), X((t)))         \
   SHA256_ROUND(h, a, b, c, d, e, f, g, (t) + 1, X((t) + 1)) \
@@ -50,6 +59,7 @@ void SHA256BlocksPortable(uint32_t* State, const uint8_t* Blocks, size_t Count) 
   for (; Count != 0; --Count, Blocks += 64) {
     uint32_t w[16];
     for (int i = 0; i < 16; ++i) w[i] = LoadBE<uint32_t>(Blocks + 4 * i);
+    uint32_t bc = b ^ c;
     SHA256_EIGHT(0, SHA256_BLOCKWORD)
     SHA256_EIGHT(8, SHA256_BLOCKWORD)
     SHA256_EIGHT(16, SHA256_W)

@@ -1,41 +1,23 @@
-#include "digest/SHAExtensions.h"
+// SHA-1 and SHA-256 compression through the x86 SHA instructions.
+#include "digest/DigestCpu.h"
 
-#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
-#define OSTREL_SHA_X86 1
+#ifdef OSTREL_DIGEST_X86
+
 #include <immintrin.h>
-#if defined(_MSC_VER) && !defined(__clang__)
-#include <intrin.h>
-#define OSTREL_TARGET_SHA
-#else
-#include <cpuid.h>
-#define OSTREL_TARGET_SHA __attribute__((target("sha,sse4.1,ssse3")))
-#endif
-#endif
 
 namespace ostrel::digest_internal {
 
 namespace {
 
-#ifdef OSTREL_SHA_X86
-
-bool CpuHasShaExtensions() {
-#if defined(_MSC_VER) && !defined(__clang__)
-  int r[4];
-  __cpuid(r, 0);
-  if (r[0] < 7) return false;
-  __cpuid(r, 1);
-  const bool ssse3 = r[2] & (1 << 9), sse41 = r[2] & (1 << 19);
-  __cpuidex(r, 7, 0);
-  return ssse3 && sse41 && (r[1] & (1 << 29));
-#else
-  unsigned eax, ebx, ecx, edx;
-  if (__get_cpuid_max(0, nullptr) < 7) return false;
-  __cpuid(1, eax, ebx, ecx, edx);
-  const bool ssse3 = ecx & bit_SSSE3, sse41 = ecx & bit_SSE4_1;
-  __cpuid_count(7, 0, eax, ebx, ecx, edx);
-  return ssse3 && sse41 && (ebx & bit_SHA);
-#endif
+// Sixteen message bytes, read as two 8-byte halves: a partial block was written to the
+// buffer in aligned 8-byte words, and reads of the same shape are served from the store
+// queue at once (see TBlockHashDigest::Append).
+OSTREL_TARGET("sha,sse4.1,ssse3") inline __m128i LoadMessage(const uint8_t* p) {
+  return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 8)));
 }
+
+}  // namespace
 
 // SHA-1: 20 groups of four rounds. ABCD holds a, b, c, d with a in the top lane; E carries
 // e (top lane) plus the group's message words. sha1nexte derives the next group's e from the
@@ -51,7 +33,7 @@ bool CpuHasShaExtensions() {
     abcd = _mm_sha1rnds4_epu32(abcd, e, f);                                              \
   }
 
-OSTREL_TARGET_SHA void SHA1BlocksSha(uint32_t* State, const uint8_t* Blocks, size_t Count) {
+OSTREL_TARGET("sha,sse4.1,ssse3") void SHA1BlocksShaNi(uint32_t* State, const uint8_t* Blocks, size_t Count) {
   const __m128i byteSwap = _mm_set_epi64x(0x0001020304050607LL, 0x08090a0b0c0d0e0fLL);
   __m128i abcd = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(State)), 0x1b);
   __m128i e0 = _mm_set_epi32(static_cast<int>(State[4]), 0, 0, 0);
@@ -59,7 +41,7 @@ OSTREL_TARGET_SHA void SHA1BlocksSha(uint32_t* State, const uint8_t* Blocks, siz
     const __m128i abcdSaved = abcd, e0Saved = e0;
     __m128i w[4], prev = abcd;
     for (int i = 0; i < 4; ++i)
-      w[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Blocks + 16 * i)), byteSwap);
+      w[i] = _mm_shuffle_epi8(LoadMessage(Blocks + 16 * i), byteSwap);
     SHA1_GROUP(0, 0) SHA1_GROUP(1, 0) SHA1_GROUP(2, 0) SHA1_GROUP(3, 0) SHA1_GROUP(4, 0)
     SHA1_GROUP(5, 1) SHA1_GROUP(6, 1) SHA1_GROUP(7, 1) SHA1_GROUP(8, 1) SHA1_GROUP(9, 1)
     SHA1_GROUP(10, 2) SHA1_GROUP(11, 2) SHA1_GROUP(12, 2) SHA1_GROUP(13, 2) SHA1_GROUP(14, 2)
@@ -73,6 +55,8 @@ OSTREL_TARGET_SHA void SHA1BlocksSha(uint32_t* State, const uint8_t* Blocks, siz
 
 #undef SHA1_GROUP
 
+namespace {
+
 alignas(16) constexpr uint32_t K256[64] = {
     0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
     0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
@@ -82,6 +66,8 @@ alignas(16) constexpr uint32_t K256[64] = {
     0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
     0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+
+}  // namespace
 
 // SHA-256: 16 groups of four rounds on the state split as ABEF and CDGH, the layout that
 // sha256rnds2 works on. Each group first extends the schedule by four words when needed.
@@ -97,7 +83,7 @@ alignas(16) constexpr uint32_t K256[64] = {
     abef = _mm_sha256rnds2_epu32(abef, cdgh, _mm_shuffle_epi32(m, 0x0e));                    \
   }
 
-OSTREL_TARGET_SHA void SHA256BlocksSha(uint32_t* State, const uint8_t* Blocks, size_t Count) {
+OSTREL_TARGET("sha,sse4.1,ssse3") void SHA256BlocksShaNi(uint32_t* State, const uint8_t* Blocks, size_t Count) {
   const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
   const __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(State));
   const __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(State + 4));
@@ -109,7 +95,7 @@ OSTREL_TARGET_SHA void SHA256BlocksSha(uint32_t* State, const uint8_t* Blocks, s
     const __m128i abefSaved = abef, cdghSaved = cdgh;
     __m128i w[4];
     for (int i = 0; i < 4; ++i)
-      w[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Blocks + 16 * i)), byteSwap);
+      w[i] = _mm_shuffle_epi8(LoadMessage(Blocks + 16 * i), byteSwap);
     SHA256_GROUP(0) SHA256_GROUP(1) SHA256_GROUP(2) SHA256_GROUP(3)
     SHA256_GROUP(4) SHA256_GROUP(5) SHA256_GROUP(6) SHA256_GROUP(7)
     SHA256_GROUP(8) SHA256_GROUP(9) SHA256_GROUP(10) SHA256_GROUP(11)
@@ -125,52 +111,6 @@ OSTREL_TARGET_SHA void SHA256BlocksSha(uint32_t* State, const uint8_t* Blocks, s
 
 #undef SHA256_GROUP
 
-#endif  // OSTREL_SHA_X86
-
-bool HasShaExtensions() {
-#ifdef OSTREL_SHA_X86
-  static const bool has = CpuHasShaExtensions();
-  return has;
-#else
-  return false;
-#endif
-}
-
-// Both pointers start at these: the first block anywhere settles the choice for both.
-void SHA1BlocksFirst(uint32_t* State, const uint8_t* Blocks, size_t Count) {
-  UseShaExtensions(true);
-  SHA1Blocks.load(std::memory_order_relaxed)(State, Blocks, Count);
-}
-
-void SHA256BlocksFirst(uint32_t* State, const uint8_t* Blocks, size_t Count) {
-  UseShaExtensions(true);
-  SHA256Blocks.load(std::memory_order_relaxed)(State, Blocks, Count);
-}
-
-}  // namespace
-
-std::atomic<TBlockFunction32> SHA1Blocks{&SHA1BlocksFirst};
-std::atomic<TBlockFunction32> SHA256Blocks{&SHA256BlocksFirst};
-
-TBlockFunction32 SHA1BlocksShaExtensions() {
-#ifdef OSTREL_SHA_X86
-  if (HasShaExtensions()) return &SHA1BlocksSha;
-#endif
-  return nullptr;
-}
-
-TBlockFunction32 SHA256BlocksShaExtensions() {
-#ifdef OSTREL_SHA_X86
-  if (HasShaExtensions()) return &SHA256BlocksSha;
-#endif
-  return nullptr;
-}
-
-bool UseShaExtensions(bool Enable) {
-  const bool use = Enable && HasShaExtensions();
-  SHA1Blocks.store(use ? SHA1BlocksShaExtensions() : &SHA1BlocksPortable, std::memory_order_relaxed);
-  SHA256Blocks.store(use ? SHA256BlocksShaExtensions() : &SHA256BlocksPortable, std::memory_order_relaxed);
-  return use;
-}
-
 }  // namespace ostrel::digest_internal
+
+#endif  // OSTREL_DIGEST_X86

@@ -1,7 +1,12 @@
 #include "textio/StreamReaderExUnit.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "rtl/SysUtils.h"
 
@@ -23,6 +28,30 @@ int32_t MissingUtf8Bytes(const uint8_t* p, int32_t n) {
     return len > k ? len - k : 0;
   }
   return 0;
+}
+
+// The index of the first character below 14 (LF, CR and NUL are) in [p, p + n), or n;
+// control characters such as TAB stop it too, for a closer look by the caller.
+inline int32_t SkipToControl(const Char* p, int32_t n) {
+  int32_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i thirteen = _mm_set1_epi16(13);
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    // Saturating subtraction leaves 0 exactly in the units not above 13.
+    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(v, thirteen), _mm_setzero_si128()));
+    if (mask != 0) return i + std::countr_zero(static_cast<unsigned>(mask)) / 2;
+  }
+#else
+  for (; i + 4 <= n; i += 4) {
+    uint64_t w;
+    std::memcpy(&w, p + i, sizeof w);
+    // Flags a unit below 14 (and perhaps the one after it, through the borrow).
+    if (((w - 0x000E000E000E000EULL) & ~w & 0x8000800080008000ULL) != 0) break;
+  }
+#endif
+  while (i < n && p[i] >= 14) ++i;
+  return i;
 }
 
 TStream* OpenUnshared(const String& Filename, TEncoding* Encoding) {
@@ -306,11 +335,15 @@ bool TStreamReaderEx::FindLineEnd(int32_t& E, int32_t& N) {
     if (!(FSkipLineNullChars && d[start] == 0)) {
       const int64_t stop = std::min<int64_t>(len - 1, limit);
       const bool nulEnds = FSkipLineNullChars;
+      const int32_t from = p;
       while (p < stop) {
+        p += SkipToControl(d + p, static_cast<int32_t>(stop - p));
+        if (p >= stop) break;
         const Char c = d[p];
-        if (c <= CR && (c == LF || c == CR || (c == 0 && nulEnds))) break;
+        if (c == LF || c == CR || (c == 0 && nulEnds)) break;
         ++p;
       }
+      if (p != from) continue;  // the look-ahead above may need another block now
     }
 
     const Char c = d[p];
@@ -323,14 +356,26 @@ bool TStreamReaderEx::FindLineEnd(int32_t& E, int32_t& N) {
 }
 
 String TStreamReaderEx::ReadLine() {
+  String line;
+  ReadLine(line);
+  return line;
+}
+
+void TStreamReaderEx::ReadLine(String& Line) {
   int32_t e, n;
-  if (!FindLineEnd(e, n)) return String();
+  if (!FindLineEnd(e, n)) {
+    Line.clear();
+    return;
+  }
   int32_t length = e - FBufferedStartIndex;
   if (FTruncLineLength > 0) length = std::min(length, FTruncLineLength);
-  String line = FSkipLineNullChars ? FBufferedData->ToNotNullString(FBufferedStartIndex, length)
-                                   : FBufferedData->ToString(FBufferedStartIndex, length);
+  const Char* text = FBufferedData->Data() + FBufferedStartIndex;
+  // A NUL run reads as an empty line (ToNotNullString's rule).
+  if (length > 0 && FSkipLineNullChars && text[0] == 0)
+    Line.clear();
+  else
+    Line.assign(text, static_cast<size_t>(length));
   FBufferedStartIndex = n;
-  return line;
 }
 
 int32_t TStreamReaderEx::ReadLineBuffer(String& LineBuffer) {

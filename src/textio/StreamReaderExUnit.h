@@ -51,6 +51,8 @@ class TStreamReaderEx : public TTextReader {
   int32_t Read(std::vector<Char>& Buffer, int32_t Index, int32_t Count) override;
   int32_t ReadBlock(std::vector<Char>& Buffer, int32_t Index, int32_t Count) override;
   String ReadLine() override;
+  // ReadLine into Line, reusing its storage.
+  void ReadLine(String& Line);
   int32_t ReadLineBuffer(String& LineBuffer);
   String ReadToEnd() override;
   void GotoNextLine();

@@ -74,6 +74,8 @@ TLineReader::~TLineReader() {
 }
 
 bool TLineReader::EndOfLines() {
+  // Locked as well: in stream mode the answer may read the next block.
+  TLineLock lock(FCS, FThreadSafe);
   if (FStreamReader) return FStreamReader->EndOfStream();
   return !ListHasLine();
 }
@@ -81,11 +83,14 @@ bool TLineReader::EndOfLines() {
 bool TLineReader::SourceReadLine(String& Line) {
   if (FStreamReader) {
     if (FStreamReader->EndOfStream()) return false;
-    Line = FStreamReader->ReadLine();
+    FStreamReader->ReadLine(Line);
     return true;
   }
   if (!ListHasLine()) return false;
-  Line = FLines->Get(FLineIndex);
+  if (FStringList)
+    Line.assign(FStringList->GetRef(FLineIndex));
+  else
+    Line = FLines->Get(FLineIndex);
   return true;
 }
 
@@ -110,12 +115,19 @@ bool TLineReader::SourceReadLineBuffer(String& LineBuffer, int32_t& Length) {
 }
 
 String TLineReader::ReadLine() {
-  TLineLock lock(FCS, FThreadSafe);
   String result;
-  if (!SourceReadLine(result)) return String();
-  if (FRejectCharsActive) RemoveRejectChars(result);
-  ++FLineIndex;
+  ReadLine(result);
   return result;
+}
+
+void TLineReader::ReadLine(String& Line) {
+  TLineLock lock(FCS, FThreadSafe);
+  if (!SourceReadLine(Line)) {
+    Line.clear();
+    return;
+  }
+  if (FRejectCharsActive) RemoveRejectChars(Line);
+  ++FLineIndex;
 }
 
 int32_t TLineReader::ReadLineBuffer(String& LineBuffer) {
@@ -131,6 +143,7 @@ int32_t TLineReader::ReadLineBuffer(String& LineBuffer) {
 }
 
 void TLineReader::GotoNextLine() {
+  TLineLock lock(FCS, FThreadSafe);
   if (FStreamReader) {
     if (FStreamReader->EndOfStream()) return;
     FStreamReader->GotoNextLine();
@@ -252,8 +265,14 @@ TLineWriter::TLineWriter(const String& Filename, bool Append, const String& Temp
     if (Append && FileExists(Filename)) {
       // A target that cannot be copied is an error: the exchange at Close would otherwise
       // replace its content with the new lines alone.
-      TFileStream target(Filename, fmOpenRead | fmShareDenyWrite);
-      if (target.Size() > 0) stream->CopyFrom(&target, 0);
+      try {
+        TFileStream target(Filename, fmOpenRead | fmShareDenyWrite);
+        if (target.Size() > 0) stream->CopyFrom(&target, 0);
+      } catch (...) {
+        stream.reset();
+        DeleteFile(FTempFileName);
+        throw;
+      }
     }
   } else if (Append && FileExists(Filename)) {
     stream = std::make_unique<TFileStream>(Filename, fmOpenReadWrite | share);
@@ -313,10 +332,12 @@ void TLineWriter::SetLineBreak(const String& Value) {
 }
 
 void TLineWriter::WriteToTarget(StringView S) {
-  if (FStream)
+  if (FStream) {
     EncodeLine(S);
-  else
-    FLines->Add(String(S));
+  } else {
+    FLineText.assign(S);  // reused, so the list's own copy is the only allocation
+    FLines->Add(FLineText);
+  }
 }
 
 void TLineWriter::EncodeLine(StringView S) {
@@ -425,8 +446,8 @@ void TLineWriter::ReleaseTarget(bool Exchange) {
         const String temp = std::exchange(FTempFileName, String());
         // Renaming over the target replaces it in one step; a failure leaves the lines in
         // the temporary file and says so.
-        String reason;
-        if (!RenameFile(temp, FFileName)) throw EFCreateError(Format(SFCreateErrorEx, FFileName, SysErrorMessage(GetLastError())));
+        if (!RenameFile(temp, FFileName))
+          throw EFCreateError(Format(SFCreateErrorEx, FFileName, SysErrorMessage(GetLastError())));
       }
     }
   }

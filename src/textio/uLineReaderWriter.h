@@ -152,7 +152,8 @@ class TLineWriter : public TObject {
   TCriticalSection* FCS = nullptr;
 
  private:
-  String FLineText;  // list mode: the line being added
+  String FLineText;   // list mode: the line being added
+  TBytes FLineBytes;  // stream mode: a line that does not fit the buffer's free space
 };
 
 }  // namespace ostrel

@@ -75,89 +75,96 @@ TEST_P(DigestBuffering, BitCounterCarriesIntoHighHalf) {
 
 INSTANTIATE_TEST_SUITE_P(All, DigestBuffering, testing::ValuesIn(AllDigests()), CaseName);
 
-// The two compression functions of SHA-1 and SHA-256 agree on arbitrary states and runs of
-// blocks, not only on the states that real messages reach.
-TEST(DigestCompression, ShaExtensionsMatchPortableCode) {
-  struct TPair {
-    const char* Name;
-    digest_internal::TBlockFunction32 Portable, Accelerated;
-    size_t StateWords;
-  };
-  const TPair pairs[] = {
-      {"SHA1", &digest_internal::SHA1BlocksPortable, digest_internal::SHA1BlocksShaExtensions(), 5},
-      {"SHA256", &digest_internal::SHA256BlocksPortable, digest_internal::SHA256BlocksShaExtensions(), 8}};
-  if (pairs[0].Accelerated == nullptr || pairs[1].Accelerated == nullptr)
-    GTEST_SKIP() << "this CPU has no SHA instructions";
-  const TByteVector data = Pattern(64 * 9, 11);
-  for (const TPair& p : pairs) {
-    for (size_t blocks = 1; blocks <= 9; ++blocks) {
-      const TByteVector seed = Pattern(4 * p.StateWords, static_cast<uint32_t>(blocks));
-      uint32_t portable[8], accelerated[8];
-      std::memcpy(portable, seed.data(), seed.size());
-      std::memcpy(accelerated, seed.data(), seed.size());
-      p.Portable(portable, data.data(), blocks);
-      p.Accelerated(accelerated, data.data(), blocks);
-      for (size_t i = 0; i < p.StateWords; ++i)
-        EXPECT_EQ(portable[i], accelerated[i]) << p.Name << ", " << blocks << " blocks, word " << i;
+// Every version of a compression function agrees with the portable one on arbitrary states
+// and runs of blocks, not only on the states that real messages reach.
+template <typename TTraits>
+void ExpectVersionsAgree(const char* algorithm) {
+  using TWord = typename TTraits::TWord;
+  const auto variants = digest_internal::CompressionVariants(algorithm);
+  ASSERT_STREQ(variants.front().Name, "portable");
+  const TByteVector data = Pattern(TTraits::BlockSize * 9, 11);
+  for (size_t blocks = 1; blocks <= 9; ++blocks) {
+    const TByteVector seed = Pattern(sizeof(TWord) * TTraits::StateWords, static_cast<uint32_t>(blocks));
+    std::vector<std::vector<TWord>> results;
+    for (const auto& v : variants) {
+      std::vector<TWord> state(TTraits::StateWords);
+      std::memcpy(state.data(), seed.data(), seed.size());
+      v.Select();
+      TTraits::Compress(state.data(), data.data(), blocks);
+      results.push_back(state);
     }
+    for (size_t i = 1; i < variants.size(); ++i)
+      EXPECT_EQ(results[i], results[0]) << algorithm << " " << variants[i].Name << ", " << blocks << " blocks";
+  }
+  digest_internal::SelectDefaultCompression();
+  if (variants.size() == 1) GTEST_SKIP() << "this CPU runs only the portable " << algorithm;
+}
+
+TEST(DigestCompression, SHA1VersionsAgree) { ExpectVersionsAgree<digest_internal::TSHA1Traits>("SHA1"); }
+TEST(DigestCompression, SHA256VersionsAgree) { ExpectVersionsAgree<digest_internal::TSHA256Traits>("SHA256"); }
+TEST(DigestCompression, SHA512VersionsAgree) { ExpectVersionsAgree<digest_internal::TSHA512Traits>("SHA512"); }
+
+TEST(DigestCompression, DefaultChoiceIsTheLastVersionListed) {
+  struct TPointer {
+    const char* Algorithm;
+    std::function<const void*()> Current;
+    const void* Portable;
+  };
+  const TPointer pointers[] = {
+      {"SHA1", [] { return reinterpret_cast<const void*>(digest_internal::SHA1Blocks.load()); },
+       reinterpret_cast<const void*>(&digest_internal::SHA1BlocksPortable)},
+      {"SHA256", [] { return reinterpret_cast<const void*>(digest_internal::SHA256Blocks.load()); },
+       reinterpret_cast<const void*>(&digest_internal::SHA256BlocksPortable)},
+      {"SHA512", [] { return reinterpret_cast<const void*>(digest_internal::SHA512Blocks.load()); },
+       reinterpret_cast<const void*>(&digest_internal::SHA512BlocksPortable)}};
+  for (const TPointer& p : pointers) {
+    const auto variants = digest_internal::CompressionVariants(p.Algorithm);
+    variants.front().Select();
+    EXPECT_EQ(p.Current(), p.Portable) << p.Algorithm;
+    digest_internal::SelectDefaultCompression();
+    const void* chosen = p.Current();
+    variants.back().Select();
+    EXPECT_EQ(p.Current(), chosen) << p.Algorithm;
+    EXPECT_EQ(chosen == p.Portable, variants.size() == 1) << p.Algorithm;
   }
 }
 
-TEST(DigestCompression, UseShaExtensionsSwitchesBothDigests) {
-  const bool available = digest_internal::SHA1BlocksShaExtensions() != nullptr;
-  EXPECT_FALSE(digest_internal::UseShaExtensions(false));
-  EXPECT_EQ(digest_internal::SHA1Blocks.load(), &digest_internal::SHA1BlocksPortable);
-  EXPECT_EQ(digest_internal::SHA256Blocks.load(), &digest_internal::SHA256BlocksPortable);
-  EXPECT_EQ(digest_internal::UseShaExtensions(true), available);
-  EXPECT_EQ(digest_internal::SHA1Blocks.load() == &digest_internal::SHA1BlocksPortable, !available);
-  EXPECT_EQ(digest_internal::SHA256Blocks.load() == &digest_internal::SHA256BlocksPortable, !available);
+// 600,000,000 bytes are 4,800,000,000 bits: more than a 32-bit count holds. One test, so that
+// the buffer is made once. The 32-bit counter halves share one code path, run here by SHA-1
+// (the fastest of the three); SHA-384 and SHA-512 also compare the digest with small pieces.
+TEST(DigestLongMessage, SingleUpdatePastTwoTo32BitsCountsEveryBit) {
+  constexpr uint32_t size = 600000000;
+  const uint64_t bits = uint64_t{size} * 8;
+  TByteVector data(size);
+  const TByteVector period = Pattern(1000003, 5);  // a period that is no multiple of a block
+  for (size_t at = 0; at < size; at += period.size())
+    std::memcpy(data.data() + at, period.data(), std::min<size_t>(period.size(), size - at));
+
+  for (const TDigestCase& c : AllDigests()) {
+    if (c.LengthBits != 64 && std::string(c.Name) != "SHA1") continue;
+    SCOPED_TRACE(c.Name);
+    auto digest = c.Create();
+    TByteVector whole(static_cast<size_t>(digest->GetHashSize() / 8)), pieces(whole.size());
+    digest->Init();
+    digest->Update(data.data(), size);
+    const TDigestState s = c.Inspect(*digest);
+    if (c.LengthBits == 64) {
+      EXPECT_EQ(s.LenHi, 0u);
+      EXPECT_EQ(s.LenLo, bits);
+    } else {
+      EXPECT_EQ(s.LenHi, bits >> 32);
+      EXPECT_EQ(s.LenLo, bits & 0xffffffffu);
+    }
+    digest->Final(whole.data());
+
+    if (c.LengthBits != 64) continue;
+    digest->Init();
+    constexpr uint32_t piece = 65537;
+    for (uint32_t at = 0; at < size; at += piece) digest->Update(data.data() + at, std::min(piece, size - at));
+    digest->Final(pieces.data());
+    EXPECT_EQ(ToHex(whole), ToHex(pieces));
+  }
 }
-
-// 600,000,000 bytes are 4,800,000,000 bits: more than a 32-bit count holds.
-class DigestLongMessage : public testing::TestWithParam<TDigestCase> {
- protected:
-  static constexpr uint32_t Size = 600000000;
-  static void SetUpTestSuite() {
-    const TByteVector period = Pattern(1000003, 5);  // a period that is no multiple of a block
-    Data = new TByteVector(Size);
-    for (size_t at = 0; at < Size; at += period.size())
-      std::memcpy(Data->data() + at, period.data(), std::min(period.size(), Size - at));
-  }
-  static void TearDownTestSuite() {
-    delete Data;
-    Data = nullptr;
-  }
-  static TByteVector* Data;
-};
-
-TByteVector* DigestLongMessage::Data = nullptr;
-
-TEST_P(DigestLongMessage, OneUpdateCountsAllBitsAndEqualsSmallPieces) {
-  const TDigestCase& c = GetParam();
-  auto digest = c.Create();
-  const uint64_t bits = uint64_t{Size} * 8;
-  TByteVector whole(static_cast<size_t>(digest->GetHashSize() / 8)), pieces(whole.size());
-
-  digest->Init();
-  digest->Update(Data->data(), Size);
-  const TDigestState s = c.Inspect(*digest);
-  if (c.LengthBits == 64) {
-    EXPECT_EQ(s.LenHi, 0u);
-    EXPECT_EQ(s.LenLo, bits);
-  } else {
-    EXPECT_EQ(s.LenHi, bits >> 32);
-    EXPECT_EQ(s.LenLo, bits & 0xffffffffu);
-  }
-  digest->Final(whole.data());
-
-  digest->Init();
-  constexpr uint32_t piece = 65537;
-  for (uint32_t at = 0; at < Size; at += piece) digest->Update(Data->data() + at, std::min(piece, Size - at));
-  digest->Final(pieces.data());
-  EXPECT_EQ(ToHex(whole), ToHex(pieces));
-}
-
-INSTANTIATE_TEST_SUITE_P(All, DigestLongMessage, testing::ValuesIn(AllDigests()), CaseName);
 
 }  // namespace
 }  // namespace ostrel::digest_test

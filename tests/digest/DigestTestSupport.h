@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "digest/DigestCpu.h"
 #include "digest/MD5Digest.h"
 #include "digest/SHA1Digest.h"
 #include "digest/SHA256Digest.h"
 #include "digest/SHA512Digest.h"
-#include "digest/SHAExtensions.h"
 
 namespace ostrel::digest_test {
 
@@ -64,7 +64,6 @@ class TProbe : public TDigest {
   using TDigest::Index;
   using TDigest::LenHi;
   using TDigest::LenLo;
-  using TDigest::ProcessBlock;
 
   // True when the whole state is zero, as it must be on an idle object.
   bool StateIsZero() const {
@@ -135,12 +134,12 @@ struct TDigestCase {
   std::function<void(THashDigest&, uint64_t LenHi, uint64_t LenLo)> SetLength;
   std::function<TByteVector(const TByteVector&)> Reference;
   uint32_t BlockSize;
-  uint32_t LengthBits;        // width of LenHi and LenLo
-  bool HasShaExtensionsPath;  // SHA-1 and SHA-256 run on either compression
+  uint32_t LengthBits;      // width of LenHi and LenLo
+  const char* Compression;  // name of its compression in CompressionVariants, or nullptr
 };
 
 template <typename TDigest>
-TDigestCase MakeCase(const char* name, bool shaPath) {
+TDigestCase MakeCase(const char* name, const char* compression) {
   using TProbeType = TProbe<TDigest>;
   using TLength = typename TDigest::TLength;
   return {name,
@@ -159,30 +158,33 @@ TDigestCase MakeCase(const char* name, bool shaPath) {
           &ReferenceDigest<TDigest>,
           TDigest::BlockSize,
           8 * sizeof(TLength),
-          shaPath};
+          compression};
 }
 
 inline std::vector<TDigestCase> AllDigests() {
-  return {MakeCase<TMD5Digest>("MD5", false), MakeCase<TSHA1Digest>("SHA1", true),
-          MakeCase<TSHA256Digest>("SHA256", true), MakeCase<TSHA384Digest>("SHA384", false),
-          MakeCase<TSHA512Digest>("SHA512", false)};
+  return {MakeCase<TMD5Digest>("MD5", nullptr), MakeCase<TSHA1Digest>("SHA1", "SHA1"),
+          MakeCase<TSHA256Digest>("SHA256", "SHA256"), MakeCase<TSHA384Digest>("SHA384", "SHA512"),
+          MakeCase<TSHA512Digest>("SHA512", "SHA512")};
 }
+
+// Keeps test listings to the algorithm's name.
+inline void PrintTo(const TDigestCase& c, std::ostream* os) { *os << c.Name; }
 
 inline std::string CaseName(const testing::TestParamInfo<TDigestCase>& info) { return info.param.Name; }
 
-// Runs body once per compression that the case can use (portable, then the SHA instructions
-// when the CPU has them) and leaves the default choice in force afterwards.
+// Runs body once with each version of the case's compression function that this CPU can run
+// (portable, SHA instructions, AVX ...) and leaves the default choice in force afterwards.
 inline void ForEachCompression(const TDigestCase& c, const std::function<void()>& body) {
-  if (!c.HasShaExtensionsPath) {
+  if (c.Compression == nullptr) {
     body();
     return;
   }
-  for (bool sha : {false, true}) {
-    if (digest_internal::UseShaExtensions(sha) != sha) continue;
-    SCOPED_TRACE(sha ? "SHA instructions" : "portable");
+  for (const digest_internal::TCompressionVariant& v : digest_internal::CompressionVariants(c.Compression)) {
+    SCOPED_TRACE(v.Name);
+    v.Select();
     body();
   }
-  digest_internal::UseShaExtensions(true);
+  digest_internal::SelectDefaultCompression();
 }
 
 }  // namespace ostrel::digest_test

@@ -127,7 +127,9 @@ TEST_P(DigestVectors, AbcAsThreeOneByteUpdatesEqualsOneUpdate) {
   digest->Final(pieces.data());
   EXPECT_EQ(ToHex(pieces), ToHex(whole));
   for (const TVector& v : VectorsFor(c.Name)) {
-    if (v.Text == "abc") EXPECT_EQ(ToHex(whole), v.Hex);
+    if (v.Text == "abc") {
+      EXPECT_EQ(ToHex(whole), v.Hex);
+    }
   }
 }
 

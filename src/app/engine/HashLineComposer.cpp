@@ -1,5 +1,7 @@
 #include "app/engine/HashLineComposer.h"
 
+#include <cstring>
+
 #include "digest/MD5Digest.h"
 #include "digest/SHA1Digest.h"
 #include "digest/SHA256Digest.h"
@@ -41,14 +43,31 @@ THashLineComposer::THashLineComposer(THashDigest& Digest, TEncoding& Encoding, c
       FEncoding(Encoding),
       FOptions(Options),
       FSaltType(Options.SaltType >= 1 && Options.SaltType <= 6 ? Options.SaltType : 0),
+      FRandomSalt(Options.RandomSalt && FSaltType != 0),
       FDigestSize(static_cast<uint32_t>(Digest.GetHashSize() / 8)),
-      FHexDigits(Options.LowerCase ? kLowerHex : kUpperHex),
-      FSaltInForce(Options.Salt) {}
+      FHexDigits(Options.LowerCase ? kLowerHex : kUpperHex) {
+  // Both characters of a byte's hex text, in memory order, for one store per byte.
+  for (uint32_t b = 0; b < 256; ++b) {
+    const Char pair[2] = {FHexDigits[b >> 4], FHexDigits[b & 0x0F]};
+    std::memcpy(&FHexPairs[b], pair, sizeof pair);
+  }
+}
 
 StringView THashLineComposer::ComposeLine(StringView S) {
-  // Layouts: 1, 3, 5 digest S + T; 2, 4, 6 digest T + S; 3, 4 write T + H; 5, 6 write H + T.
-  if (FOptions.RandomSalt && FSaltType != 0) GenerateRandomSalt(FOptions.SaltLength, FOptions.LowerCase, FSaltInForce);
-  const StringView salt = FSaltType == 0 ? StringView() : StringView(FSaltInForce);
+  ComposeLines(&S, 1);
+  return FOutputs[0];
+}
+
+void THashLineComposer::ComposeLines(const StringView* Lines, size_t Count) {
+  for (size_t i = 0; i < Count; ++i) PrepareMessage(Lines[i], i);
+  FDigest.DigestMessages(FMessages, FSizes, Count, FDigests);
+  for (size_t i = 0; i < Count; ++i) FormatLine(Lines[i], i);
+}
+
+// Layouts: 1, 3, 5 digest S + T; 2, 4, 6 digest T + S; 3, 4 write T + H; 5, 6 write H + T.
+void THashLineComposer::PrepareMessage(StringView S, size_t Index) {
+  if (FRandomSalt) GenerateRandomSalt(FOptions.SaltLength, FOptions.LowerCase, FSalts[Index]);
+  const StringView salt = FSaltType == 0 ? StringView() : FRandomSalt ? StringView(FSalts[Index]) : FOptions.Salt;
   const bool saltFirst = FSaltType == 2 || FSaltType == 4 || FSaltType == 6;
 
   // Composed as one string before encoding, so a surrogate pair split across the source
@@ -59,29 +78,27 @@ StringView THashLineComposer::ComposeLine(StringView S) {
     FComposed.append(saltFirst ? S : salt);
     message = FComposed;
   }
-  FBytes.clear();
-  FEncoding.GetBytesAppend(message, FBytes);
+  std::string& bytes = FBytes[Index];
+  bytes.clear();
+  FEncoding.GetBytesAppend(message, bytes);
+  FMessages[Index] = reinterpret_cast<const uint8_t*>(bytes.data());
+  FSizes[Index] = static_cast<uint32_t>(bytes.size());
+}
 
-  FDigest.Init();
-  FDigest.Update(FBytes.data(), static_cast<uint32_t>(FBytes.size()));
-  FDigest.Final(FDigestBuffer);
-
-  for (uint32_t i = 0; i < FDigestSize; ++i) {
-    FHex[2 * i] = FHexDigits[FDigestBuffer[i] >> 4];
-    FHex[2 * i + 1] = FHexDigits[FDigestBuffer[i] & 0x0F];
-  }
-  FHex[2 * FDigestSize] = u'\0';
-  const StringView hex(FHex, 2 * FDigestSize);
-
-  FOutput.clear();
+void THashLineComposer::FormatLine(StringView S, size_t Index) {
+  const StringView salt = FSaltType == 0 ? StringView() : FRandomSalt ? StringView(FSalts[Index]) : FOptions.Salt;
+  String& out = FOutputs[Index];
+  out.clear();
   if (FOptions.OutSource) {
-    FOutput.append(S);
-    FOutput.append(FOptions.Delimiter);
+    out.append(S);
+    out.append(FOptions.Delimiter);
   }
-  if (FSaltType == 3 || FSaltType == 4) FOutput.append(salt);
-  FOutput.append(hex);
-  if (FSaltType == 5 || FSaltType == 6) FOutput.append(salt);
-  return FOutput;
+  if (FSaltType == 3 || FSaltType == 4) out.append(salt);
+  const uint8_t* digest = FDigests + Index * FDigestSize;
+  Char hex[2 * 64];
+  for (uint32_t i = 0; i < FDigestSize; ++i) std::memcpy(hex + 2 * i, &FHexPairs[digest[i]], sizeof(uint32_t));
+  out.append(hex, 2 * FDigestSize);
+  if (FSaltType == 5 || FSaltType == 6) out.append(salt);
 }
 
 }  // namespace ostrel

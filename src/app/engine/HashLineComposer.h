@@ -32,6 +32,10 @@ void GenerateRandomSalt(int32_t Count, bool LowerCase, String& Salt);
 
 class THashLineComposer {
  public:
+  // Lines composed together: digests that can work on several short messages at once
+  // (DigestMessages) get this many.
+  static constexpr size_t BatchSize = 8;
+
   // Digest must outlive the composer; Encoding turns the composed string into bytes.
   THashLineComposer(THashDigest& Digest, TEncoding& Encoding, const THashListOptions& Options);
 
@@ -39,19 +43,32 @@ class THashLineComposer {
   // call. Draws a new random salt first when the options ask for one.
   StringView ComposeLine(StringView S);
 
+  // Composes the output lines for Count (at most BatchSize) source lines, drawing their
+  // random salts in line order. Output(i) holds line i's result until the next call.
+  void ComposeLines(const StringView* Lines, size_t Count);
+  StringView Output(size_t Index) const { return FOutputs[Index]; }
+
  private:
+  // Composes the string to digest for one line and encodes it into FBytes[Index].
+  void PrepareMessage(StringView S, size_t Index);
+  // Builds the output line from the digest in FDigests.
+  void FormatLine(StringView S, size_t Index);
+
   THashDigest& FDigest;
   TEncoding& FEncoding;
   const THashListOptions& FOptions;
   const int32_t FSaltType;     // 0 for layouts outside 1..6
+  const bool FRandomSalt;      // a fresh salt per line
   const uint32_t FDigestSize;  // bytes
   const Char* const FHexDigits;
-  String FSaltInForce;
-  String FComposed;     // the string that is digested
-  std::string FBytes;   // its encoded bytes
-  String FOutput;       // the output line
-  uint8_t FDigestBuffer[64];
-  Char FHex[2 * 64 + 1];
+  String FSalts[BatchSize];               // each line's random salt
+  String FComposed;                       // the string that is digested
+  std::string FBytes[BatchSize];          // each line's encoded message
+  const uint8_t* FMessages[BatchSize];
+  uint32_t FSizes[BatchSize];
+  uint8_t FDigests[BatchSize * 64];
+  String FOutputs[BatchSize];
+  uint32_t FHexPairs[256];
 };
 
 }  // namespace ostrel

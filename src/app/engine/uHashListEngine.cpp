@@ -1,5 +1,7 @@
 #include "app/engine/uHashListEngine.h"
 
+#include <exception>
+
 namespace ostrel {
 
 void GenerateHashList(uint8_t HashType, TEncoding* Encoding, TLineReader* Reader, TLineWriter* Writer,
@@ -21,10 +23,26 @@ void GenerateHashList(const THashListOptions& Options, TEncoding* Encoding, TLin
   const auto digest = CreateHashDigest(Options.HashType);  // freed on every way out
   if (!digest) return;
   THashLineComposer composer(*digest, Encoding ? *Encoding : *TEncoding::UTF8(), Options);
-  String line;  // one buffer serves every line
+  // Lines go through the composer a batch at a time; the buffers serve every batch.
+  constexpr size_t BatchSize = THashLineComposer::BatchSize;
+  String lines[BatchSize];
+  StringView views[BatchSize];
   while (!Reader->EndOfLines()) {
-    Reader->ReadLine(line);
-    Writer->WriteLine(composer.ComposeLine(line));
+    size_t count = 0;
+    std::exception_ptr readError;
+    try {
+      do {
+        Reader->ReadLine(lines[count]);
+        views[count] = lines[count];
+        ++count;
+      } while (count < BatchSize && !Reader->EndOfLines());
+    } catch (...) {
+      // The lines read before the failure are still written, as line-by-line work would.
+      readError = std::current_exception();
+    }
+    composer.ComposeLines(views, count);
+    for (size_t i = 0; i < count; ++i) Writer->WriteLine(composer.Output(i));
+    if (readError) std::rethrow_exception(readError);
   }
 }
 

@@ -1,0 +1,124 @@
+// --window: the main window's run command, offscreen.
+//  1. 1,000,000 lines, list to list, MD5: the whole run command beside Qt's own
+//     QPlainTextEdit::setPlainText of the same result text into the same memo.
+//  2. The same lines file to file through the run command beside `ostrel-cli -j 1`
+//     (found next to the benchmark's folder; skipped when it is not there).
+// The settings are not touched: the window is built without its creation step.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+#include "BenchModes.h"
+#include "app/MD5MainFormUnit.h"
+#include "ui/Application.h"
+#include "ui/QtString.h"
+#include "rtl/Unicode.h"
+
+using namespace ostrel;
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+template <typename F>
+double Best(int Rounds, F&& Run) {
+  double Result = 1e9;
+  for (int i = 0; i < Rounds; ++i) {
+    const auto Start = std::chrono::steady_clock::now();
+    Run();
+    Result = std::min(Result, Seconds(std::chrono::steady_clock::now() - Start));
+  }
+  return Result;
+}
+
+std::string MakeSource(int Lines) {
+  std::mt19937 Rng(2026);
+  std::uniform_int_distribution<int> Length(6, 16), Ch(0x21, 0x7E);
+  std::string Text;
+  Text.reserve(static_cast<size_t>(Lines) * 13);
+  for (int i = 0; i < Lines; ++i) {
+    const int N = Length(Rng);
+    for (int k = 0; k < N; ++k) Text.push_back(static_cast<char>(Ch(Rng)));
+    Text += "\r\n";
+  }
+  return Text;
+}
+
+std::filesystem::path CliPath() {
+  std::error_code Ec;
+  const auto Self = std::filesystem::read_symlink("/proc/self/exe", Ec);
+  if (Ec) return {};
+  const auto Cli = Self.parent_path().parent_path() / "ostrel-cli";
+  return std::filesystem::exists(Cli) ? Cli : std::filesystem::path();
+}
+
+}  // namespace
+
+int RunWindowBench(int argc, char** argv) {
+  int Lines = 1000000;
+  int Rounds = 3;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string(argv[i]) == "--lines") Lines = std::max(1, std::atoi(argv[i + 1]));
+    if (std::string(argv[i]) == "--rounds") Rounds = std::max(1, std::atoi(argv[i + 1]));
+  }
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  TApplication App(argc, argv);
+  App.Initialize();
+  App.SetTitle(SAppTitle);
+
+  TMD5MainForm Form;
+  Form.FormCreate(&Form);
+  Form.show();
+  App.ProcessMessages();
+  const std::string Source = MakeSource(Lines);
+  Form.SourceMemo->setPlainText(QString::fromUtf8(Source.data(), static_cast<qsizetype>(Source.size())));
+
+  // 1. List to list.
+  const double Run = Best(Rounds, [&] {
+    Form.ResultLines()->Clear();
+    App.ProcessMessages();
+    Form.Button1Click(Form.Button1);
+    App.ProcessMessages();
+  });
+  const QString ResultText = Form.ResultMemo->toPlainText();
+  const double SetText = Best(Rounds, [&] {
+    Form.ResultMemo->clear();
+    App.ProcessMessages();
+    Form.ResultMemo->setPlainText(ResultText);
+    App.ProcessMessages();
+  });
+  std::printf("window list-to-list lines=%d run=%.3fs setPlainText=%.3fs ratio=%.2f (target <= 2.00)\n", Lines, Run,
+              SetText, Run / SetText);
+
+  // 2. File to file.
+  const auto Dir = std::filesystem::temp_directory_path() / ("ostrel-window-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(Dir);
+  const auto In = Dir / "in.txt", OutWindow = Dir / "out-window.txt", OutCli = Dir / "out-cli.txt";
+  std::ofstream(In, std::ios::binary) << Source;
+  Form.SourcePageControl->setCurrentWidget(Form.SrcFileTabSheet);
+  Form.ResultPageControl->setCurrentWidget(Form.OutFileTabSheet);
+  Form.SourceFileEdit->setText(QString::fromStdString(In.string()));
+  Form.ResultFileEdit->setText(QString::fromStdString(OutWindow.string()));
+  const double FileRun = Best(Rounds, [&] { Form.Button1Click(Form.Button1); });
+  const auto Cli = CliPath();
+  if (Cli.empty()) {
+    std::printf("window file-to-file lines=%d run=%.3fs (ostrel-cli not found beside the benchmark)\n", Lines,
+                FileRun);
+  } else {
+    const std::string Command =
+        "'" + Cli.string() + "' -j 1 -q --line-ending crlf -o '" + OutCli.string() + "' '" + In.string() + "'";
+    int Status = 0;
+    const double CliRun = Best(Rounds, [&] { Status = std::system(Command.c_str()); });
+    const bool Same = Status == 0 && std::filesystem::file_size(OutCli) == std::filesystem::file_size(OutWindow);
+    std::printf("window file-to-file lines=%d run=%.3fs ostrel-cli-j1=%.3fs ratio=%.2f (target <= 1.10)%s\n", Lines,
+                FileRun, CliRun, FileRun / CliRun, Same ? "" : " [outputs differ]");
+  }
+  std::filesystem::remove_all(Dir);
+  return 0;
+}

@@ -1,0 +1,50 @@
+// The main window's settings: sixteen controls and the salt radio buttons in ostrel.ini.
+#include "app/MD5MainFormUnit.h"
+#include "settings/uControlPersistence.h"
+
+namespace ostrel {
+
+namespace {
+
+const char16_t* const SSettingsFolder = u"Ostrel";
+const char16_t* const SSettingsFile = u"ostrel.ini";
+
+std::vector<TCtrlRec> SettingsRecords(TMD5MainForm* F) {
+  return {
+      CtrlRec(F->ComboBox3, u"HashType", 0),
+      CtrlRec(F->SourceMemo, u"Strings", 0),
+      CtrlRec(F->ComboBox1, u"SaltType", 0),
+      CtrlRec(F->Edit1, u"Salt", 0),
+      CtrlRec(F->CheckBox1, u"LowerCaseMD5", 0),
+      CtrlRec(F->CheckBox2, u"OutSource", 0),
+      CtrlRec(F->ComboBox2, u"SaveDelimiter", 0),
+      CtrlRec(F->Edit2, u"SaltLength", 0),
+      CtrlRec(F->Edit3, u"OutDelimiter", 0),
+      CtrlRec(F->CheckBox3, u"Append", 0),
+      CtrlRec(F->SourceFileEdit, u"SrcFileName", 0),
+      CtrlRec(F->ResultFileEdit, u"OutFileName", 0),
+      CtrlRec(F->SourcePageControl, u"SrcType", 0),
+      CtrlRec(F->ResultPageControl, u"OutType", 0),
+      CtrlRec(F->OutFileFormatComboBox, u"OutFileFormat", 0),
+      CtrlRec(F->OutFileEndingsComboBox, u"OutFileEndings", 0),
+  };
+}
+
+}  // namespace
+
+void TMD5MainForm::GetSettingsFileName(bool ForLoad, String& FileName) {
+  const String Folder = TAppSettings::GetAppDataDir(SSettingsFolder, ForLoad ? String(SSettingsFile) : String());
+  FileName = TAppSettings::GetAppConfigPath(SSettingsFile, Folder);
+}
+
+void TMD5MainForm::LoadAppSettings(TAppSettings* AppSettings, const String&) {
+  LoadControls(AppSettings, SettingsRecords(this));
+  LoadRadioButtons(AppSettings, {RadioButton1, RadioButton2}, u"SaltR", false);
+}
+
+void TMD5MainForm::SaveAppSettings(TAppSettings* AppSettings, const String&) {
+  SaveControls(AppSettings, SettingsRecords(this));
+  SaveRadioButtons(AppSettings, {RadioButton1, RadioButton2}, u"SaltR", false);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,134 @@
+#pragma once
+// The main window: the source list or file, every option of a run, the result list or
+// file, and the commands that act on them.
+#include <memory>
+
+#include "forms/VAppFormUnit.h"
+#include "rtl/Types.h"
+#include "textio/uLineReaderWriter.h"
+#include "ui/Controls.h"
+#include "ui/FileDialogs.h"
+#include "ui/MemoStrings.h"
+
+namespace ostrel {
+
+// The application's title, the caption's first part.
+extern const char16_t* const SAppTitle;
+// The maker's product page.
+extern const char16_t* const SProductPageUrl;
+
+class TMD5MainForm : public TVAppForm {
+ public:
+  explicit TMD5MainForm(QWidget* AOwner = nullptr);
+  ~TMD5MainForm() override;
+
+  // Controls, in their designed order.
+  TLabel* SourceListLabel;
+  TMemo* SourceMemo;
+  TButton* Button1;
+  TLabel* Label14;
+  TLabel* Label15;
+  TButton* Button4;
+  TMemo* ResultMemo;
+  TLabel* ResultListLabel;
+  TComboBox* ComboBox1;
+  TEdit* Edit1;
+  TCheckBox* CheckBox1;
+  TCheckBox* CheckBox2;
+  TSaveDialog* ResultSaveDialog;
+  TButton* Button3;
+  TLabel* Label18;
+  TComboBox* ComboBox2;
+  TButton* Button5;
+  TOpenDialog* SourceOpenDialog;
+  TButton* Button6;
+  TButton* Button7;
+  TLabel* Label5;
+  TEdit* Edit2;
+  TRadioButton* RadioButton1;
+  TRadioButton* RadioButton2;
+  TPageControl* SourcePageControl;
+  TTabSheet* SrcListTabSheet;
+  TTabSheet* SrcFileTabSheet;
+  TPageControl* ResultPageControl;
+  TTabSheet* OutListTabSheet;
+  TTabSheet* OutFileTabSheet;
+  TLabel* Label4;
+  TEdit* Edit3;
+  TLabel* Label7;
+  TButton* SourceBrowseButton;
+  TButton* SourceExploreButton;
+  TEdit* SourceFileEdit;
+  TLabel* Label6;
+  TButton* ResultBrowseButton;
+  TButton* ResultExploreButton;
+  TEdit* ResultFileEdit;
+  TButton* Button2;
+  TCheckBox* CheckBox3;
+  TLabel* FileCompletedLabel;
+  TLabel* Label1;
+  TLabel* Label2;
+  TComboBox* OutFileFormatComboBox;
+  TComboBox* OutFileEndingsComboBox;
+  TLabel* Label3;
+  TLabel* Label8;
+  TComboBox* ComboBox3;
+
+  // The memos' lines.
+  TMemoStrings* SourceLines() const { return FSourceLines.get(); }
+  TMemoStrings* ResultLines() const { return FResultLines.get(); }
+
+  // Event handlers
+  void FormCreate(QObject* Sender);
+  void FormShow(QObject* Sender);
+  void Button1Click(QObject* Sender);
+  void Button2Click(QObject* Sender);
+  void Button3Click(QObject* Sender);
+  void Button4Click(QObject* Sender);
+  void Button5Click(QObject* Sender);
+  void Button6Click(QObject* Sender);
+  void Button7Click(QObject* Sender);
+  void RadioButton1Click(QObject* Sender);
+  void RadioButton2Click(QObject* Sender);
+  void SourceBrowseButtonClick(QObject* Sender);
+  void SourceExploreButtonClick(QObject* Sender);
+  void ResultBrowseButtonClick(QObject* Sender);
+  void ResultExploreButtonClick(QObject* Sender);
+  void SourceMemoChange(QObject* Sender);
+  void ResultMemoChange(QObject* Sender);
+  void Label15Click(QObject* Sender);
+
+  // Helpers
+  void GetSaveDelimiter(TComboBox* ComboBox, String& Delimiter);
+  void LoadStringsFromFile(TStrings* Strings, const String& FileName);
+  void SaveStringsToFile(TStrings* Strings, const String& FileName, const String& Delimiter);
+  void UpdateSaltControls();
+  void ShowFileInExplorer(const String& FileName);
+  void ShowWarningBox(const String& Text, const String& Title);
+  void GenerateHashList(uint8_t HashType, TEncoding* Encoding, TLineReader* Reader, TLineWriter* Writer,
+                        const String& Salt, int32_t SaltType, bool RandomSalt, int32_t SaltLength, bool LowerCase,
+                        bool OutSource, const String& Delimiter);
+  void GenerateRandomSalt(int32_t Count, bool LowerCase, String& Salt);
+
+  // Settings
+  void GetSettingsFileName(bool ForLoad, String& FileName) override;
+  void LoadAppSettings(TAppSettings* AppSettings, const String& FileName) override;
+  void SaveAppSettings(TAppSettings* AppSettings, const String& FileName) override;
+  void UpdateControlsState(bool Running) override;
+  bool ApplySettings() override;
+  void ProgressStart(QObject* Sender) override;
+
+ private:
+  void CreateControls();
+  void ConnectEvents();
+
+  std::unique_ptr<TMemoStrings> FSourceLines;
+  std::unique_ptr<TMemoStrings> FResultLines;
+};
+
+// The caption of the main window for a version "major.minor.release.build" (missing parts
+// are 0): "<title> major.minor (build release.build)"; the title alone when the version
+// does not read.
+String FormatCaptionVersion(const String& Title, const String& Version);
+
+}  // namespace ostrel

@@ -1,0 +1,79 @@
+// The program entry: the application object, its title and the main window, then the
+// message loop. "--screenshot FILE" renders the main window, as designed and with a small
+// sample run, into a PNG file without touching the settings.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <QGuiApplication>
+#include <QPixmap>
+
+#include "app/MD5MainFormUnit.h"
+#include "rtl/ParamStr.h"
+#include "ui/Application.h"
+#include "ui/QtString.h"
+
+namespace {
+
+bool HasDisplay() {
+#if defined(_WIN32) || defined(__APPLE__)
+  return true;
+#else
+  const auto Set = [](const char* Name) {
+    const char* V = std::getenv(Name);
+    return V != nullptr && *V != '\0';
+  };
+  return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM");
+#endif
+}
+
+int Screenshot(ostrel::TApplication& App, const char* FileName) {
+  using namespace ostrel;
+  App.Initialize();
+  TMD5MainForm Form;
+  Form.FormCreate(&Form);
+  Form.SourceLines()->SetText(u"alpha\r\nbravo\r\ncharlie\r\ndelta\r\n");
+  Form.ComboBox1->setCurrentIndex(1);
+  Form.Edit1->setText(QStringLiteral("pepper"));
+  Form.CheckBox1->setChecked(true);
+  Form.show();
+  Form.Button1Click(Form.Button1);
+  App.ProcessMessages();
+  if (!Form.grab().save(QString::fromLocal8Bit(FileName), "PNG")) {
+    std::fprintf(stderr, "ostrel: cannot write %s\n", FileName);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace ostrel;
+  SetCommandLine(argc, argv);
+  const char* ScreenshotFile = nullptr;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--screenshot") == 0) ScreenshotFile = argv[i + 1];
+  if (ScreenshotFile != nullptr && std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!HasDisplay()) {
+    std::fprintf(stderr,
+                 "ostrel: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                 "Use the command-line front end instead, for example:\n"
+                 "  ostrel-cli --help\n");
+    return 1;
+  }
+
+  TApplication App(argc, argv);
+  App.Initialize();
+  App.SetMainFormOnTaskBar(true);
+  App.SetTitle(SAppTitle);
+  if (ScreenshotFile != nullptr) return Screenshot(App, ScreenshotFile);
+  try {
+    App.CreateForm<TMD5MainForm>();
+  } catch (...) {
+    App.HandleException(std::current_exception());
+    return 1;
+  }
+  App.Run();
+  return 0;
+}

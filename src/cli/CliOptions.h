@@ -1,0 +1,40 @@
+#pragma once
+// The command line of ostrel-cli: from the arguments to the options of a run, or to the
+// message of a usage error. Pure: it reads no file and prints nothing.
+#include <cstdint>
+#include <vector>
+
+#include "app/engine/HashLineComposer.h"
+#include "rtl/Types.h"
+
+namespace ostrel {
+
+struct TCliOptions {
+  String Input;   // empty or "-": standard input
+  String Output;  // empty or "-": standard output
+  THashListOptions Hash;
+  bool Append = false;
+  bool WriteBOM = false;
+  String LineBreak;     // the platform's own unless --line-ending says otherwise
+  int32_t Threads = 0;  // 0: one per core
+  bool Quiet = false;
+};
+
+enum class TCliAction { Run, Help, Version, UsageError };
+
+struct TCliCommand {
+  TCliAction Action = TCliAction::Run;
+  TCliOptions Options;
+  String Error;  // the usage error's message, without the program name
+};
+
+// Args are the arguments after the program name.
+TCliCommand ParseCliOptions(const std::vector<String>& Args);
+
+// The text of --help.
+String CliUsage();
+
+// The line break a new file gets on this platform.
+String PlatformLineBreak();
+
+}  // namespace ostrel

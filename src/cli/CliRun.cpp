@@ -1,0 +1,125 @@
+#include "cli/CliRun.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "app/engine/uHashListEngine.h"
+#include "cli/ObservedStream.h"
+#include "cli/ParallelHashList.h"
+#include "cli/ProgressDisplay.h"
+#include "cli/StdStreams.h"
+#include "rtl/Files.h"
+#include "rtl/Random.h"
+#include "rtl/SysUtils.h"
+#include "rtl/Unicode.h"
+#include "textio/uLineReaderWriter.h"
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace ostrel {
+
+namespace {
+
+// Bytes per read and per write. The window reads and writes 1 KiB at a time; the bytes of
+// the output do not depend on it.
+constexpr int32_t kBlockSize = 64 * 1024;
+
+bool StdErrIsTerminal() {
+#ifdef _WIN32
+  return _isatty(2) != 0;
+#else
+  return ::isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+void PrintError(const char* Text) { std::fprintf(stderr, "ostrel-cli: %s\n", Text); }
+
+int32_t ThreadCount(const TCliOptions& Options) {
+  if (Options.Threads > 0) return Options.Threads;
+  return static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+int RunGeneration(const TCliOptions& Options) {
+  const bool fromStdin = Options.Input.empty() || Options.Input == u"-";
+  const bool toStdout = Options.Output.empty() || Options.Output == u"-";
+  const bool showProgress = !Options.Quiet && !fromStdin && StdErrIsTerminal() && FileExists(Options.Input);
+  TProgressDisplay display(stderr);
+  try {
+    Randomize();  // as the window does at every run
+    std::unique_ptr<TLineReader> reader;
+    std::unique_ptr<TLineWriter> writer;
+    std::atomic<int64_t> linesWritten{0};
+    std::function<int64_t()> linesDone = [&] { return linesWritten.load(); };
+
+    if (fromStdin) {
+      reader = std::make_unique<TLineReader>(new TStdInputStream(), kBlockSize, true);
+    } else if (showProgress) {
+      // The same file stream the file reader opens, observed: every block read redraws.
+      auto file = std::make_unique<TFileStream>(Options.Input, fmOpenRead | fmShareDenyWrite);
+      const int64_t size = file->Size();
+      auto* observed = new TObservedStream(file.release(), [&, size] {
+        display.Update(reader->StreamPosition(), size, linesDone());
+      });
+      reader = std::make_unique<TLineReader>(observed, kBlockSize, true);
+    } else {
+      reader = std::make_unique<TLineReader>(Options.Input, kBlockSize);
+    }
+
+    // Standard output is never truncated or moved: the shell opened it as it was told.
+    if (toStdout)
+      writer = std::make_unique<TLineWriter>(new TStdOutputStream(), true, nullptr, kBlockSize, true);
+    else
+      writer = std::make_unique<TLineWriter>(Options.Output, Options.Append, String(), nullptr, kBlockSize);
+    writer->SetWriteBOM(Options.WriteBOM);
+    writer->SetLineBreak(Options.LineBreak);
+
+    const int32_t threads = ThreadCount(Options);
+    if (threads == 1) {
+      linesDone = [&] { return static_cast<int64_t>(writer->LineIndex()); };
+      GenerateHashList(Options.Hash, TEncoding::UTF8(), reader.get(), writer.get());
+    } else {
+      GenerateHashListParallel(Options.Hash, TEncoding::UTF8(), reader.get(), writer.get(), threads, &linesWritten);
+    }
+
+    const int32_t count = writer->LineIndex();
+    writer->Close();
+    reader->Close();
+    display.Clear();
+    if (showProgress) std::fprintf(stderr, "Completed. %d HASH values generated.\n", count);
+    return 0;
+  } catch (const std::exception& e) {
+    display.Clear();
+    PrintError(e.what());
+    return 1;
+  }
+}
+
+}  // namespace
+
+int RunCliCommand(const TCliCommand& Command) {
+  switch (Command.Action) {
+    case TCliAction::Help:
+      std::fputs(Utf8Encode(CliUsage()).c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case TCliAction::Version:
+      std::printf("ostrel-cli %s\n", OSTREL_VERSION);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case TCliAction::UsageError:
+      PrintError(Utf8Encode(Command.Error).c_str());
+      std::fputs("Try 'ostrel-cli --help' for more information.\n", stderr);
+      return 2;
+    case TCliAction::Run:
+      break;
+  }
+  return RunGeneration(Command.Options);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,23 @@
+#pragma once
+// The generation engine on several threads, with the output in source order.
+#include <atomic>
+#include <cstdint>
+
+#include "app/engine/HashLineComposer.h"
+#include "rtl/Encoding.h"
+#include "textio/uLineReaderWriter.h"
+
+namespace ostrel {
+
+// Writes exactly the lines GenerateHashList writes (random salts aside) using Threads
+// workers. Each worker takes a batch of lines from Reader under one lock and composes them
+// with a THashLineComposer of its own; the batches go to Writer in source order, written by
+// whichever worker finds the next one due. With random salts every worker draws from a
+// generator of its own, seeded from the process-wide one. Reader and Writer are used by one
+// worker at a time, so they need not be ThreadSafe. The first error stops every worker and
+// is raised again here; lines written before it stay written. LinesWritten, when given,
+// counts the lines written.
+void GenerateHashListParallel(const THashListOptions& Options, TEncoding* Encoding, TLineReader* Reader,
+                              TLineWriter* Writer, int32_t Threads, std::atomic<int64_t>* LinesWritten = nullptr);
+
+}  // namespace ostrel

@@ -1,0 +1,45 @@
+#include "cli/ProgressDisplay.h"
+
+#include <algorithm>
+
+namespace ostrel {
+
+namespace {
+
+constexpr int kBarWidth = 30;
+
+}  // namespace
+
+std::string FormatProgress(int64_t Position, int64_t Size, int64_t Lines, double Seconds) {
+  // The reader reads ahead, so the position may pass the size a file had at the start.
+  const double fraction = Size > 0 ? std::clamp(static_cast<double>(Position) / static_cast<double>(Size), 0.0, 1.0) : 0.0;
+  const int filled = static_cast<int>(fraction * kBarWidth);
+  std::string text = "[" + std::string(static_cast<size_t>(filled), '#') +
+                     std::string(static_cast<size_t>(kBarWidth - filled), '.') + "]";
+  char tail[96];
+  const double rate = Seconds > 0 ? static_cast<double>(Lines) / Seconds : 0.0;
+  std::snprintf(tail, sizeof tail, " %3d%%  %lld lines  %.0f lines/s", static_cast<int>(fraction * 100),
+                static_cast<long long>(Lines), rate);
+  return text + tail;
+}
+
+TProgressDisplay::TProgressDisplay(std::FILE* Out) : FOut(Out), FStart(TClock::now()), FLast(FStart) {}
+
+void TProgressDisplay::Update(int64_t Position, int64_t Size, int64_t Lines) {
+  const auto now = TClock::now();
+  if (now - FLast < std::chrono::milliseconds(100)) return;
+  FLast = now;
+  const double seconds = std::chrono::duration<double>(now - FStart).count();
+  std::fprintf(FOut, "\r%s\033[K", FormatProgress(Position, Size, Lines, seconds).c_str());
+  std::fflush(FOut);
+  FDrawn = true;
+}
+
+void TProgressDisplay::Clear() {
+  if (!FDrawn) return;
+  std::fputs("\r\033[K", FOut);
+  std::fflush(FOut);
+  FDrawn = false;
+}
+
+}  // namespace ostrel

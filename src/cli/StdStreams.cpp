@@ -1,0 +1,63 @@
+#include "cli/StdStreams.h"
+
+#include "rtl/SysUtils.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace ostrel {
+
+namespace {
+
+#ifdef _WIN32
+intptr_t StdHandle(DWORD Which) { return reinterpret_cast<intptr_t>(GetStdHandle(Which)); }
+#endif
+
+// Where the output stands before anything is written: a disk file's current position (its
+// size when it is open for appending); 0 for a pipe or a terminal.
+int64_t StartPosition(intptr_t Handle) {
+#ifdef _WIN32
+  const HANDLE h = reinterpret_cast<HANDLE>(Handle);
+  if (GetFileType(h) != FILE_TYPE_DISK) return 0;
+  LARGE_INTEGER zero{}, pos{};
+  return SetFilePointerEx(h, zero, &pos, FILE_CURRENT) ? pos.QuadPart : 0;
+#else
+  const int fd = static_cast<int>(Handle);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags != -1 && (flags & O_APPEND) != 0) return st.st_size;
+  const off_t pos = ::lseek(fd, 0, SEEK_CUR);
+  return pos < 0 ? 0 : pos;
+#endif
+}
+
+}  // namespace
+
+#ifdef _WIN32
+TStdInputStream::TStdInputStream() : THandleStream(StdHandle(STD_INPUT_HANDLE)) {}
+TStdOutputStream::TStdOutputStream() : THandleStream(StdHandle(STD_OUTPUT_HANDLE)), FPosition(StartPosition(FHandle)) {}
+#else
+TStdInputStream::TStdInputStream() : THandleStream(STDIN_FILENO) {}
+TStdOutputStream::TStdOutputStream() : THandleStream(STDOUT_FILENO), FPosition(StartPosition(FHandle)) {}
+#endif
+
+int32_t TStdOutputStream::Write(const void* Buffer, int32_t Count) {
+  const int32_t put = THandleStream::Write(Buffer, Count);
+  FPosition += put;
+  return put;
+}
+
+int64_t TStdOutputStream::Seek(int64_t Offset, TSeekOrigin Origin) {
+  if (Offset == 0 && Origin == TSeekOrigin::soCurrent) return FPosition;
+  return -1;
+}
+
+void TStdOutputStream::SetSize(int64_t) { throw EStreamError(u"Standard output cannot be truncated"); }
+
+}  // namespace ostrel

@@ -1,0 +1,14 @@
+// ostrel-cli: hash lists from the command line, byte for byte as the window writes them.
+#include <vector>
+
+#include "cli/CliOptions.h"
+#include "cli/CliRun.h"
+#include "rtl/ParamStr.h"
+
+int main(int argc, char** argv) {
+  using namespace ostrel;
+  SetCommandLine(argc, argv);
+  std::vector<String> args;
+  for (int32_t i = 1; i <= ParamCount(); ++i) args.push_back(ParamStr(i));
+  return RunCliCommand(ParseCliOptions(args));
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Compression functions that have versions for particular x86 instructions, and the choice
+// among them. The choice is made once, on the first block, from cpuid; tests and the benchmark
+// may put any version this CPU can run in force, to run them all over the same messages.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#if defined(__x86_64__) || defined(_M_X64)
+#define OSTREL_DIGEST_X86 1
+#if defined(_MSC_VER) && !defined(__clang__)
+#define OSTREL_TARGET(features)  // MSVC compiles intrinsics without per-function flags
+#else
+#define OSTREL_TARGET(features) __attribute__((target(features)))
+#endif
+#endif
+
+namespace ostrel::digest_internal {
+
+using TBlockFunction32 = void (*)(uint32_t* State, const uint8_t* Blocks, size_t Count);
+using TBlockFunction64 = void (*)(uint64_t* State, const uint8_t* Blocks, size_t Count);
+// MD5 of eight padded single-block messages (8 x 64 bytes) from the initial state; writes the
+// eight resulting states, 4 words each, to States.
+using TLanesFunction = void (*)(const uint8_t* Blocks, uint32_t* States);
+
+// Portable versions, beside each digest class.
+void SHA1BlocksPortable(uint32_t* State, const uint8_t* Blocks, size_t Count);
+void SHA256BlocksPortable(uint32_t* State, const uint8_t* Blocks, size_t Count);
+void SHA512BlocksPortable(uint64_t* State, const uint8_t* Blocks, size_t Count);
+void MD5Lanes8Portable(const uint8_t* Blocks, uint32_t* States);
+
+#ifdef OSTREL_DIGEST_X86
+// Versions for instruction-set extensions, called only when the CPU has them.
+void SHA1BlocksShaNi(uint32_t* State, const uint8_t* Blocks, size_t Count);    // SHA, SSE4.1
+void SHA256BlocksShaNi(uint32_t* State, const uint8_t* Blocks, size_t Count);  // SHA, SSE4.1
+void SHA512BlocksAvx(uint64_t* State, const uint8_t* Blocks, size_t Count);    // AVX, BMI1, BMI2
+void SHA512BlocksAvx512(uint64_t* State, const uint8_t* Blocks, size_t Count); // and AVX-512 VL
+void MD5Lanes8Avx2(const uint8_t* Blocks, uint32_t* States);                    // AVX2
+#endif
+
+// What the digest classes call.
+extern std::atomic<TBlockFunction32> SHA1Blocks;
+extern std::atomic<TBlockFunction32> SHA256Blocks;
+extern std::atomic<TBlockFunction64> SHA512Blocks;
+extern std::atomic<TLanesFunction> MD5Lanes8;
+
+struct TCompressionVariant {
+  const char* Name;
+  void (*Select)();  // puts this version in force
+};
+
+// The versions of "SHA1", "SHA256", "SHA512" or "MD5x8" that this CPU can run, portable first and the
+// one chosen by default last.
+std::vector<TCompressionVariant> CompressionVariants(std::string_view Algorithm);
+
+// Puts the default choice back in force for every algorithm.
+void SelectDefaultCompression();
+
+}  // namespace ostrel::digest_internal

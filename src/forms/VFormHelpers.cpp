@@ -1,0 +1,88 @@
+// Class-level helpers of the window base class: shell, paths, control groups, combo boxes
+// and the texts of captions and about boxes.
+#include "forms/VFormUnit.h"
+#include "rtl/DateUtils.h"
+#include "rtl/Files.h"
+#include "rtl/ParamStr.h"
+#include "ui/QtString.h"
+
+namespace ostrel {
+
+namespace {
+
+const char16_t* const SCopyrightRange = u"Copyright (c) %.4d-%.2d%s";
+const char16_t* const SCopyright = u"Copyright (c) %.4d%s";
+const char16_t* const SEdition = u"%d-Bit Edition";
+
+String FormatCopyrightSuffix(int32_t StartYear, const String& Suffix) {
+  int32_t Year = 0, Month = 0, Day = 0;
+  DecodeDate(Now(), Year, Month, Day);
+  if (StartYear < Year) return Format(SCopyrightRange, StartYear, Year - 2000, Suffix);
+  return Format(SCopyright, StartYear, Suffix);
+}
+
+}  // namespace
+
+void TVForm::ExploreToFile(const String& FileName) {
+  if (FileName.empty()) return;
+  if (FileExists(FileName)) {
+    DialogService().ShowInFileManager(FileName);
+    return;
+  }
+  const String Folder = ExtractFileDir(FileName);
+  if (!Folder.empty() && DirectoryExists(Folder)) DialogService().OpenFolder(Folder);
+}
+
+String TVForm::BuildFilePath(const String& ADir, const String& AFileName) {
+  if (ADir.empty()) return AFileName;
+  return ADir + PathDelim + AFileName;
+}
+
+void TVForm::EnableControls(bool EnableValue, std::initializer_list<TControl*> Controls) {
+  for (TControl* Control : Controls)
+    if (Control != nullptr) Control->setEnabled(EnableValue);
+}
+
+void TVForm::ShowControls(bool ShowValue, std::initializer_list<TControl*> Controls) {
+  for (TControl* Control : Controls)
+    if (Control != nullptr) Control->setVisible(ShowValue);
+}
+
+bool TVForm::SetComboText(TComboBox* ComboBox, const String& Text) {
+  for (int i = 0; i < ComboBox->count(); ++i) {
+    if (CompareText(FromQString(ComboBox->itemText(i)), Text) == 0) {
+      ComboBox->setCurrentIndex(i);
+      return true;
+    }
+  }
+  ComboBox->setCurrentIndex(-1);
+  return false;
+}
+
+bool TVForm::SetComboIndex(TComboBox* ComboBox, int32_t Index) {
+  const bool Ok = Index >= 0 && Index < ComboBox->count();
+  ComboBox->setCurrentIndex(Ok ? Index : -1);
+  return Ok;
+}
+
+String TVForm::FormatCopyright(int32_t StartYear) { return FormatCopyrightSuffix(StartYear, String()); }
+
+String TVForm::FormatCopyright(int32_t StartYear, const String& CompanyName) {
+  return FormatCopyrightSuffix(StartYear, u" " + CompanyName);
+}
+
+String TVForm::FormatEdition() { return Format(SEdition, static_cast<int32_t>(sizeof(void*) * 8)); }
+
+String TVForm::FormatAppTitleVersion(const String& AppTitle, const String& AppVersion, bool No64DebugInfo) {
+  String Result = AppTitle + u" " + AppVersion;
+  if (No64DebugInfo) return Result;
+  for (int32_t i = 1; i < ParamCount(); ++i) {
+    if (ParamStr(i) == u"-applabel") {
+      Result += u" " + ParamStr(i + 1);
+      break;
+    }
+  }
+  return Result;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,581 @@
+#include "settings/uAppSettings.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "collections/VHashedStringList.h"
+#include "rtl/DateUtils.h"
+#include "rtl/Encoding.h"
+#include "rtl/Random.h"
+#include "rtl/SysUtils.h"
+#include "rtl/Unicode.h"
+#include "settings/uCipher.h"
+
+namespace ostrel {
+
+// ---------------------------------------------------------------------------------------
+// Typed value functions
+
+String GetStringValue(TStrings* Strings, const String& Name) {
+  String value;
+  TryGetStringValue(Strings, Name, value);
+  return value;
+}
+
+bool TryGetStringValue(TStrings* Strings, const String& Name, String& Value) {
+  const int32_t p = Strings->IndexOfName(Name);
+  if (p < 0) return false;
+  const Char separator = Strings->NameValueSeparator();
+  auto take = [&](const String& line) {
+    const size_t sep = line.find(separator);
+    if (sep == String::npos) {
+      Value.clear();
+    } else {
+      Value.assign(line, sep + 1);
+    }
+  };
+  if (const auto* list = dynamic_cast<const TStringList*>(Strings)) {
+    take(list->GetRef(p));  // no copy of the whole line
+  } else {
+    take(Strings->Get(p));
+  }
+  return true;
+}
+
+void SetStringValue(TStrings* Strings, const String& Name, const String& Value) {
+  int32_t p = Strings->IndexOfName(Name);
+  if (!Value.empty()) {
+    if (p < 0) p = Strings->Add(String());
+    String line;
+    line.reserve(Name.size() + 1 + Value.size());
+    line += Name;
+    line += Strings->NameValueSeparator();
+    line += Value;
+    Strings->Put(p, line);
+  } else if (p >= 0) {
+    Strings->Delete(p);
+  }
+}
+
+bool ValueExists(TStrings* Strings, const String& Name) { return Strings->IndexOfName(Name) >= 0; }
+
+bool TryGetBoolValue(TStrings* Strings, const String& Name, bool& Value) {
+  String s;
+  if (!TryGetStringValue(Strings, Name, s)) return false;
+  if (s == u"1") {
+    Value = true;
+    return true;
+  }
+  if (s == u"0") {
+    Value = false;
+    return true;
+  }
+  return false;
+}
+
+bool GetBoolValueDef(TStrings* Strings, const String& Name, bool DefValue) {
+  bool value = DefValue;
+  return TryGetBoolValue(Strings, Name, value) ? value : DefValue;
+}
+
+void SetBoolValue(TStrings* Strings, const String& Name, bool Value) {
+  SetStringValue(Strings, Name, Value ? u"1" : u"0");
+}
+
+bool TryGetIntValue(TStrings* Strings, const String& Name, int32_t& Value, int32_t MinValue, int32_t MaxValue) {
+  String s;
+  int32_t v;
+  if (!TryGetStringValue(Strings, Name, s) || !TryStrToInt(s, v) || v < MinValue || v > MaxValue) return false;
+  Value = v;
+  return true;
+}
+
+int32_t GetIntValueDef(TStrings* Strings, const String& Name, int32_t DefValue) {
+  int32_t value = DefValue;
+  return TryGetIntValue(Strings, Name, value, INT32_MIN, INT32_MAX) ? value : DefValue;
+}
+
+void SetIntValue(TStrings* Strings, const String& Name, int32_t Value) { SetStringValue(Strings, Name, IntToStr(Value)); }
+
+bool TryGetInt64Value(TStrings* Strings, const String& Name, int64_t& Value, int64_t MinValue, int64_t MaxValue) {
+  String s;
+  int64_t v;
+  if (!TryGetStringValue(Strings, Name, s) || !TryStrToInt64(s, v) || v < MinValue || v > MaxValue) return false;
+  Value = v;
+  return true;
+}
+
+int64_t GetInt64ValueDef(TStrings* Strings, const String& Name, int64_t DefValue) {
+  int64_t value = DefValue;
+  return TryGetInt64Value(Strings, Name, value, INT64_MIN, INT64_MAX) ? value : DefValue;
+}
+
+void SetInt64Value(TStrings* Strings, const String& Name, int64_t Value) {
+  SetStringValue(Strings, Name, IntToStr(Value));
+}
+
+bool TryGetDateTimeValue(TStrings* Strings, const String& Name, TDateTime& Value) {
+  int64_t seconds;
+  if (!TryGetInt64Value(Strings, Name, seconds, 0, INT64_MAX)) return false;
+  Value = seconds == 0 ? 0.0 : UnixToDateTime(seconds);
+  return true;
+}
+
+TDateTime GetDateTimeValueDef(TStrings* Strings, const String& Name, TDateTime DefValue) {
+  TDateTime value = DefValue;
+  return TryGetDateTimeValue(Strings, Name, value) ? value : DefValue;
+}
+
+void SetDateTimeValue(TStrings* Strings, const String& Name, TDateTime Value) {
+  SetStringValue(Strings, Name, Value == 0 ? String(u"0") : IntToStr(DateTimeToUnix(Value)));
+}
+
+bool TryDecodeDateValue(TStrings* Strings, const String& Name, TDateTime& Value) {
+  int32_t year, month, day;
+  if (!TryGetIntValue(Strings, Name + u"Year", year, 1, INT32_MAX)) return false;
+  if (!TryGetIntValue(Strings, Name + u"Month", month, 1, 12)) return false;
+  if (!TryGetIntValue(Strings, Name + u"Day", day, 1, 31)) return false;
+  Value = EncodeDate(year, month, day);  // raises for a day the calendar does not have
+  return true;
+}
+
+TDateTime DecodeDateValueDef(TStrings* Strings, const String& Name, TDateTime DefValue) {
+  TDateTime value = DefValue;
+  return TryDecodeDateValue(Strings, Name, value) ? value : DefValue;
+}
+
+void EncodeDateValue(TStrings* Strings, const String& Name, TDateTime Value) {
+  int32_t year, month, day;
+  DecodeDate(Value, year, month, day);
+  SetIntValue(Strings, Name + u"Year", year);
+  SetIntValue(Strings, Name + u"Month", month);
+  SetIntValue(Strings, Name + u"Day", day);
+}
+
+bool TryDecodeTimeValue(TStrings* Strings, const String& Name, TDateTime& Value) {
+  int32_t hour, minute, second;
+  if (!TryGetIntValue(Strings, Name + u"Hour", hour, 0, 23)) return false;
+  if (!TryGetIntValue(Strings, Name + u"Minute", minute, 0, 59)) return false;
+  if (!TryGetIntValue(Strings, Name + u"Second", second, 0, 59)) return false;
+  Value = EncodeTime(hour, minute, second, 0);
+  return true;
+}
+
+TDateTime DecodeTimeValueDef(TStrings* Strings, const String& Name, TDateTime DefValue) {
+  TDateTime value = DefValue;
+  return TryDecodeTimeValue(Strings, Name, value) ? value : DefValue;
+}
+
+void EncodeTimeValue(TStrings* Strings, const String& Name, TDateTime Value) {
+  int32_t hour, minute, second, msec;
+  DecodeTime(Value, hour, minute, second, msec);
+  SetIntValue(Strings, Name + u"Hour", hour);
+  SetIntValue(Strings, Name + u"Minute", minute);
+  SetIntValue(Strings, Name + u"Second", second);
+}
+
+// ---------------------------------------------------------------------------------------
+// TAppSettings: construction and file
+
+TAppSettings::TAppSettings() : FStrings(new TVHashedStringList(256)) {}
+
+TAppSettings::~TAppSettings() { delete FStrings; }
+
+void TAppSettings::Clear() { FStrings->Clear(); }
+
+void TAppSettings::LoadFromFile(const String& AFileName) {
+  TBytes bytes;
+  {
+    TFileStream stream(AFileName, fmOpenRead | fmShareDenyWrite);
+    const int64_t size = stream.Size();
+    if (size > INT32_MAX) throw EReadError(SReadError);  // beyond what one text can hold
+    bytes.resize(static_cast<size_t>(size));
+    if (size > 0) stream.ReadBuffer(bytes.data(), size);
+  }
+  size_t skip = 0;
+  if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) skip = 3;
+  // Strict decoding: invalid UTF-8 raises here, before the store changes.
+  String text = TEncoding::UTF8()->GetString(bytes.data() + skip, static_cast<int32_t>(bytes.size() - skip));
+  bytes = TBytes();
+  const size_t nul = text.find(u'\0');
+  if (nul != String::npos) text.resize(nul);
+  // Lines end at CR LF, lone CR or lone LF; a last line without an end counts too.
+  const size_t n = text.size();
+  int32_t lines = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 == n || text[i + 1] != u'\n'))) ++lines;
+  FStrings->BeginUpdate();
+  try {
+    FStrings->Clear();
+    if (auto* list = dynamic_cast<TStringList*>(FStrings)) list->Capacity(lines + 1);
+    size_t start = 0;
+    while (start < n) {
+      size_t p = start;
+      while (p < n && text[p] != u'\r' && text[p] != u'\n') ++p;
+      FStrings->Add(text.substr(start, p - start));
+      if (p < n && text[p] == u'\r') ++p;
+      if (p < n && text[p] == u'\n') ++p;
+      start = p;
+    }
+  } catch (...) {
+    FStrings->EndUpdate();
+    throw;
+  }
+  FStrings->EndUpdate();
+}
+
+void TAppSettings::SaveToFile(const String& AFileName) {
+  std::string out("\xEF\xBB\xBF");
+  const int32_t n = FStrings->Count();
+  auto* hashed = dynamic_cast<TStringList*>(FStrings);
+  for (int32_t i = 0; i < n; ++i) {
+    if (hashed) {
+      Utf8EncodeAppend(hashed->GetRef(i), out);
+    } else {
+      Utf8EncodeAppend(FStrings->Get(i), out);
+    }
+    out += "\r\n";
+  }
+  TFileStream stream(AFileName, fmCreate);
+  stream.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
+}
+
+// ---------------------------------------------------------------------------------------
+// Names
+
+String TAppSettings::ExpandPropertyName(const String& Name, const String& PropName) const {
+  if (Name.empty()) return PropName;
+  return Name + FPropertyDelimiter + PropName;
+}
+
+String TAppSettings::ExpandPropertyName(const String& Name, int32_t Index, const String& PropName) const {
+  if (Index < 0) return ExpandPropertyName(Name, PropName);
+  return ExpandPropertyName(Name, PropName + IntToStr(Index));
+}
+
+bool TAppSettings::PropertyExists(const String& Name, const String& PropName) const {
+  return ValueExists(FStrings, ExpandPropertyName(Name, PropName));
+}
+
+bool TAppSettings::PropertyExists(const String& Name, int32_t Index, const String& PropName) const {
+  return ValueExists(FStrings, ExpandPropertyName(Name, Index, PropName));
+}
+
+// ---------------------------------------------------------------------------------------
+// Typed properties: the value function of the same kind on the expanded name.
+
+#define OSTREL_PROP_NAME ExpandPropertyName(Name, PropName)
+#define OSTREL_IPROP_NAME ExpandPropertyName(Name, Index, PropName)
+
+String TAppSettings::GetStringProperty(const String& Name, const String& PropName) const {
+  return GetStringValue(FStrings, OSTREL_PROP_NAME);
+}
+String TAppSettings::GetStringProperty(const String& Name, int32_t Index, const String& PropName) const {
+  return GetStringValue(FStrings, OSTREL_IPROP_NAME);
+}
+void TAppSettings::SetStringProperty(const String& Name, const String& PropName, const String& Value) {
+  SetStringValue(FStrings, OSTREL_PROP_NAME, Value);
+}
+void TAppSettings::SetStringProperty(const String& Name, int32_t Index, const String& PropName, const String& Value) {
+  SetStringValue(FStrings, OSTREL_IPROP_NAME, Value);
+}
+
+bool TAppSettings::TryGetBoolProperty(const String& Name, const String& PropName, bool& Value) const {
+  return TryGetBoolValue(FStrings, OSTREL_PROP_NAME, Value);
+}
+bool TAppSettings::TryGetBoolProperty(const String& Name, int32_t Index, const String& PropName, bool& Value) const {
+  return TryGetBoolValue(FStrings, OSTREL_IPROP_NAME, Value);
+}
+bool TAppSettings::GetBoolPropertyDef(const String& Name, const String& PropName, bool DefValue) const {
+  return GetBoolValueDef(FStrings, OSTREL_PROP_NAME, DefValue);
+}
+bool TAppSettings::GetBoolPropertyDef(const String& Name, int32_t Index, const String& PropName, bool DefValue) const {
+  return GetBoolValueDef(FStrings, OSTREL_IPROP_NAME, DefValue);
+}
+void TAppSettings::SetBoolProperty(const String& Name, const String& PropName, bool Value) {
+  SetBoolValue(FStrings, OSTREL_PROP_NAME, Value);
+}
+void TAppSettings::SetBoolProperty(const String& Name, int32_t Index, const String& PropName, bool Value) {
+  SetBoolValue(FStrings, OSTREL_IPROP_NAME, Value);
+}
+
+bool TAppSettings::TryGetIntProperty(const String& Name, const String& PropName, int32_t& Value, int32_t MinValue,
+                                     int32_t MaxValue) const {
+  return TryGetIntValue(FStrings, OSTREL_PROP_NAME, Value, MinValue, MaxValue);
+}
+bool TAppSettings::TryGetIntProperty(const String& Name, int32_t Index, const String& PropName, int32_t& Value,
+                                     int32_t MinValue, int32_t MaxValue) const {
+  return TryGetIntValue(FStrings, OSTREL_IPROP_NAME, Value, MinValue, MaxValue);
+}
+int32_t TAppSettings::GetIntPropertyDef(const String& Name, const String& PropName, int32_t DefValue) const {
+  return GetIntValueDef(FStrings, OSTREL_PROP_NAME, DefValue);
+}
+int32_t TAppSettings::GetIntPropertyDef(const String& Name, int32_t Index, const String& PropName,
+                                        int32_t DefValue) const {
+  return GetIntValueDef(FStrings, OSTREL_IPROP_NAME, DefValue);
+}
+void TAppSettings::SetIntProperty(const String& Name, const String& PropName, int32_t Value) {
+  SetIntValue(FStrings, OSTREL_PROP_NAME, Value);
+}
+void TAppSettings::SetIntProperty(const String& Name, int32_t Index, const String& PropName, int32_t Value) {
+  SetIntValue(FStrings, OSTREL_IPROP_NAME, Value);
+}
+
+bool TAppSettings::TryGetInt64Property(const String& Name, const String& PropName, int64_t& Value, int64_t MinValue,
+                                       int64_t MaxValue) const {
+  return TryGetInt64Value(FStrings, OSTREL_PROP_NAME, Value, MinValue, MaxValue);
+}
+bool TAppSettings::TryGetInt64Property(const String& Name, int32_t Index, const String& PropName, int64_t& Value,
+                                       int64_t MinValue, int64_t MaxValue) const {
+  return TryGetInt64Value(FStrings, OSTREL_IPROP_NAME, Value, MinValue, MaxValue);
+}
+int64_t TAppSettings::GetInt64PropertyDef(const String& Name, const String& PropName, int64_t DefValue) const {
+  return GetInt64ValueDef(FStrings, OSTREL_PROP_NAME, DefValue);
+}
+int64_t TAppSettings::GetInt64PropertyDef(const String& Name, int32_t Index, const String& PropName,
+                                          int64_t DefValue) const {
+  return GetInt64ValueDef(FStrings, OSTREL_IPROP_NAME, DefValue);
+}
+void TAppSettings::SetInt64Property(const String& Name, const String& PropName, int64_t Value) {
+  SetInt64Value(FStrings, OSTREL_PROP_NAME, Value);
+}
+void TAppSettings::SetInt64Property(const String& Name, int32_t Index, const String& PropName, int64_t Value) {
+  SetInt64Value(FStrings, OSTREL_IPROP_NAME, Value);
+}
+
+bool TAppSettings::TryGetDateTimeProperty(const String& Name, const String& PropName, TDateTime& Value) const {
+  return TryGetDateTimeValue(FStrings, OSTREL_PROP_NAME, Value);
+}
+bool TAppSettings::TryGetDateTimeProperty(const String& Name, int32_t Index, const String& PropName,
+                                          TDateTime& Value) const {
+  return TryGetDateTimeValue(FStrings, OSTREL_IPROP_NAME, Value);
+}
+TDateTime TAppSettings::GetDateTimePropertyDef(const String& Name, const String& PropName, TDateTime DefValue) const {
+  return GetDateTimeValueDef(FStrings, OSTREL_PROP_NAME, DefValue);
+}
+TDateTime TAppSettings::GetDateTimePropertyDef(const String& Name, int32_t Index, const String& PropName,
+                                               TDateTime DefValue) const {
+  return GetDateTimeValueDef(FStrings, OSTREL_IPROP_NAME, DefValue);
+}
+void TAppSettings::SetDateTimeProperty(const String& Name, const String& PropName, TDateTime Value) {
+  SetDateTimeValue(FStrings, OSTREL_PROP_NAME, Value);
+}
+void TAppSettings::SetDateTimeProperty(const String& Name, int32_t Index, const String& PropName, TDateTime Value) {
+  SetDateTimeValue(FStrings, OSTREL_IPROP_NAME, Value);
+}
+
+bool TAppSettings::TryDecodeDateProperty(const String& Name, const String& PropName, TDateTime& Value) const {
+  return TryDecodeDateValue(FStrings, OSTREL_PROP_NAME, Value);
+}
+bool TAppSettings::TryDecodeDateProperty(const String& Name, int32_t Index, const String& PropName,
+                                         TDateTime& Value) const {
+  return TryDecodeDateValue(FStrings, OSTREL_IPROP_NAME, Value);
+}
+TDateTime TAppSettings::DecodeDatePropertyDef(const String& Name, const String& PropName, TDateTime DefValue) const {
+  return DecodeDateValueDef(FStrings, OSTREL_PROP_NAME, DefValue);
+}
+TDateTime TAppSettings::DecodeDatePropertyDef(const String& Name, int32_t Index, const String& PropName,
+                                              TDateTime DefValue) const {
+  return DecodeDateValueDef(FStrings, OSTREL_IPROP_NAME, DefValue);
+}
+void TAppSettings::EncodeDateProperty(const String& Name, const String& PropName, TDateTime Value) {
+  EncodeDateValue(FStrings, OSTREL_PROP_NAME, Value);
+}
+void TAppSettings::EncodeDateProperty(const String& Name, int32_t Index, const String& PropName, TDateTime Value) {
+  EncodeDateValue(FStrings, OSTREL_IPROP_NAME, Value);
+}
+
+bool TAppSettings::TryDecodeTimeProperty(const String& Name, const String& PropName, TDateTime& Value) const {
+  return TryDecodeTimeValue(FStrings, OSTREL_PROP_NAME, Value);
+}
+bool TAppSettings::TryDecodeTimeProperty(const String& Name, int32_t Index, const String& PropName,
+                                         TDateTime& Value) const {
+  return TryDecodeTimeValue(FStrings, OSTREL_IPROP_NAME, Value);
+}
+TDateTime TAppSettings::DecodeTimePropertyDef(const String& Name, const String& PropName, TDateTime DefValue) const {
+  return DecodeTimeValueDef(FStrings, OSTREL_PROP_NAME, DefValue);
+}
+TDateTime TAppSettings::DecodeTimePropertyDef(const String& Name, int32_t Index, const String& PropName,
+                                              TDateTime DefValue) const {
+  return DecodeTimeValueDef(FStrings, OSTREL_IPROP_NAME, DefValue);
+}
+void TAppSettings::EncodeTimeProperty(const String& Name, const String& PropName, TDateTime Value) {
+  EncodeTimeValue(FStrings, OSTREL_PROP_NAME, Value);
+}
+void TAppSettings::EncodeTimeProperty(const String& Name, int32_t Index, const String& PropName, TDateTime Value) {
+  EncodeTimeValue(FStrings, OSTREL_IPROP_NAME, Value);
+}
+
+#undef OSTREL_PROP_NAME
+#undef OSTREL_IPROP_NAME
+
+// ---------------------------------------------------------------------------------------
+// Lists and multi-line texts
+
+int32_t TAppSettings::GetItemCount(const String& Name) const { return GetIntValueDef(FStrings, Name + u"N", -1); }
+
+void TAppSettings::SetItemCount(const String& Name, int32_t Value) { SetIntValue(FStrings, Name + u"N", Value); }
+
+namespace {
+
+// The items of a list whose count exceeds the number of lines in the store: most of them
+// cannot have a line. One pass over the lines finds those that do (the last line of a
+// name wins, as for a look-up), so a damaged count of a billion costs no billion look-ups.
+std::vector<std::pair<int32_t, String>> StoredItems(TStrings* Strings, const String& Prefix, const String& SubItem,
+                                                    int32_t Count) {
+  const auto* list = dynamic_cast<const TStringList*>(Strings);
+  const bool caseSensitive = list && list->CaseSensitive();
+  auto key = [&](StringView s) { return caseSensitive ? String(s) : AnsiUpperCase(s); };
+  const String prefix = key(Prefix), suffix = key(SubItem);
+  const Char separator = Strings->NameValueSeparator();
+  std::vector<std::pair<int32_t, String>> found;
+  const int32_t lines = Strings->Count();
+  for (int32_t i = 0; i < lines; ++i) {
+    const String line = Strings->Get(i);
+    const size_t sep = line.find(separator);
+    if (sep == String::npos || sep < prefix.size() + suffix.size() + 1) continue;
+    const String name = key(StringView(line).substr(0, sep));
+    if (name.compare(0, prefix.size(), prefix) != 0 || name.compare(sep - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    const StringView digits = StringView(name).substr(prefix.size(), sep - prefix.size() - suffix.size());
+    if (digits.size() > 10 || digits[0] < u'1' || digits[0] > u'9') continue;
+    int64_t index = 0;
+    bool ok = true;
+    for (const Char c : digits) {
+      if (c < u'0' || c > u'9') {
+        ok = false;
+        break;
+      }
+      index = index * 10 + (c - u'0');
+    }
+    if (!ok || index > Count) continue;
+    found.emplace_back(static_cast<int32_t>(index), line.substr(sep + 1));
+  }
+  // Stable: among lines of one item the last stays last.
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return found;
+}
+
+}  // namespace
+
+bool TAppSettings::LoadStrings(TStrings* AStrings, const String& SName, const String& AItem, const String& ASubItem,
+                               bool ANonEmpty) const {
+  const int32_t n = GetItemCount(SName);
+  if (n <= 0) return n >= 0;
+  const String prefix = SName + AItem;
+  // One update bracket around the additions: a list shown on screen redraws once.
+  AStrings->BeginUpdate();
+  try {
+    if (n <= FStrings->Count()) {
+      String name;
+      for (int32_t i = 1; i <= n; ++i) {
+        name = prefix;
+        name += IntToStr(i);
+        name += ASubItem;
+        String value = GetStringValue(FStrings, name);
+        if (ANonEmpty && value.empty()) continue;
+        AStrings->Add(value);
+      }
+    } else {
+      const auto items = StoredItems(FStrings, prefix, ASubItem, n);
+      size_t k = 0;
+      for (int32_t i = 1; i <= n; ++i) {
+        String value;
+        while (k < items.size() && items[k].first == i) value = items[k++].second;
+        if (ANonEmpty && value.empty()) {
+          if (k == items.size()) break;  // nothing but skipped items left
+          continue;
+        }
+        AStrings->Add(value);
+      }
+    }
+  } catch (...) {
+    AStrings->EndUpdate();
+    throw;
+  }
+  AStrings->EndUpdate();
+  return true;
+}
+
+void TAppSettings::SaveStrings(TStrings* AStrings, const String& SName, const String& AItem, const String& ASubItem,
+                               bool ANonEmpty) {
+  const String prefix = SName + AItem;
+  String name;
+  int32_t k = 0;
+  const int32_t n = AStrings->Count();
+  // Room for a long list at once; only when the store at least doubles, so that many short
+  // lists still grow the store geometrically.
+  if (n >= FStrings->Count())
+    if (auto* list = dynamic_cast<TStringList*>(FStrings)) list->Capacity(FStrings->Count() + n + 1);
+  for (int32_t i = 0; i < n; ++i) {
+    const String line = AStrings->Get(i);
+    if (ANonEmpty && line.empty()) continue;
+    ++k;
+    name = prefix;
+    name += IntToStr(k);
+    name += ASubItem;
+    SetStringValue(FStrings, name, line);
+  }
+  SetItemCount(SName, k);
+}
+
+bool TAppSettings::TryLoadTextSetting(const String& SName, String& Text, const String& AItem, const String& ASubItem,
+                                      bool ANonEmpty) const {
+  TStringList lines;
+  if (!LoadStrings(&lines, SName, AItem, ASubItem, ANonEmpty)) return false;
+  String text;
+  const int32_t n = lines.Count();
+  for (int32_t i = 0; i < n; ++i) {
+    text += lines.GetRef(i);
+    text += u"\r\n";
+  }
+  Text = std::move(text);
+  return true;
+}
+
+String TAppSettings::LoadTextSetting(const String& SName, const String& AItem, const String& ASubItem,
+                                     bool ANonEmpty) const {
+  String text;
+  TryLoadTextSetting(SName, text, AItem, ASubItem, ANonEmpty);
+  return text;
+}
+
+void TAppSettings::SaveTextSetting(const String& SName, const String& SValue, const String& AItem,
+                                   const String& ASubItem, bool ANonEmpty) {
+  TStringList lines;
+  lines.SetText(SValue);  // splits at CR LF, lone CR and lone LF; no empty line after a final break
+  SaveStrings(&lines, SName, AItem, ASubItem, ANonEmpty);
+}
+
+// ---------------------------------------------------------------------------------------
+// Enciphered values
+
+RawByteString TAppSettings::EncryptValue(const RawByteString& AValue, TBlockCipher* Cipher) {
+  if (!Cipher) throw EArgumentNilException(Format(SParamIsNil, String(u"Cipher")));
+  RawByteString plain;
+  plain.reserve(8 + AValue.size());
+  for (int i = 0; i < 8; ++i) plain.push_back(static_cast<char>(1 + Random(255)));
+  plain += AValue;
+  Cipher->Reset();
+  RawByteString text = Cipher->EncryptString(plain);
+  SecureZero(plain.data(), plain.size());
+  return ":$" + text;
+}
+
+RawByteString TAppSettings::DecryptValue(const RawByteString& AValue, TBlockCipher* Cipher) {
+  if (AValue.empty() || AValue[0] != ':') return AValue;
+  if (!Cipher) throw EArgumentNilException(Format(SParamIsNil, String(u"Cipher")));
+  Cipher->Reset();
+  if (AValue.size() >= 2 && AValue[1] == '$') {
+    RawByteString plain = Cipher->DecryptString(AValue.substr(2));
+    RawByteString result = plain.size() > 8 ? plain.substr(8) : RawByteString();
+    SecureZero(plain.data(), plain.size());
+    return result;
+  }
+  return Cipher->DecryptString(AValue.substr(1));
+}
+
+}  // namespace ostrel

@@ -1,0 +1,200 @@
+// Runs the ostrel-cli executable and compares its output with what the window's "File"
+// destination writes: a file reader with 1 KiB blocks, a file writer with no encoding and
+// 1 KiB buffer, the byte-order mark and line break set, then the engine.
+// POSIX only: it runs the executable through the shell.
+#ifndef _WIN32
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "app/engine/uHashListEngine.h"
+#include "textio/TextIoTestSupport.h"
+
+namespace ostrel {
+namespace {
+
+using namespace textio_test;
+
+struct TResult {
+  int Status;
+  std::string Out, Err;
+};
+
+class CliEndToEnd : public ::testing::Test {
+ protected:
+  // Runs "ostrel-cli Args" through the shell, which also applies any redirection in Args.
+  TResult Cli(const std::string& args) {
+    const std::string out = dir.Path("stdout"), err = dir.Path("stderr");
+    const std::string command = std::string(OSTREL_CLI_PATH) + " " + args + " >" + out + " 2>" + err;
+    return Shell(command, out, err);
+  }
+  TResult Shell(const std::string& command, const std::string& out = "", const std::string& err = "") {
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out.empty() ? "" : ReadBytes(out), err.empty() ? "" : ReadBytes(err)};
+  }
+
+  static void WindowWrites(const std::string& input, const std::string& output, const THashListOptions& options,
+                           bool append, bool bom, const String& lineBreak) {
+    TLineReader reader(Utf8Decode(input), 1024);
+    TLineWriter writer(Utf8Decode(output), append, u"", nullptr, 1024);
+    writer.SetWriteBOM(bom);
+    writer.SetLineBreak(lineBreak);
+    GenerateHashList(options, TEncoding::UTF8(), &reader, &writer);
+    writer.Close();
+    reader.Close();
+  }
+
+  TScratchDir dir;
+};
+
+struct TOptionSet {
+  const char* args;
+  THashListOptions options;
+  bool bom;
+  const char16_t* lineBreak;
+};
+
+THashListOptions Options(uint8_t hashType, const char16_t* salt, int32_t saltType, bool lower, bool outSource,
+                         const char16_t* delimiter = u",") {
+  THashListOptions o;
+  o.HashType = hashType;
+  o.Salt = salt;
+  o.SaltType = saltType;
+  o.LowerCase = lower;
+  o.OutSource = outSource;
+  o.Delimiter = delimiter;
+  return o;
+}
+
+TEST_F(CliEndToEnd, WritesTheBytesTheWindowWritesForEveryKindOfInput) {
+  std::mt19937 rng(11);
+  std::string binary(20000, '\0');
+  for (auto& b : binary) b = static_cast<char>(rng() % 7 == 0 ? 0 : rng());
+  const std::pair<const char*, std::string> inputs[] = {
+      {"plain", "abc\r\nhello world\n\nlast"},
+      {"marked", "\xEF\xBB\xBF\xC3\xA9\r\nx\r\n"},
+      {"utf16", std::string("\xFF\xFE" "a\0\n\0\xE9\0", 8)},
+      {"invalid", "caf\xE9\n\xFF\xFE\xFD\n"},
+      {"lone-mark", "\xFF\xFE"},
+      {"binary", binary},
+      {"long-line", std::string(1000000, 'x') + "\ny"},
+      {"empty", ""},
+      {"only-mark", "\xEF\xBB\xBF"},
+  };
+  const TOptionSet sets[] = {
+      {"", Options(0, u"", 0, false, false), false, u"\n"},
+      {"-a sha256 -l -S -d ';'", Options(2, u"", 0, true, true, u";"), false, u"\n"},
+      {"-s xy -t 3 -a SHA-512 --line-ending crlf --bom", Options(4, u"xy", 3, false, false), true, u"\r\n"},
+      {"-a sha1 -s 'p q' -t 6 -l -S -j 3", Options(1, u"p q", 6, true, true), false, u"\n"},
+  };
+  for (const auto& [name, bytes] : inputs) {
+    const std::string in = dir.Path(std::string(name) + ".txt");
+    WriteBytes(in, bytes);
+    for (const auto& set : sets) {
+      WindowWrites(in, dir.Path("window.txt"), set.options, false, set.bom, set.lineBreak);
+      const TResult r = Cli(std::string(set.args) + " -o " + dir.Path("cli.txt") + " " + in);
+      EXPECT_EQ(r.Status, 0) << name << " " << set.args << ": " << r.Err;
+      EXPECT_EQ(ReadBytes(dir.Path("cli.txt")), ReadBytes(dir.Path("window.txt"))) << name << " " << set.args;
+    }
+  }
+}
+
+TEST_F(CliEndToEnd, AppendsAsTheWindowAppends) {
+  WriteBytes(dir.Path("in.txt"), "one\ntwo\n");
+  WriteBytes(dir.Path("cli.txt"), "kept\n");
+  WriteBytes(dir.Path("window.txt"), "kept\n");
+  WindowWrites(dir.Path("in.txt"), dir.Path("window.txt"), Options(0, u"", 0, true, false), true, true, u"\n");
+  const TResult r = Cli("--append --bom -l -o " + dir.Path("cli.txt") + " " + dir.Path("in.txt"));
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(ReadBytes(dir.Path("cli.txt")), ReadBytes(dir.Path("window.txt")));
+  EXPECT_EQ(ReadBytes(dir.Path("cli.txt")).substr(0, 5), "kept\n") << "no mark in the middle of a file";
+}
+
+TEST_F(CliEndToEnd, StandardInputAndOutput) {
+  const std::string abc = "900150983cd24fb0d6963f7d28e17f72\n";
+  EXPECT_EQ(Shell("printf 'abc\\n' | " + std::string(OSTREL_CLI_PATH) + " -l > " + dir.Path("o"), dir.Path("o")).Out, abc);
+  EXPECT_EQ(Shell("printf 'abc' | " + std::string(OSTREL_CLI_PATH) + " -l - -o - > " + dir.Path("o"), dir.Path("o")).Out, abc);
+
+  // The mark goes at the start of an empty output only, wherever the output goes.
+  WriteBytes(dir.Path("in.txt"), "abc\n");
+  const std::string cli = std::string(OSTREL_CLI_PATH) + " -l --bom < " + dir.Path("in.txt");
+  EXPECT_EQ(Shell(cli + " | cat > " + dir.Path("o"), dir.Path("o")).Out, "\xEF\xBB\xBF" + abc);
+  EXPECT_EQ(Shell(cli + " > " + dir.Path("o"), dir.Path("o")).Out, "\xEF\xBB\xBF" + abc);
+  EXPECT_EQ(Shell(cli + " >> " + dir.Path("o"), dir.Path("o")).Out, "\xEF\xBB\xBF" + abc + abc);
+}
+
+TEST_F(CliEndToEnd, ErrorsGiveTheirMessageAndExitStatus) {
+  WriteBytes(dir.Path("in.txt"), "abc\n");
+  const std::string in = dir.Path("in.txt");
+  struct Case {
+    std::string args;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {dir.Path("missing.txt"), 1, "Cannot open file \"" + dir.Path("missing.txt") + "\". No such file or directory"},
+      {"-o " + dir.Path("no/folder/out.txt") + " " + in, 1, "Cannot create file \"" + dir.Path("no/folder/out.txt") + "\""},
+      {dir.Path(""), 1, "Cannot open file \"" + dir.Path("") + "\". Is a directory"},
+      {"-o /dev/full " + in, 1, "Stream write error. No space left on device"},
+      {"--bogus", 2, "unknown option '--bogus'"},
+      {"-n abc -o " + dir.Path("never.txt") + " " + in, 2, "'abc' is not a valid integer value"},
+      {"-t 9 " + in, 2, "salt type '9' is not one of 0 to 6"},
+  };
+  for (const auto& c : cases) {
+    const TResult r = Cli(c.args);
+    EXPECT_EQ(r.Status, c.status) << c.args;
+    EXPECT_NE(r.Err.find("ostrel-cli: " + c.message), std::string::npos) << c.args << ": " << r.Err;
+    EXPECT_EQ(r.Out, "") << c.args;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("never.txt"))) << "a usage error touches no file";
+}
+
+TEST_F(CliEndToEnd, FilesHeldByAnotherWriterAreRefusedAndLeftAlone) {
+  WriteBytes(dir.Path("in.txt"), "abc\n");
+  WriteBytes(dir.Path("out.txt"), "held\n");
+  {
+    TFileStream holder(dir.Name("out.txt"), fmOpenReadWrite | fmShareDenyWrite);
+    const TResult r = Cli("-o " + dir.Path("out.txt") + " " + dir.Path("in.txt"));
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_NE(r.Err.find("Cannot create file"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("being used by another process"), std::string::npos) << r.Err;
+    EXPECT_EQ(ReadBytes(dir.Path("out.txt")), "held\n");
+  }
+  TFileStream holder(dir.Name("in.txt"), fmOpenReadWrite | fmShareDenyWrite);
+  const TResult r = Cli("-o " + dir.Path("out.txt") + " " + dir.Path("in.txt"));
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("Cannot open file \"" + dir.Path("in.txt") + "\""), std::string::npos) << r.Err;
+  EXPECT_EQ(ReadBytes(dir.Path("out.txt")), "held\n") << "the input is opened first";
+}
+
+TEST_F(CliEndToEnd, RandomSaltsDifferBetweenRunsButNotWithoutALayout) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += std::to_string(i) + "\n";
+  WriteBytes(dir.Path("in.txt"), text);
+  const std::string in = dir.Path("in.txt");
+  const TResult a = Cli("-r -t 1 " + in), b = Cli("-r -t 1 -j 2 " + in), plain = Cli(in), noLayout = Cli("-r " + in);
+  EXPECT_EQ(a.Status, 0);
+  EXPECT_NE(a.Out, b.Out);
+  EXPECT_NE(a.Out, plain.Out);
+  EXPECT_EQ(a.Out.size(), plain.Out.size());
+  EXPECT_EQ(noLayout.Out, plain.Out);
+}
+
+TEST_F(CliEndToEnd, HelpAndVersion) {
+  const TResult help = Cli("--help");
+  EXPECT_EQ(help.Status, 0);
+  EXPECT_EQ(help.Out.rfind("Usage: ostrel-cli [OPTIONS] [INPUT]\n", 0), 0u);
+  const TResult version = Cli("--version");
+  EXPECT_EQ(version.Status, 0);
+  EXPECT_EQ(version.Out, std::string("ostrel-cli ") + OSTREL_VERSION + "\n");
+}
+
+}  // namespace
+}  // namespace ostrel
+
+#endif  // _WIN32

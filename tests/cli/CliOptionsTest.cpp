@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "cli/CliOptions.h"
+#include "rtl/Unicode.h"
+
+namespace ostrel {
+namespace {
+
+TCliCommand Parse(std::initializer_list<const char16_t*> args) {
+  std::vector<String> list;
+  for (const char16_t* a : args) list.emplace_back(a);
+  return ParseCliOptions(list);
+}
+
+TEST(CliOptions, DefaultsMatchTheWindowsInitialSettings) {
+  const TCliCommand c = Parse({});
+  ASSERT_EQ(c.Action, TCliAction::Run);
+  const TCliOptions& o = c.Options;
+  EXPECT_EQ(o.Input, u"");
+  EXPECT_EQ(o.Output, u"");
+  EXPECT_EQ(o.Hash.HashType, 0);
+  EXPECT_EQ(o.Hash.Salt, u"");
+  EXPECT_EQ(o.Hash.SaltType, 0);
+  EXPECT_FALSE(o.Hash.RandomSalt);
+  EXPECT_EQ(o.Hash.SaltLength, 32);
+  EXPECT_FALSE(o.Hash.LowerCase);
+  EXPECT_FALSE(o.Hash.OutSource);
+  EXPECT_EQ(o.Hash.Delimiter, u",");
+  EXPECT_FALSE(o.Append);
+  EXPECT_FALSE(o.WriteBOM);
+  EXPECT_EQ(o.LineBreak, u"\n");
+  EXPECT_EQ(o.Threads, 0);
+  EXPECT_FALSE(o.Quiet);
+}
+
+TEST(CliOptions, EveryOptionInItsLongAndShortForms) {
+  const TCliCommand l = Parse({u"--output", u"out.txt", u"--algorithm", u"SHA-384", u"--salt", u" s p ", u"--salt-type=5",
+                               u"--random-salt", u"--salt-length", u"$10", u"--lower", u"--out-source", u"--delimiter=",
+                               u"--append", u"--bom", u"--line-ending", u"CRLF", u"--threads", u"3", u"--quiet", u"in.txt"});
+  const TCliCommand s = Parse({u"-o", u"out.txt", u"-a", u"sha384", u"-s", u" s p ", u"-t5", u"-rn", u"$10", u"-lSd", u"",
+                               u"--append", u"--bom", u"--line-ending=crlf", u"-j3", u"-q", u"--", u"in.txt"});
+  for (const TCliCommand* c : {&l, &s}) {
+    ASSERT_EQ(c->Action, TCliAction::Run) << Utf8Encode(c->Error);
+    const TCliOptions& o = c->Options;
+    EXPECT_EQ(o.Input, u"in.txt");
+    EXPECT_EQ(o.Output, u"out.txt");
+    EXPECT_EQ(o.Hash.HashType, 3);
+    EXPECT_EQ(o.Hash.Salt, u" s p ") << "the salt is taken as typed";
+    EXPECT_EQ(o.Hash.SaltType, 5);
+    EXPECT_TRUE(o.Hash.RandomSalt);
+    EXPECT_EQ(o.Hash.SaltLength, 16) << "the platform's integer notation";
+    EXPECT_TRUE(o.Hash.LowerCase);
+    EXPECT_TRUE(o.Hash.OutSource);
+    EXPECT_EQ(o.Hash.Delimiter, u"") << "an empty delimiter is allowed";
+    EXPECT_TRUE(o.Append);
+    EXPECT_TRUE(o.WriteBOM);
+    EXPECT_EQ(o.LineBreak, u"\r\n");
+    EXPECT_EQ(o.Threads, 3);
+    EXPECT_TRUE(o.Quiet);
+  }
+}
+
+TEST(CliOptions, AlgorithmNames) {
+  struct Case {
+    const char16_t* name;
+    uint8_t type;
+  };
+  const Case cases[] = {{u"md5", 0},     {u"MD5", 0},     {u"sha1", 1},    {u"SHA1", 1},    {u"sha256", 2},
+                        {u"SHA-256", 2}, {u"sha-256", 2}, {u"Sha384", 3},  {u"SHA-384", 3}, {u"sha512", 4},
+                        {u"SHA-512", 4}};
+  for (const auto& c : cases) {
+    const TCliCommand r = Parse({u"-a", c.name});
+    ASSERT_EQ(r.Action, TCliAction::Run) << Utf8Encode(c.name);
+    EXPECT_EQ(r.Options.Hash.HashType, c.type) << Utf8Encode(c.name);
+  }
+}
+
+TEST(CliOptions, InputAndOutputDashes) {
+  EXPECT_EQ(Parse({u"-"}).Options.Input, u"-");
+  EXPECT_EQ(Parse({u"-o", u"-", u"x"}).Options.Output, u"-");
+  EXPECT_EQ(Parse({u"--", u"-q"}).Options.Input, u"-q") << "after -- an argument is a file name";
+  EXPECT_EQ(Parse({u"-s", u"-q"}).Options.Hash.Salt, u"-q") << "a value may begin with a dash";
+  EXPECT_FALSE(Parse({u"-s", u"-q"}).Options.Quiet);
+}
+
+TEST(CliOptions, HelpAndVersionEndTheParsing) {
+  EXPECT_EQ(Parse({u"-h"}).Action, TCliAction::Help);
+  EXPECT_EQ(Parse({u"-lh", u"--bogus"}).Action, TCliAction::Help);
+  EXPECT_EQ(Parse({u"--version", u"-n", u"x"}).Action, TCliAction::Version);
+  EXPECT_NE(CliUsage().find(u"--line-ending lf|crlf"), String::npos);
+}
+
+TEST(CliOptions, UsageErrors) {
+  struct Case {
+    std::vector<String> args;
+    const char16_t* message;
+  };
+  const Case cases[] = {
+      {{u"--bogus"}, u"unknown option '--bogus'"},
+      {{u"--bogus=1"}, u"unknown option '--bogus'"},
+      {{u"-x"}, u"unknown option '-x'"},
+      {{u"-lx"}, u"unknown option '-x'"},
+      {{u"-o"}, u"option '-o' needs a value"},
+      {{u"--salt"}, u"option '--salt' needs a value"},
+      {{u"--lower=yes"}, u"option '--lower' takes no value"},
+      {{u"-n", u"abc"}, u"'abc' is not a valid integer value"},
+      {{u"--salt-length=1.5"}, u"'1.5' is not a valid integer value"},
+      {{u"-t", u"7"}, u"salt type '7' is not one of 0 to 6"},
+      {{u"-t", u"x"}, u"'x' is not a valid integer value"},
+      {{u"-a", u"sha-1"}, u"unknown algorithm 'sha-1' (md5, sha1, sha256, sha384, sha512)"},
+      {{u"--line-ending", u"cr"}, u"line ending 'cr' is neither lf nor crlf"},
+      {{u"-j", u"0"}, u"thread count '0' is below 1"},
+      {{u"a.txt", u"b.txt"}, u"more than one input file: 'a.txt' and 'b.txt'"},
+  };
+  for (const auto& c : cases) {
+    const TCliCommand r = ParseCliOptions(c.args);
+    EXPECT_EQ(r.Action, TCliAction::UsageError) << Utf8Encode(c.message);
+    EXPECT_EQ(r.Error, c.message);
+  }
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "TextIoTestSupport.h"
+#include "textio/uLineReaderWriter.h"
+
+namespace ostrel {
+namespace {
+
+using namespace textio_test;
+
+const std::string kBOM = "\xEF\xBB\xBF";
+
+class LineWriterFile : public ::testing::Test {
+ protected:
+  // Writes the lines into a file that holds Before (or none when Before is null) and
+  // returns the bytes of the file afterwards.
+  std::string Write(const char* before, bool append, bool bom, std::initializer_list<const char16_t*> lines) {
+    std::filesystem::remove(dir.Path("out.txt"));
+    if (before) WriteBytes(dir.Path("out.txt"), before);
+    TLineWriter writer(dir.Name("out.txt"), append, u"", nullptr, 1024);
+    writer.SetWriteBOM(bom);
+    for (const char16_t* line : lines) writer.WriteLine(line);
+    EXPECT_EQ(writer.LineIndex(), static_cast<int32_t>(lines.size())) << "the count starts at 0, also when appending";
+    writer.Close();
+    return ReadBytes(dir.Path("out.txt"));
+  }
+
+  TScratchDir dir;
+};
+
+TEST_F(LineWriterFile, ReplaceAppendAndTheByteOrderMark) {
+  const std::string hundred(100, 'o');
+  struct Case {
+    const char* name;
+    const char* before;
+    bool append, bom;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"replace", hundred.c_str(), false, false, "x\r\n"},
+      {"replace with mark", hundred.c_str(), false, true, kBOM + "x\r\n"},
+      {"append to text, mark wanted", "old\r\n", true, true, "old\r\nx\r\n"},
+      {"append to an empty file", "", true, true, kBOM + "x\r\n"},
+      {"append to no file", nullptr, true, false, "x\r\n"},
+      {"new file with mark", nullptr, false, true, kBOM + "x\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Write(c.before, c.append, c.bom, {u"x"}), c.after) << c.name;
+  EXPECT_EQ(Write("old", true, true, {u"a", u"b", u"c"}), "olda\r\nb\r\nc\r\n");
+  EXPECT_EQ(Write(hundred.c_str(), false, true, {}), "") << "no line, no mark: the file is left empty";
+}
+
+TEST_F(LineWriterFile, TemporaryFileReplacesTheTargetAtClose) {
+  for (const bool append : {false, true}) {
+    WriteBytes(dir.Path("out.txt"), "old\r\n");
+    WriteBytes(dir.Path("out.txt.tmp"), "left behind by an earlier writer");
+    {
+      TLineWriter writer(dir.Name("out.txt"), append, u".tmp", nullptr, 4);
+      writer.WriteLine(u"new");
+      writer.Flush();
+      EXPECT_EQ(ReadBytes(dir.Path("out.txt")), "old\r\n") << "the target is untouched until Close";
+      writer.Close();
+      writer.Close();
+    }
+    EXPECT_EQ(ReadBytes(dir.Path("out.txt")), append ? "old\r\nnew\r\n" : "new\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("out.txt.tmp")));
+  }
+}
+
+TEST_F(LineWriterFile, FilesThatCannotBeWritten) {
+  const String missingFolder = dir.Name("no/such/folder/out.txt");
+  try {
+    TLineWriter writer(missingFolder, false, u"", nullptr, 1024);
+    FAIL();
+  } catch (const EFCreateError& e) {
+    EXPECT_EQ(e.Message(), u"Cannot create file \"" + missingFolder + u"\". No such file or directory");
+  }
+
+  // A second writer is refused and leaves the first one's file alone.
+  TLineWriter first(dir.Name("out.txt"), false, u"", nullptr, 1024);
+  first.WriteLine(u"first");
+  first.Flush();
+  EXPECT_THROW(TLineWriter(dir.Name("out.txt"), false, u"", nullptr, 1024), EFCreateError);
+  EXPECT_THROW(TLineWriter(dir.Name("out.txt"), true, u".tmp", nullptr, 1024), EFOpenError)
+      << "appending through a temporary file needs the target's content";
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("out.txt.tmp"))) << "and a refused writer leaves no file behind";
+  EXPECT_THROW(TLineReader(dir.Name("out.txt"), 1024), EFOpenError) << "nobody reads a file while it is written";
+  first.Close();
+  EXPECT_EQ(ReadBytes(dir.Path("out.txt")), "first\r\n");
+
+  if (std::filesystem::exists("/dev/full")) {
+    TLineWriter full(u"/dev/full", false, u"", nullptr, 1024);
+    full.WriteLine(u"lost");
+    try {
+      full.Close();
+      FAIL() << "a failed write is reported";
+    } catch (const EWriteError& e) {
+      EXPECT_EQ(e.Message(), u"Stream write error. No space left on device");
+    }
+  }
+}
+
+TEST(LineWriterStream, BufferReachesTheStreamInWholeBlocks) {
+  auto* stream = new TRecordingStream();
+  TLineWriter writer(stream, false, nullptr, 4, true);
+  writer.WriteLine(u"abcdefgh");
+  EXPECT_EQ(stream->Writes, (std::vector<int32_t>{4, 4}));
+  writer.Flush();
+  EXPECT_EQ(stream->Writes, (std::vector<int32_t>{4, 4, 2}));
+  EXPECT_EQ(BytesOf(*stream), "abcdefgh\r\n");
+
+  auto* lines = new TRecordingStream();
+  TLineWriter buffered(lines, false, nullptr, 1024, true);
+  buffered.WriteLine(u"one");
+  EXPECT_TRUE(lines->Writes.empty()) << "a line that fits waits in the buffer";
+  buffered.SetAutoFlush(true);
+  buffered.WriteLine(u"two");
+  EXPECT_EQ(BytesOf(*lines), "one\r\ntwo\r\n");
+}
+
+TEST(LineWriterStream, LineBreakEncodingAndSubstrings) {
+  TMemoryStream lf;
+  {
+    TLineWriter writer(&lf, false, nullptr, 0, false);
+    writer.SetLineBreak(u"\n");
+    writer.WriteLine(u"a");
+    writer.WriteLine(u"b");
+  }
+  EXPECT_EQ(BytesOf(lf), "a\nb\n");
+
+  TMemoryStream wide;
+  {
+    TLineWriter writer(&wide, false, TEncoding::Unicode(), 0, false);
+    writer.SetWriteBOM(true);
+    writer.WriteLine(u"x");
+  }
+  EXPECT_EQ(BytesOf(wide), std::string("\xFF\xFEx\0\r\0\n\0", 8));
+
+  TMemoryStream parts;
+  TLineWriter writer(&parts, false, nullptr, 0, false);
+  writer.WriteLine(u"abcdef", 2, 3);
+  writer.WriteLine(u"\u00E9ab", 2, 2);
+  writer.WriteLine(u"abc", 3, 0);
+  struct Case {
+    int32_t start, count;
+    const char16_t* message;
+  };
+  const Case errors[] = {
+      {0, 1, u"Character index out of bounds (0)"},
+      {4, 1, u"Character index out of bounds (4)"},
+      {2, 3, u"Invalid count (3)"},
+      {1, -1, u"Invalid count (-1)"},
+  };
+  for (const auto& c : errors) {
+    try {
+      writer.WriteLine(u"abc", c.start, c.count);
+      ADD_FAILURE() << c.start << "," << c.count;
+    } catch (const EEncodingError& e) {
+      EXPECT_EQ(e.Message(), c.message);
+    }
+  }
+  writer.Close();
+  EXPECT_EQ(BytesOf(parts), "bcd\r\nab\r\n\r\n") << "a refused range buffers nothing";
+  EXPECT_EQ(writer.LineIndex(), 3);
+}
+
+TEST(LineWriterStream, ReplaceClearAndAppendOnAStream) {
+  TMemoryStream stream;
+  stream.Write("previous", 8);
+  { TLineWriter writer(&stream, true, nullptr, 0, false); writer.WriteLine(u"+"); }
+  EXPECT_EQ(BytesOf(stream), "previous+\r\n") << "appending writes on at the position";
+
+  TLineWriter writer(&stream, false, nullptr, 0, false);
+  EXPECT_EQ(stream.Size(), 0) << "replacing empties the stream";
+  writer.SetWriteBOM(true);
+  writer.WriteLine(u"gone");
+  writer.Flush();
+  writer.WriteLine(u"waiting");
+  writer.Clear();
+  EXPECT_EQ(stream.Size(), 0);
+  writer.WriteLine(u"after");
+  writer.Flush();
+  EXPECT_EQ(BytesOf(stream), kBOM + "after\r\n") << "after Clear the mark comes again; waiting lines went";
+  EXPECT_EQ(writer.LineIndex(), 3);
+}
+
+TEST(LineWriterStream, FailedWriteIsReportedAndRetriedWithoutRepeatingBytes) {
+  TRecordingStream stream;
+  stream.FailAfter = 5;
+  TLineWriter writer(&stream, false, nullptr, 0, false);
+  writer.WriteLine(u"first");
+  writer.WriteLine(u"second");
+  EXPECT_THROW(writer.Flush(), EWriteError);
+  EXPECT_THROW(writer.Close(), EWriteError) << "Close reports it too, and keeps the stream for another try";
+  stream.FailAfter = -1;
+  writer.Close();
+  EXPECT_EQ(BytesOf(stream), "first\r\nsecond\r\n");
+  writer.WriteLine(u"ignored once closed");
+  EXPECT_EQ(writer.LineIndex(), 2);
+  EXPECT_EQ(BytesOf(stream), "first\r\nsecond\r\n");
+}
+
+TEST(LineWriterStream, DestructorFlushesAndThreadsNeverInterleave) {
+  TMemoryStream stream;
+  {
+    TLineWriter writer(&stream, false, nullptr, 64, false);
+    writer.SetThreadSafe(true);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+      threads.emplace_back([&, t] {
+        for (int i = 0; i < 5000; ++i) writer.WriteLine(u"thread " + IntToStr(t) + u" line " + IntToStr(i));
+      });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(writer.LineIndex(), 20000);
+  }
+  std::istringstream text(BytesOf(stream));
+  const std::regex pattern("thread [0-3] line [0-9]+\r");
+  std::string line;
+  int count = 0;
+  while (std::getline(text, line)) {
+    EXPECT_TRUE(std::regex_match(line, pattern)) << line;
+    ++count;
+  }
+  EXPECT_EQ(count, 20000);
+}
+
+}  // namespace
+}  // namespace ostrel

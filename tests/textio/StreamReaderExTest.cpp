@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "TextIoTestSupport.h"
+#include "rtl/Encoding.h"
+#include "textio/StreamReaderExUnit.h"
+
+namespace ostrel {
+namespace {
+
+using namespace textio_test;
+using Lines = std::vector<String>;
+
+// Reads every line three ways (a new string, a reused string, a caller's buffer) and
+// expects the same lines from each.
+Lines ReadLines(const std::string& bytes, int32_t bufferSize = 128, TEncoding* encoding = TEncoding::UTF8(),
+                bool detectBOM = true, void (*configure)(TStreamReaderEx&) = nullptr) {
+  Lines byString, byReuse, byBuffer;
+  for (int way = 0; way < 3; ++way) {
+    std::unique_ptr<TMemoryStream> stream(MemoryStreamOf(bytes));
+    TStreamReaderEx reader(stream.get(), encoding, detectBOM, bufferSize);
+    if (configure) configure(reader);
+    String line, buffer;
+    while (!reader.EndOfStream()) {
+      if (way == 0) {
+        byString.push_back(reader.ReadLine());
+      } else if (way == 1) {
+        reader.ReadLine(line);
+        byReuse.push_back(line);
+      } else {
+        const int32_t n = reader.ReadLineBuffer(buffer);
+        EXPECT_EQ(buffer[static_cast<size_t>(n)], u'\0');
+        byBuffer.push_back(buffer.substr(0, static_cast<size_t>(n)));
+      }
+    }
+  }
+  EXPECT_EQ(byReuse, byString);
+  EXPECT_EQ(byBuffer, byString);
+  return byString;
+}
+
+std::string Utf16LE(StringView s) {
+  std::string out;
+  for (const Char c : s) {
+    out.push_back(static_cast<char>(c & 0xFF));
+    out.push_back(static_cast<char>(c >> 8));
+  }
+  return out;
+}
+
+TEST(StreamReaderEx, LineRules) {
+  struct Case {
+    std::string text;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a\r\nb", {u"a", u"b"}},
+      {"a\n\rb", {u"a", u"", u"b"}},
+      {"a\r\n", {u"a"}},
+      {"a\rb\nc", {u"a", u"b", u"c"}},
+      {"\n", {u""}},
+      {"\r\n\r\n", {u"", u""}},
+      {"a\r\r\nb\n\n", {u"a", u"", u"b", u""}},
+      {"\tx y\x01\n", {u"\tx y\x01"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadLines(c.text), c.lines) << c.text;
+}
+
+TEST(StreamReaderEx, CarriageReturnAndLineFeedAcrossABlockBoundaryAreOneBreak) {
+  // CR is the 128th byte, LF the 129th: two blocks of 128.
+  const std::string text = std::string(127, 'x') + "\r\n" + "y";
+  EXPECT_EQ(ReadLines(text, 128), (Lines{String(127, u'x'), u"y"}));
+  // And a lone CR as the last byte of a block is a break of its own.
+  EXPECT_EQ(ReadLines(std::string(127, 'x') + "\ry", 128), (Lines{String(127, u'x'), u"y"}));
+}
+
+TEST(StreamReaderEx, CharacterCutByABlockBoundaryIsDecodedWhole) {
+  // 2-, 3- and 4-byte characters at every offset around the end of the first block, read
+  // by the tolerant decoder and by a strict one that fails on any cut sequence.
+  const std::string characters[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+  for (const auto& ch : characters)
+    for (int lead = 122; lead <= 129; ++lead) {
+      const std::string text = std::string(static_cast<size_t>(lead), 'a') + ch + "z\n" + ch;
+      const String expected = String(static_cast<size_t>(lead), u'a') + Utf8Decode(ch) + u"z";
+      EXPECT_EQ(ReadLines(text, 128), (Lines{expected, Utf8Decode(ch)})) << "lead " << lead;
+      EXPECT_EQ(ReadLines(text, 128, TEncoding::UTF8(), false), (Lines{expected, Utf8Decode(ch)})) << "lead " << lead;
+    }
+}
+
+TEST(StreamReaderEx, UTF16CutAtAnOddByteIsDecodedWhole) {
+  const String text = String(70, u'\u00E9') + u"\r\n" + u"\u20AC";
+  const std::string bytes = "\xFF\xFE" + Utf16LE(text);  // mark + 144 bytes: the first block ends mid-unit
+  EXPECT_EQ(ReadLines(bytes, 129), (Lines{String(70, u'\u00E9'), u"\u20AC"}));
+}
+
+TEST(StreamReaderEx, ByteOrderMarkChoosesTheEncoding) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    TEncoding* created;
+    Lines lines;
+    TEncoding* used;
+  };
+  const Case cases[] = {
+      {"UTF-8 mark", "\xEF\xBB\xBF" "a\r\nb", TEncoding::UTF8(), {u"a", u"b"}, GetFixedUTF8Encoding()},
+      {"UTF-16LE mark", "\xFF\xFE" + Utf16LE(u"a\r\n\u00E9"), TEncoding::UTF8(), {u"a", u"\u00E9"}, TEncoding::Unicode()},
+      {"UTF-16BE mark", std::string("\xFE\xFF\0a\0\n\0b", 8), TEncoding::UTF8(), {u"a", u"b"}, TEncoding::BigEndianUnicode()},
+      {"no mark, created for UTF-16", "a\nb", TEncoding::Unicode(), {u"a", u"b"}, GetFixedUTF8Encoding()},
+      {"no mark, created for ANSI", "a\nb", TEncoding::ANSI(), {u"a", u"b"}, TEncoding::ANSI()},
+      {"lone invalid byte", "\xFF" "a", TEncoding::UTF8(), {u"\uFFFDa"}, GetFixedUTF8Encoding()},
+      {"mark alone", "\xEF\xBB\xBF", TEncoding::UTF8(), {}, GetFixedUTF8Encoding()},
+      {"UTF-16 mark alone", "\xFF\xFE", TEncoding::UTF8(), {}, TEncoding::Unicode()},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadLines(c.bytes, 128, c.created), c.lines) << c.name;
+    std::unique_ptr<TMemoryStream> stream(MemoryStreamOf(c.bytes));
+    TStreamReaderEx reader(stream.get(), c.created, true, 128);
+    reader.Peek();
+    EXPECT_EQ(reader.CurrentEncoding(), c.used) << c.name;
+  }
+}
+
+TEST(StreamReaderEx, WithoutDetectionOnlyTheEncodingsOwnMarkIsSkipped) {
+  EXPECT_EQ(ReadLines("\xEF\xBB\xBF" "a", 128, TEncoding::UTF8(), false), (Lines{u"a"}));
+  EXPECT_EQ(ReadLines("\xFF\xFE" "a", 128, GetFixedUTF8Encoding(), false), (Lines{u"\uFFFD\uFFFDa"}));
+  // The strict encoding, asked for explicitly, fails on invalid input.
+  std::unique_ptr<TMemoryStream> stream(MemoryStreamOf("ok\n\xFF\n"));
+  TStreamReaderEx strict(stream.get(), TEncoding::UTF8(), false, 128);
+  EXPECT_THROW(strict.ReadLine(), EEncodingError);
+}
+
+TEST(StreamReaderEx, LongLinesAreCutIntoPiecesOfTruncLineLength) {
+  EXPECT_EQ(ReadLines(std::string(70000, 'a'), 1024), (Lines{String(65535, u'a'), String(4465, u'a')}));
+  EXPECT_EQ(ReadLines(std::string(65535, 'a') + "\r\nb", 1024), (Lines{String(65535, u'a'), u"b"}));
+
+  auto three = [](TStreamReaderEx& r) { r.SetTruncLineLength(3); };
+  EXPECT_EQ(ReadLines("abcdefg\nhij\n", 128, TEncoding::UTF8(), true, three), (Lines{u"abc", u"def", u"g", u"hij"}));
+  auto unlimited = [](TStreamReaderEx& r) { r.SetTruncLineLength(0); };
+  EXPECT_EQ(ReadLines(std::string(70000, 'a'), 1024, TEncoding::UTF8(), true, unlimited), (Lines{String(70000, u'a')}));
+}
+
+TEST(StreamReaderEx, NulRunsSplitLinesAndReadAsEmptyLines) {
+  const std::string text("ab\0\0cd\n\0x", 9);
+  EXPECT_EQ(ReadLines(text), (Lines{u"ab", u"", u"cd", u"", u"x"}));
+  auto keepNul = [](TStreamReaderEx& r) { r.SetSkipLineNullChars(false); };
+  EXPECT_EQ(ReadLines(text, 128, TEncoding::UTF8(), true, keepNul), (Lines{String(u"ab\0\0cd", 6), String(u"\0x", 2)}));
+  auto short2 = [](TStreamReaderEx& r) { r.SetTruncLineLength(2); };
+  EXPECT_EQ(ReadLines(std::string(5, '\0'), 128, TEncoding::UTF8(), true, short2), (Lines{u"", u"", u""}));
+}
+
+TEST(StreamReaderEx, LinesDoNotDependOnTheBlockSize) {
+  // Breaks, NULs, multi-byte characters and long lines, cut at many different places.
+  std::mt19937 rng(7);
+  const std::string pieces[] = {"a", "xyz", "\r", "\n", "\r\n", std::string(1, '\0'), "\xC3\xA9", "\xE2\x82\xAC",
+                                "\xF0\x9F\x98\x80", "\xFF", std::string(300, 'q')};
+  std::string text;
+  for (int i = 0; i < 4000; ++i) text += pieces[rng() % std::size(pieces)];
+  const Lines reference = ReadLines(text, 1 << 20);
+  ASSERT_GT(reference.size(), 500u);
+  for (const int32_t size : {128, 129, 130, 1000, 4096}) EXPECT_EQ(ReadLines(text, size), reference) << size;
+}
+
+TEST(StreamReaderEx, CharactersAndBlocks) {
+  std::unique_ptr<TMemoryStream> stream(MemoryStreamOf("h\xC3\xA9llo\nworld"));
+  TStreamReaderEx reader(stream.get());
+  EXPECT_EQ(reader.Peek(), u'h');
+  EXPECT_EQ(reader.Peek(), u'h');
+  EXPECT_EQ(reader.Read(), u'h');
+  std::vector<Char> buffer(5, u'-');
+  EXPECT_EQ(reader.Read(buffer, 1, 3), 3);
+  EXPECT_EQ(String(buffer.begin(), buffer.end()), u"-\u00E9ll-");
+  EXPECT_THROW(reader.ReadBlock(buffer, 3, 3), EArgumentOutOfRangeException);
+  EXPECT_EQ(reader.ReadToEnd(), u"o\nworld");
+  EXPECT_TRUE(reader.EndOfStream());
+  EXPECT_EQ(reader.Peek(), -1);
+  EXPECT_EQ(reader.Read(), -1);
+  EXPECT_EQ(reader.Read(buffer, 0, 5), -1);
+  EXPECT_EQ(reader.ReadToEnd(), u"");
+  EXPECT_EQ(reader.ReadLine(), u"");
+}
+
+TEST(StreamReaderEx, BlockReadGathersAcrossManyFills) {
+  const std::string text(1000, 'k');
+  std::unique_ptr<TMemoryStream> stream(MemoryStreamOf(text));
+  TStreamReaderEx reader(stream.get(), TEncoding::UTF8(), true, 128);
+  std::vector<Char> buffer(2000);
+  EXPECT_EQ(reader.ReadBlock(buffer, 0, 600), 600);
+  EXPECT_EQ(reader.ReadBlock(buffer, 600, 1000), 400) << "fewer only where the stream ends";
+  EXPECT_EQ(String(buffer.begin(), buffer.begin() + 1000), String(1000, u'k'));
+  EXPECT_EQ(reader.ReadBlock(buffer, 0, 1), -1);
+}
+
+TEST(StreamReaderEx, ReadLineBufferGrowsOnlyWhenNeeded) {
+  std::unique_ptr<TMemoryStream> stream(MemoryStreamOf("abc\n"));
+  TStreamReaderEx reader(stream.get());
+  String buffer(10, u'#');
+  EXPECT_EQ(reader.ReadLineBuffer(buffer), 3);
+  EXPECT_EQ(buffer, String(u"abc\0######", 10));
+  EXPECT_EQ(reader.ReadLineBuffer(buffer), 0);
+  EXPECT_EQ(buffer.size(), 10u);
+  EXPECT_EQ(buffer[0], u'\0');
+
+  reader.Close();
+  String empty;
+  EXPECT_EQ(reader.ReadLineBuffer(empty), 0);
+  EXPECT_EQ(empty, String(1, u'\0')) << "a closed reader still hands back a terminated buffer";
+}
+
+TEST(StreamReaderEx, DiscardBufferedDataRereadsFromTheNewPosition) {
+  std::unique_ptr<TMemoryStream> stream(MemoryStreamOf("\xEF\xBB\xBF" "one\ntwo\n"));
+  TStreamReaderEx reader(stream.get());
+  EXPECT_EQ(reader.ReadLine(), u"one");
+  stream->SetPosition(0);
+  reader.DiscardBufferedData();
+  EXPECT_EQ(reader.ReadLine(), u"\uFEFFone") << "discarding alone does not skip the mark again";
+  stream->SetPosition(0);
+  reader.DiscardBufferedData();
+  reader.SkipPreambleAgain();
+  EXPECT_EQ(reader.ReadLine(), u"one");
+  EXPECT_EQ(reader.ReadLine(), u"two");
+  EXPECT_TRUE(reader.EndOfStream());
+}
+
+TEST(StreamReaderEx, CloseFreesOnlyAnOwnedStream) {
+  TMemoryStream kept;
+  kept.Write("a\nb", 3);
+  kept.SetPosition(0);
+  {
+    TStreamReaderEx reader(&kept);
+    EXPECT_EQ(reader.ReadLine(), u"a");
+    reader.Close();
+    reader.Close();
+    EXPECT_TRUE(reader.EndOfStream()) << "a closed reader never keeps a read loop going";
+    EXPECT_EQ(reader.ReadLine(), u"");
+    EXPECT_EQ(reader.BaseStream(), &kept);
+  }
+  kept.SetPosition(0);
+  char c = 0;
+  EXPECT_EQ(kept.Read(&c, 1), 1);
+
+  TRecordingStream::Destroyed = 0;
+  auto* owned = new TRecordingStream();
+  TStreamReaderEx reader(owned);
+  reader.OwnStream();
+  reader.Close();
+  EXPECT_EQ(TRecordingStream::Destroyed, 1);
+  EXPECT_EQ(reader.BaseStream(), nullptr);
+}
+
+TEST(StreamReaderEx, NilArgumentsAndFiles) {
+  TMemoryStream stream;
+  try {
+    TStreamReaderEx reader(static_cast<TStream*>(nullptr), TEncoding::UTF8(), true, 128);
+    FAIL();
+  } catch (const EArgumentNilException& e) {
+    EXPECT_EQ(e.Message(), u"Parameter Stream cannot be nil");
+  }
+  try {
+    TStreamReaderEx reader(&stream, nullptr, true, 128);
+    FAIL();
+  } catch (const EArgumentNilException& e) {
+    EXPECT_EQ(e.Message(), u"Parameter Encoding cannot be nil");
+  }
+
+  TScratchDir dir;
+  EXPECT_THROW(TStreamReaderEx(dir.Name("missing.txt")), EFOpenError);
+  WriteBytes(dir.Path("in.txt"), "x\r\ny");
+  TStreamReaderEx reader(dir.Name("in.txt"));
+  EXPECT_THROW(TFileStream(dir.Name("in.txt"), fmOpenRead | fmShareDenyWrite), EFOpenError)
+      << "the reader holds its file without sharing";
+  EXPECT_EQ(reader.ReadLine(), u"x");
+  EXPECT_EQ(reader.ReadLine(), u"y");
+  reader.Close();
+  EXPECT_NO_THROW(TFileStream(dir.Name("in.txt"), fmOpenRead | fmShareDenyWrite));
+}
+
+TEST(StringBuilderEx, ExtractionRangesAndErrors) {
+  TStringBuilderEx builder;
+  EXPECT_EQ(builder.ToNotNullString(0, 0), u"");
+  builder.Append(String(u"ab\0cd", 5));
+
+  EXPECT_EQ(builder.ToNotNullString(0, 2), u"ab");
+  EXPECT_EQ(builder.ToNotNullString(2, 2), u"") << "a range that starts with NUL";
+  String buffer;
+  EXPECT_EQ(builder.ToStringBuffer(buffer, 2, 2), 2) << "the plain form copies a NUL";
+  EXPECT_EQ(buffer, String(u"\0c\0", 3));
+  EXPECT_EQ(builder.ToNotNullStringBuffer(buffer, 2, 2), 0);
+  EXPECT_EQ(buffer[0], u'\0');
+
+  struct Case {
+    int32_t start, length;
+    const char16_t* message;
+  };
+  const Case errors[] = {
+      {-1, 1, u"Parameter StartIndex cannot be a negative value"},
+      {0, -1, u"Parameter StrLength cannot be a negative value"},
+      {5, 1, u"List index out of bounds (5)"},
+      {3, 3, u"List index out of bounds (5)"},
+  };
+  for (const auto& c : errors) {
+    try {
+      builder.ToNotNullString(c.start, c.length);
+      ADD_FAILURE() << c.start << "," << c.length;
+    } catch (const EArgumentOutOfRangeException& e) {
+      EXPECT_EQ(e.Message(), c.message);
+    }
+    EXPECT_THROW(builder.ToStringBuffer(buffer, c.start, c.length), EArgumentOutOfRangeException);
+  }
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,147 @@
+// The main window's commands other than the run.
+#include "window/MainFormFixture.h"
+
+namespace ostrel::test {
+namespace {
+
+TEST_F(MainFormTest, CreationSetsCaptionEditionAndFirstPages) {
+  EXPECT_EQ(Form->Caption(), u"DIZI Duza Dorezoduz 1.0 (build 0.0)");
+  EXPECT_EQ(Text(Form->Label3), Format(u"%d-Bit Edition", static_cast<int32_t>(sizeof(void*) * 8)));
+  EXPECT_EQ(Form->SourcePageControl->currentWidget(), Form->SrcListTabSheet);
+  EXPECT_EQ(Form->ResultPageControl->currentWidget(), Form->OutListTabSheet);
+  EXPECT_EQ(Form->objectName(), QStringLiteral("MD5MainForm"));
+  EXPECT_EQ(Form->ComboBox1->count(), 7);
+  EXPECT_TRUE(Form->FileCompletedLabel->isHidden());
+  Form->show();
+  EXPECT_EQ(Text(Form->Label14).rfind(u"Copyright (c) 2024", 0), 0u);
+}
+
+TEST(MainFormCaption, VersionFormatsAsMajorMinorBuild) {
+  EXPECT_EQ(FormatCaptionVersion(u"T", u"2.7.7383.37497"), u"T 2.7 (build 7383.37497)");
+  EXPECT_EQ(FormatCaptionVersion(u"T", u"1.0"), u"T 1.0 (build 0.0)");
+  EXPECT_EQ(FormatCaptionVersion(u"T", u"1.x"), u"T");
+}
+
+TEST_F(MainFormTest, GenerateSaltFillsTheSaltBox) {
+  Form->CheckBox1->setChecked(true);
+  Form->Edit2->setText(QStringLiteral("8"));
+  Form->Button7->click();
+  const String Salt = Text(Form->Edit1);
+  EXPECT_EQ(Salt.size(), 8u);
+  EXPECT_EQ(Salt.find_first_not_of(u"0123456789abcdef"), String::npos);
+
+  Form->Edit2->setText(QStringLiteral("-3"));
+  Form->Button7->click();
+  EXPECT_EQ(Text(Form->Edit1), u"");
+
+  Form->Edit1->setText(QStringLiteral("kept"));
+  Form->Edit2->setText(QStringLiteral("eight"));
+  Form->Button7->click();
+  EXPECT_EQ(Text(Form->Edit1), u"kept");
+  ASSERT_EQ(Boxes.Messages.size(), 1u);
+  EXPECT_EQ(Boxes.Messages[0].Text, u"'eight' is not a valid integer value");
+}
+
+TEST_F(MainFormTest, RadioButtonsEnableTheSaltBoxOnlyForStaticSalt) {
+  EXPECT_TRUE(Form->Edit1->isEnabled());
+  Form->RadioButton2->setChecked(true);
+  EXPECT_FALSE(Form->Edit1->isEnabled());
+  EXPECT_FALSE(Form->Button7->isEnabled());
+  Form->RadioButton1->setChecked(true);
+  EXPECT_TRUE(Form->Edit1->isEnabled());
+  EXPECT_TRUE(Form->Button7->isEnabled());
+}
+
+TEST_F(MainFormTest, ClearEmptiesTheListsAndCountLabelsFollow) {
+  EXPECT_EQ(Text(Form->ResultListLabel), u"List of HASH (0):");
+  SetSource(u"a\r\nb\r\n");
+  EXPECT_EQ(Text(Form->SourceListLabel), u"List of strings (2):");
+  Form->Button1->click();
+  EXPECT_EQ(Text(Form->ResultListLabel), u"List of MD5 (2):");
+  Form->Button2->click();
+  EXPECT_EQ(Result(), u"");
+  EXPECT_EQ(Text(Form->ResultListLabel), u"List of MD5 (0):");
+  Form->Button6->click();
+  EXPECT_EQ(Form->SourceLines()->Count(), 0);
+  EXPECT_EQ(Text(Form->SourceListLabel), u"List of strings (0):");
+}
+
+TEST_F(MainFormTest, SaveToFileJoinsTheLinesWithTheChosenDelimiter) {
+  struct {
+    int Index;
+    std::string Expected;
+  } const Cases[] = {{0, "a\r\nb\r\nc"}, {1, "a,b,c"}, {2, "a;b;c"}};
+  Form->ResultLines()->SetText(u"a\r\nb\r\nc\r\n");
+  for (const auto& C : Cases) {
+    Form->ComboBox2->setCurrentIndex(C.Index);
+    Boxes.FileAnswers.push_back(PathOf("saved.txt"));
+    Form->Button3->click();
+    EXPECT_EQ(ReadBytes(Dir / "saved.txt"), C.Expected);
+  }
+  const TFileDialogRequest& Asked = Boxes.FileDialogs.back();
+  EXPECT_TRUE(Asked.Save);
+  EXPECT_EQ(Asked.FileName, u"");
+  EXPECT_EQ(Asked.Filter, u"Text files (*.txt)|*.txt|All files (*.*)|*.*");
+  EXPECT_TRUE(Asked.Options & ofOverwritePrompt);
+
+  // An empty list gives an empty file; Cancel writes nothing.
+  Form->ResultLines()->Clear();
+  Boxes.FileAnswers.push_back(PathOf("empty.txt"));
+  Form->Button3->click();
+  EXPECT_TRUE(std::filesystem::exists(Dir / "empty.txt"));
+  EXPECT_EQ(std::filesystem::file_size(Dir / "empty.txt"), 0u);
+  Boxes.FileAnswers.push_back(std::nullopt);
+  Form->Button3->click();
+  EXPECT_FALSE(std::filesystem::exists(Dir / "cancelled.txt"));
+}
+
+TEST_F(MainFormTest, LoadFromFileReplacesTheSourceList) {
+  WriteBytes(Dir / "list.txt", "\xEF\xBB\xBFone\r\n\xC3\xA9t\xC3\xA9\r\n");
+  SetSource(u"old\r\n");
+  Boxes.FileAnswers.push_back(PathOf("list.txt"));
+  Form->Button5->click();
+  EXPECT_EQ(Form->SourceLines()->Text(), u"one\r\n\u00e9t\u00e9\r\n");
+  EXPECT_EQ(Text(Form->SourceListLabel), u"List of strings (2):");
+  EXPECT_TRUE(Boxes.FileDialogs.back().Options & ofFileMustExist);
+}
+
+TEST_F(MainFormTest, BrowseAndExploreUseTheFileBoxes) {
+  Form->ResultFileEdit->setText(QStringLiteral("proposed.txt"));
+  Boxes.FileAnswers.push_back(PathOf("chosen.txt"));
+  Form->ResultBrowseButton->click();
+  EXPECT_EQ(Boxes.FileDialogs.back().FileName, u"proposed.txt");
+  EXPECT_EQ(Text(Form->ResultFileEdit), PathOf("chosen.txt"));
+
+  Boxes.FileAnswers.push_back(std::nullopt);
+  Form->SourceFileEdit->setText(QStringLiteral("src.txt"));
+  Form->SourceBrowseButton->click();
+  EXPECT_EQ(Text(Form->SourceFileEdit), u"src.txt");
+
+  Form->SourceExploreButton->click();
+  Form->ResultFileEdit->clear();
+  Form->ResultExploreButton->click();  // an empty name does nothing
+  ASSERT_EQ(Boxes.ShownFiles.size(), 1u);
+  EXPECT_EQ(Boxes.ShownFiles[0], u"src.txt");
+}
+
+TEST_F(MainFormTest, ProductLinkOpensTheProductPage) {
+  Form->Label15Click(Form->Label15);
+  ASSERT_EQ(Boxes.Urls.size(), 1u);
+  EXPECT_EQ(Boxes.Urls[0], SProductPageUrl);
+  EXPECT_NE(Boxes.Urls[0].find(u"/ostrel.php?referer=ostrel"), String::npos);
+  EXPECT_EQ(Boxes.Urls[0].rfind(u"http://", 0), 0u);
+}
+
+TEST_F(MainFormTest, ColumnsFollowTheirAnchorsWhenTheWindowGrows) {
+  Form->show();
+  const QRect Left = Form->SourcePageControl->geometry();
+  const QRect Middle = Form->Button1->geometry();
+  const QRect Right = Form->ResultPageControl->geometry();
+  Form->resize(Form->width() + 100, Form->height() + 50);
+  EXPECT_EQ(Form->SourcePageControl->geometry(), Left.adjusted(0, 0, 0, 50));
+  EXPECT_EQ(Form->Button1->geometry(), Middle);
+  EXPECT_EQ(Form->ResultPageControl->geometry(), Right.adjusted(0, 0, 100, 50));
+}
+
+}  // namespace
+}  // namespace ostrel::test

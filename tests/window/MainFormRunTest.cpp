@@ -1,0 +1,161 @@
+// The run command through the window's own controls.
+#include "window/MainFormFixture.h"
+
+namespace ostrel::test {
+namespace {
+
+struct TRunCase {
+  const char* Name;
+  int HashType;
+  int SaltType;
+  const char16_t* Salt;
+  bool LowerCase;
+  bool OutSource;
+  const char16_t* Delimiter;
+  const char16_t* Expected;  // for the source lines "abc" and ""
+};
+
+const TRunCase RunCases[] = {
+    {"md5 upper", 0, 0, u"", false, false, u",",
+     u"900150983CD24FB0D6963F7D28E17F72\r\nD41D8CD98F00B204E9800998ECF8427E\r\n"},
+    {"md5 lower with source", 0, 0, u"", true, true, u" | ",
+     u"abc | 900150983cd24fb0d6963f7d28e17f72\r\n | d41d8cd98f00b204e9800998ecf8427e\r\n"},
+    {"salt before", 0, 3, u"xy", true, false, u",", u"xy78dd244d68d5c272c1f3f1ec49a03c69\r\n"},
+    {"salt after", 0, 6, u"xy", true, false, u",", u"0a706843ea945548812667618603f214xy\r\n"},
+    {"sha1", 1, 0, u"", true, false, u",", u"a9993e364706816aba3e25717850c26c9cd0d89d\r\n"},
+    {"sha256", 2, 0, u"", true, false, u",", u"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\r\n"},
+    {"sha384", 3, 0, u"", true, false, u",",
+     u"cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca134c825a7\r\n"},
+    {"sha512", 4, 0, u"", true, false, u",",
+     u"ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd454d4423643c"
+     u"e80e2a9ac94fa54ca49f\r\n"},
+};
+
+TEST_F(MainFormTest, RunToTheListAppliesEveryOptionGroup) {
+  for (const TRunCase& C : RunCases) {
+    SCOPED_TRACE(C.Name);
+    // The first two cases add an empty line, digested as the empty message.
+    SetSource(&C < RunCases + 2 ? u"abc\r\n\r\n" : u"abc\r\n");
+    Form->ComboBox3->setCurrentIndex(C.HashType);
+    Form->ComboBox1->setCurrentIndex(C.SaltType);
+    Form->Edit1->setText(ToQString(C.Salt));
+    Form->CheckBox1->setChecked(C.LowerCase);
+    Form->CheckBox2->setChecked(C.OutSource);
+    Form->Edit3->setText(ToQString(C.Delimiter));
+    Form->Button1->click();
+    EXPECT_EQ(Result(), C.Expected);
+  }
+  EXPECT_TRUE(Boxes.Messages.empty());
+  EXPECT_EQ(Text(Form->ResultListLabel), u"List of MD5 (1):");
+}
+
+TEST_F(MainFormTest, RandomSaltMakesNewSaltsPerRunAndAppendKeepsEarlierLines) {
+  SetSource(u"abc\r\n");
+  Form->ComboBox1->setCurrentIndex(3);  // salt written before the hash
+  Form->RadioButton2->setChecked(true);
+  Form->Edit2->setText(QStringLiteral("8"));
+  Form->CheckBox1->setChecked(true);
+  Form->Button1->click();
+  const String First = Form->ResultLines()->Get(0);
+  ASSERT_EQ(First.size(), 8u + 32u);
+  EXPECT_EQ(First.find_first_not_of(u"0123456789abcdef"), String::npos);
+
+  Form->CheckBox3->setChecked(true);  // Append
+  Form->Button1->click();
+  ASSERT_EQ(Form->ResultLines()->Count(), 2);
+  EXPECT_EQ(Form->ResultLines()->Get(0), First);
+  EXPECT_NE(Form->ResultLines()->Get(1), First);
+}
+
+TEST_F(MainFormTest, RunToAFileWritesTheChosenFormatAndReportsTheCount) {
+  const String Out = PathOf("out.txt");
+  SetSource(u"abc\r\n\r\n");
+  Form->CheckBox1->setChecked(true);
+  Form->ResultPageControl->setCurrentWidget(Form->OutFileTabSheet);
+  Form->ResultFileEdit->setText(ToQString(Out));
+  Form->OutFileFormatComboBox->setCurrentIndex(1);   // UTF-8 with BOM
+  Form->OutFileEndingsComboBox->setCurrentIndex(1);  // Unix
+  Form->Button1->click();
+  EXPECT_TRUE(Boxes.Messages.empty());
+  EXPECT_EQ(ReadBytes(Dir / "out.txt"),
+            "\xEF\xBB\xBF"
+            "900150983cd24fb0d6963f7d28e17f72\nd41d8cd98f00b204e9800998ecf8427e\n");
+  EXPECT_FALSE(Form->FileCompletedLabel->isHidden());
+  EXPECT_EQ(Text(Form->FileCompletedLabel), u"Completed. 2 HASH values generated.");
+
+  // Appending: no second mark, and the count covers this run only.
+  SetSource(u"abc\r\n");
+  Form->CheckBox3->setChecked(true);
+  Form->Button1->click();
+  EXPECT_EQ(ReadBytes(Dir / "out.txt"),
+            "\xEF\xBB\xBF"
+            "900150983cd24fb0d6963f7d28e17f72\nd41d8cd98f00b204e9800998ecf8427e\n"
+            "900150983cd24fb0d6963f7d28e17f72\n");
+  EXPECT_EQ(Text(Form->FileCompletedLabel), u"Completed. 1 HASH values generated.");
+  EXPECT_EQ(Result(), u"");  // the result list is not a destination
+}
+
+TEST_F(MainFormTest, RunFromASourceFileReadsItAsUtf8) {
+  WriteBytes(Dir / "in.txt", "abc\r\n\xC3\xA9\r\n");
+  Form->SourcePageControl->setCurrentWidget(Form->SrcFileTabSheet);
+  Form->SourceFileEdit->setText(ToQString(PathOf("in.txt")));
+  Form->ComboBox3->setCurrentIndex(1);
+  Form->CheckBox1->setChecked(true);
+  Form->Button1->click();
+  EXPECT_EQ(Result(), u"a9993e364706816aba3e25717850c26c9cd0d89d\r\nbf15be717ac1b080b4f1c456692825891ff5073d\r\n");
+}
+
+TEST_F(MainFormTest, MissingFileNamesWarnAndChangeNothing) {
+  Form->ResultLines()->SetText(u"keep\r\n");
+  SetSource(u"abc\r\n");
+  struct {
+    bool SourceFile;
+    const char16_t* Warning;
+  } const Cases[] = {{true, u"Please, enter String list file"}, {false, u"Please, enter HASH list file"}};
+  for (const auto& C : Cases) {
+    Boxes.Messages.clear();
+    Form->SourcePageControl->setCurrentWidget(C.SourceFile ? Form->SrcFileTabSheet : Form->SrcListTabSheet);
+    Form->ResultPageControl->setCurrentWidget(Form->OutFileTabSheet);
+    Form->Button1->click();
+    ASSERT_EQ(Boxes.Messages.size(), 1u);
+    EXPECT_EQ(Boxes.Messages[0].Text, C.Warning);
+    EXPECT_EQ(Boxes.Messages[0].Title, u"Warning");
+    EXPECT_EQ(Boxes.Messages[0].Type, TMsgDlgType::mtWarning);
+  }
+  EXPECT_EQ(Result(), u"keep\r\n");
+  EXPECT_TRUE(Form->FileCompletedLabel->isHidden());
+}
+
+TEST_F(MainFormTest, BadSaltLengthShowsTheConversionError) {
+  SetSource(u"abc\r\n");
+  Form->Edit2->setText(QStringLiteral("3x"));
+  Form->Button1->click();
+  ASSERT_EQ(Boxes.Messages.size(), 1u);
+  EXPECT_EQ(Boxes.Messages[0].Text, u"'3x' is not a valid integer value");
+  EXPECT_EQ(Boxes.Messages[0].Type, TMsgDlgType::mtError);
+  EXPECT_EQ(Result(), u"");
+}
+
+TEST_F(MainFormTest, FailedWriteReachesTheUserAndIsNotReportedAsCompleted) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  SetSource(u"abc\r\n");
+  Form->ResultPageControl->setCurrentWidget(Form->OutFileTabSheet);
+  Form->ResultFileEdit->setText(QStringLiteral("/dev/full"));
+  Form->CheckBox3->setChecked(true);
+  Form->Button1->click();
+  ASSERT_EQ(Boxes.Messages.size(), 1u);
+  EXPECT_EQ(Boxes.Messages[0].Type, TMsgDlgType::mtError);
+  EXPECT_TRUE(Form->FileCompletedLabel->isHidden());
+}
+
+TEST_F(MainFormTest, UnopenableSourceFileShowsTheOpenError) {
+  Form->SourcePageControl->setCurrentWidget(Form->SrcFileTabSheet);
+  Form->SourceFileEdit->setText(ToQString(PathOf("missing.txt")));
+  Form->Button1->click();
+  ASSERT_EQ(Boxes.Messages.size(), 1u);
+  EXPECT_EQ(Boxes.Messages[0].Text.rfind(u"Cannot open file \"" + PathOf("missing.txt") + u"\".", 0), 0u)
+      << Utf8Encode(Boxes.Messages[0].Text);
+}
+
+}  // namespace
+}  // namespace ostrel::test

@@ -1,0 +1,65 @@
+// The main window's settings across a close and a new start.
+#include "window/MainFormFixture.h"
+
+namespace ostrel::test {
+namespace {
+
+TEST_F(MainFormTest, SettingsSurviveARestart) {
+  SetSource(u"first\r\n\r\nthird\r\n");
+  Form->ComboBox3->setCurrentIndex(4);  // SHA-512
+  Form->RadioButton2->setChecked(true);
+  Form->OutFileEndingsComboBox->setCurrentIndex(1);  // Unix
+  Form->Edit3->clear();                              // empty: not stored, design value returns
+  Form->SourceFileEdit->setText(QStringLiteral("in.txt"));
+  Form->ResultFileEdit->setText(QStringLiteral("out.txt"));
+  Form->CheckBox2->setChecked(true);
+  Restart();
+
+  const std::string Ini = ReadBytes(SettingsFile());
+  EXPECT_NE(Ini.find("Strings1=first\r\n"), std::string::npos);
+  EXPECT_EQ(Ini.find("Strings2="), std::string::npos);
+  EXPECT_NE(Ini.find("StringsN=3\r\n"), std::string::npos);
+  EXPECT_NE(Ini.find("SaltR=Random Salt\r\n"), std::string::npos);
+
+  EXPECT_EQ(Form->SourceLines()->Text(), u"first\r\n\r\nthird\r\n");
+  EXPECT_EQ(FromQString(Form->ComboBox3->currentText()), u"SHA-512");
+  EXPECT_TRUE(Form->RadioButton2->isChecked());
+  EXPECT_FALSE(Form->Edit1->isEnabled());
+  EXPECT_FALSE(Form->Button7->isEnabled());
+  EXPECT_EQ(FromQString(Form->OutFileEndingsComboBox->currentText()), u"Unix");
+  EXPECT_EQ(Text(Form->Edit3), u",");
+  EXPECT_EQ(Text(Form->SourceFileEdit), u"in.txt");
+  EXPECT_EQ(Text(Form->ResultFileEdit), u"out.txt");
+  EXPECT_TRUE(Form->CheckBox2->isChecked());
+  EXPECT_EQ(Text(Form->SourceListLabel), u"List of strings (3):");
+}
+
+TEST_F(MainFormTest, WindowOpensOnItsListPagesAlthoughAFilePageWasStored) {
+  Application->DestroyForms();
+  WriteBytes(SettingsFile(), "\xEF\xBB\xBFSrcType=1\r\nOutType=1\r\nSaltR=random salt\r\n");
+  Form = Application->CreateForm<TMD5MainForm>();
+  EXPECT_EQ(Form->SourcePageControl->currentIndex(), 1);  // read ...
+  Form->show();
+  EXPECT_EQ(Form->SourcePageControl->currentWidget(), Form->SrcListTabSheet);  // ... and reset when shown
+  EXPECT_EQ(Form->ResultPageControl->currentWidget(), Form->OutListTabSheet);
+  EXPECT_TRUE(Form->RadioButton1->isChecked());  // captions compare exactly
+}
+
+TEST_F(MainFormTest, UnreadableSettingsFileIsKeptAsideAndTheWindowStillOpens) {
+  Application->DestroyForms();
+  WriteBytes(SettingsFile(), "HashType=SHA1\r\nSalt=\xFF\xFE\r\n");
+  Form = Application->CreateForm<TMD5MainForm>();
+  ASSERT_EQ(Boxes.Messages.size(), 1u);
+  EXPECT_EQ(Boxes.Messages[0].Type, TMsgDlgType::mtError);
+  EXPECT_NE(Boxes.Messages[0].Text.find(Utf8Decode(SettingsFile().string())), String::npos);
+  EXPECT_EQ(FromQString(Form->ComboBox3->currentText()), u"MD5");
+
+  Application->DestroyForms();
+  EXPECT_EQ(ReadBytes(SettingsFile().string() + ".bad"), "HashType=SHA1\r\nSalt=\xFF\xFE\r\n");
+  EXPECT_NE(ReadBytes(SettingsFile()).find("HashType=MD5"), std::string::npos);
+  Form = Application->CreateForm<TMD5MainForm>();
+  EXPECT_EQ(Boxes.Messages.size(), 1u);
+}
+
+}  // namespace
+}  // namespace ostrel::test
