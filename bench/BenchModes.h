@@ -5,3 +5,6 @@
 int RunDigestBench(int argc, char** argv);  // --digests
 int RunEngineBench(int argc, char** argv);  // --engine
 int RunWindowBench(int argc, char** argv);  // --window
+int RunLogBench(int argc, char** argv);     // --log
+int RunCliBench(int argc, char** argv);       // --cli
+int RunSettingsBench(int argc, char** argv);  // --settings

@@ -2,8 +2,9 @@
 // (entries Strings1 .. StringsN and the count StringsN), as the main window stores its
 // source list. Prints the times for 10,000 and 100,000 lines and their ratio; the target is
 // linear time (10x the lines at most 12x the time) and under half a second for 100,000.
-// Options: --lines N (adds a size), --rounds R (at least R rounds, default 5; the best
-// round counts).
+// The sizes take turns; each keeps its best save and its best load.
+// Options: --lines N (adds a size), --rounds R (at least R rounds, default 5).
+// Entry point: RunSettingsBench, for `ostrel-bench --settings`.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -16,6 +16,9 @@ const TMode Modes[] = {
     {"--digests", &RunDigestBench, "our digests against OpenSSL EVP on 16 B to 1 MiB messages"},
     {"--engine", &RunEngineBench, "the generation engine"},
     {"--window", &RunWindowBench, "the main window's run command, offscreen"},
+    {"--log", &RunLogBench, "eight threads logging into a memo and a log file"},
+    {"--cli", &RunCliBench, "ostrel-cli file to file, beside a plain script loop; reader throughput"},
+    {"--settings", &RunSettingsBench, "settings store load and save, 10,000 against 100,000 lines"},
 };
 
 int Usage() {

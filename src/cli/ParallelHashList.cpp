@@ -63,9 +63,19 @@ class TParallelRun {
       TPackedLines source;
       String line;
       uint64_t turn;
+      constexpr size_t lanes = THashLineComposer::BatchSize;
+      StringView views[lanes];
       while (WaitForRoom() && ReadBatch(source, line, turn)) {
         TBatch output = TakeSpare();
-        for (size_t i = 0; i < source.Ends.size(); ++i) output->Add(composer.ComposeLine(source.Line(i)));
+        // The composer's own batches, as the engine feeds it: digests that work on several
+        // messages at once get as many.
+        const size_t n = source.Ends.size();
+        for (size_t first = 0; first < n; first += lanes) {
+          const size_t count = std::min(lanes, n - first);
+          for (size_t k = 0; k < count; ++k) views[k] = source.Line(first + k);
+          composer.ComposeLines(views, count);
+          for (size_t k = 0; k < count; ++k) output->Add(composer.Output(k));
+        }
         Deliver(turn, std::move(output));
       }
     } catch (...) {

@@ -79,20 +79,28 @@ void TVStringHash::Reserve(int32_t Count) {
 }
 
 void TVStringHash::Rehash(size_t NewSize) {
-  // Walks every old chain from its head and appends to the tail of the new chain, so the
-  // items of one key (which all share an old and a new bucket) keep their order.
+  // Every item goes to the head of its new chain, which reverses the order of the items
+  // that meet there; reversing each new chain afterwards restores it, so the items of one
+  // key (which all share an old and a new bucket) keep their order.
   std::vector<PVHashItem> buckets(NewSize, nullptr);
-  std::vector<PVHashItem*> tails(NewSize);
-  for (size_t i = 0; i < NewSize; ++i) tails[i] = &buckets[i];
   for (PVHashItem head : FBuckets) {
     while (head) {
       PVHashItem next = head->Next;
-      const size_t b = head->Hash % NewSize;
-      head->Next = nullptr;
-      *tails[b] = head;
-      tails[b] = &head->Next;
+      PVHashItem& slot = buckets[head->Hash % NewSize];
+      head->Next = slot;
+      slot = head;
       head = next;
     }
+  }
+  for (PVHashItem& slot : buckets) {
+    PVHashItem reversed = nullptr;
+    while (slot) {
+      PVHashItem next = slot->Next;
+      slot->Next = reversed;
+      reversed = slot;
+      slot = next;
+    }
+    slot = reversed;
   }
   FBuckets.swap(buckets);
 }

@@ -17,12 +17,16 @@ const char16_t* const SSettingsUnreadable =
 
 TVAppForm::TVAppForm(QWidget* AOwner) : TVForm(AOwner) {}
 
+// The tracker and the log hold pointers to controls of this window: they go first.
+TVAppForm::~TVAppForm() { FreeProgressAndLog(); }
+
 void TVAppForm::DoCreate() {
   FCreateTime = Now();
   FLoadAppSettings = [this](TAppSettings* S, const String& F) { LoadAppSettings(S, F); };
   FSaveAppSettings = [this](TAppSettings* S, const String& F) { SaveAppSettings(S, F); };
   FApplySettings = [this] { return ApplySettings(); };
   FLoadingSettings = false;
+  CreateProgressAndLog();
   TVForm::DoCreate();
   LoadSettings();
   UpdateControlsState(false);
@@ -41,6 +45,7 @@ void TVAppForm::DoShow() {
 
 void TVAppForm::DoDestroy() {
   SaveSettings();
+  FreeProgressAndLog();
   TVForm::DoDestroy();
 }
 

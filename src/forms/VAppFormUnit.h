@@ -1,9 +1,14 @@
 #pragma once
 // The base class of an application's main window: its settings are loaded after creation
-// and saved at destruction; every page control opens on its first page when shown.
+// and saved at destruction; every page control opens on its first page when shown. It owns a
+// progress tracker and a log, bound to the controls that carry the agreed names.
 #include <functional>
+#include <memory>
 
+#include "controls/ListViewExUnit.h"
 #include "forms/VFormUnit.h"
+#include "progress/uLog.h"
+#include "progress/uProgress.h"
 #include "rtl/Types.h"
 #include "settings/uAppSettings.h"
 
@@ -16,6 +21,7 @@ class TVAppForm : public TVForm {
   using TApplySettings = std::function<bool()>;
 
   explicit TVAppForm(QWidget* AOwner = nullptr);
+  ~TVAppForm() override;
 
   void DoCreate() override;
   void DoDestroy() override;
@@ -29,11 +35,42 @@ class TVAppForm : public TVForm {
   virtual void LoadSettings();
   virtual void SaveSettings();
 
+  // The tracker's handlers.
+  virtual void ProgressBeforeStart(TObject* Sender, bool& Allow);
+  virtual void ProgressAfterStop(TObject* Sender);
+  virtual void ProgressTerminate(TObject* Sender);
+  virtual void ProgressDisplay(TObject* Sender);
+
   bool LoadingSettings() const { return FLoadingSettings; }
   TDateTime CreateTime() const { return FCreateTime; }
+  TProgress* Progress() const { return FProgress.get(); }
+  TLog* Log() const { return FLog.get(); }
 
  protected:
   void DoShow() override;
+  // Creates the tracker and the log and binds them to the window's named controls.
+  void CreateProgressAndLog();
+  void FreeProgressAndLog();
+
+  TMemo* FLogMemo = nullptr;
+  TListViewEx* FThreadsListView = nullptr;
+  TProgressBar* FTotalProgressBar = nullptr;
+  TButton* FBreakButton = nullptr;
+  TButton* FStartButton = nullptr;
+  TButton* FCloseButton = nullptr;
+  TLabel* FProgressLabel = nullptr;
+  TLabel* FElapsedLabel = nullptr;
+  TLabel* FElapsedTitleLabel = nullptr;
+  TLabel* FProcessedLabel = nullptr;
+  TLabel* FProcessedTitleLabel = nullptr;
+  TLabel* FProcessedGoodLabel = nullptr;
+  TLabel* FProcessedGoodTitleLabel = nullptr;
+  TLabel* FProcessedBadLabel = nullptr;
+  TLabel* FProcessedBadTitleLabel = nullptr;
+  TLabel* FStatusLabel = nullptr;
+  std::unique_ptr<TProgress> FProgress;
+  std::unique_ptr<TLog> FLog;
+  String FOnStopStatus;
 
   TDateTime FCreateTime = 0;
   TLoadAppSettings FLoadAppSettings;
@@ -48,5 +85,7 @@ class TVAppForm : public TVForm {
 
 // The text shown when the settings file cannot be read.
 extern const char16_t* const SSettingsUnreadable;
+extern const char16_t* const SStopped;     // "Stopped."
+extern const char16_t* const STerminated;  // "Terminated."
 
 }  // namespace ostrel

@@ -1,6 +1,9 @@
 // Class-level helpers of the window base class: shell, paths, control groups, combo boxes
 // and the texts of captions and about boxes.
 #include "forms/VFormUnit.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 #include "rtl/DateUtils.h"
 #include "rtl/Files.h"
 #include "rtl/ParamStr.h"
@@ -21,7 +24,62 @@ String FormatCopyrightSuffix(int32_t StartYear, const String& Suffix) {
   return Format(SCopyright, StartYear, Suffix);
 }
 
+int32_t PixelsPerInchOverride = 0;
+constexpr int LayoutGap = 8;
+
+// Moves AControl so that its top is the reference top plus the offset of its class.
+void CorrectTop(TControl* AControl, int ReferenceTop) {
+  if (AControl == nullptr) return;
+  const int32_t Ppi = TVForm::ScreenPixelsPerInch();
+  if (Ppi != 96 && Ppi != 120) return;
+  int Offset = 0;
+  if (qobject_cast<TCheckBox*>(AControl) != nullptr || qobject_cast<TRadioButton*>(AControl) != nullptr)
+    Offset = Ppi == 96 ? 1 : 2;
+  else if (qobject_cast<TLabel*>(AControl) != nullptr)
+    Offset = Ppi == 96 ? 2 : 1;
+  else
+    return;
+  AControl->move(AControl->x(), ReferenceTop + Offset);
+}
+
+bool IsEdit(const TControl* Control) { return qobject_cast<const TEdit*>(Control) != nullptr; }
+
 }  // namespace
+
+int32_t TVForm::ScreenPixelsPerInch() {
+  if (PixelsPerInchOverride != 0) return PixelsPerInchOverride;
+  const QScreen* Screen = QGuiApplication::primaryScreen();
+  return Screen != nullptr ? static_cast<int32_t>(Screen->logicalDotsPerInch()) : 96;
+}
+
+void TVForm::SetScreenPixelsPerInch(int32_t Value) { PixelsPerInchOverride = Value; }
+
+void TVForm::SetControlWidth(TControl* AControl, TControl* ALabel, TControl* AButton) {
+  const int Right = AControl->x() + AControl->width();
+  const int Left = ALabel->x() + ALabel->width() + LayoutGap;
+  AControl->setGeometry(Left, AControl->y(), Right - Left, AControl->height());
+  if (IsEdit(AControl)) {
+    CorrectTop(ALabel, AControl->y());
+    CorrectTop(AButton, AControl->y());
+  }
+}
+
+void TVForm::SetControlPos(TControl* AControl, TControl* ALabel, TControl* AButton) {
+  SetControlPos(AControl, ALabel, 0, AButton);
+}
+
+void TVForm::SetControlPos(TControl* AControl, TControl* ALabel, int32_t AOffs, TControl* AButton) {
+  AControl->move(ALabel->x() + ALabel->width() + AOffs + LayoutGap, AControl->y());
+  if (AControl->metaObject() == ALabel->metaObject()) AControl->move(AControl->x(), ALabel->y());
+  if (AButton != nullptr) AButton->move(AControl->x() + AControl->width() + LayoutGap, AButton->y());
+  if (IsEdit(AControl)) {
+    CorrectTop(ALabel, AControl->y());
+    CorrectTop(AButton, AControl->y());
+  } else if (IsEdit(ALabel)) {
+    CorrectTop(AControl, ALabel->y());
+    CorrectTop(AButton, ALabel->y());
+  }
+}
 
 void TVForm::ExploreToFile(const String& FileName) {
   if (FileName.empty()) return;

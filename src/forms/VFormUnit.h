@@ -138,12 +138,46 @@ class TVForm : public QWidget {
   static String BuildFilePath(const String& ADir, const String& AFileName);
   static void EnableControls(bool EnableValue, std::initializer_list<TControl*> Controls);
   static void ShowControls(bool ShowValue, std::initializer_list<TControl*> Controls);
+  // Line up a control with its caption label and a button beside it (each may be nil but
+  // AControl and ALabel), with small vertical corrections on 96 and 120 pixels-per-inch screens.
+  static void SetControlWidth(TControl* AControl, TControl* ALabel, TControl* AButton = nullptr);
+  static void SetControlPos(TControl* AControl, TControl* ALabel, TControl* AButton = nullptr);
+  static void SetControlPos(TControl* AControl, TControl* ALabel, int32_t AOffs, TControl* AButton);
+  // The resolution the layout helpers correct for: the primary screen's, unless set (0 = the screen's).
+  static int32_t ScreenPixelsPerInch();
+  static void SetScreenPixelsPerInch(int32_t Value);
   static bool SetComboText(TComboBox* ComboBox, const String& Text);
   static bool SetComboIndex(TComboBox* ComboBox, int32_t Index);
   static String FormatCopyright(int32_t StartYear);
   static String FormatCopyright(int32_t StartYear, const String& CompanyName);
   static String FormatEdition();
   static String FormatAppTitleVersion(const String& AppTitle, const String& AppVersion, bool No64DebugInfo);
+
+  // List views: rows kept as name=value entries, items, checks and selection.
+  static String EncodeValue(const String& AValue);
+  static String DecodeValue(const String& AValue);
+  void SaveListView(TListView* ListView, TStringList* lst, const String& AName);
+  void LoadListView(TListView* ListView, TStringList* lst, const String& AName);
+  static TListItem* AddListItem(TListView* ListView, const std::vector<String>& AValues);
+  static void UpdateSelected(TListView* ListView, const std::vector<String>& AValues);
+  static int32_t FindListItem(TListView* ListView, const String& ACaption, bool Insensitive);
+  bool DeleteSelected(TListView* ListView, const String& AConfirmTitle);
+  static void FillCheckedListView(TListView* ListView, TStringList* ACheckedItems, TStringList* AAllItems);
+  static void GetAllListItems(TListView* ListView, TStringList* AAllItems);
+  static void GetCheckedListItems(TListView* ListView, TStringList* ACheckedItems);
+  static void DeleteAllListItems(TListView* ListView);
+  static void DeleteCheckedListItems(TListView* ListView);
+  static void CheckAllListItems(TListView* ListView);
+  static void UnCheckAllListItems(TListView* ListView);
+  static void SelectAllListItems(TListView* ListView);
+  static void UnSelectAllListItems(TListView* ListView);
+  static int32_t CheckedCount(TListView* ListView);
+  static int32_t CheckedCount(TCheckListBox* ListBox);
+  bool CheckListItemNotExists(TListView* ListView, int32_t ItemIndex, const String& ACaption, bool Insensitive,
+                              const String& AName);
+  bool CheckListItemsChecked(TListView* ListView, const String& AWarning);
+  void ListViewSelectItem(TListView* ListView, int32_t& SelectedItemIndex, TListItem* Item, bool Selected);
+  void ListViewChange(QObject* Sender, TListItem* Item, int32_t Change);
 
  protected:
   virtual void DoShow();

@@ -33,6 +33,18 @@ struct OffsetCache {
   std::atomic<long> offset{0};
 };
 
+// The platform's clock ticks in milliseconds at best; the coarse clock is as fine as that
+// and several times cheaper to read.
+std::chrono::system_clock::time_point CoarseNow() {
+#if defined(CLOCK_REALTIME_COARSE)
+  timespec ts{};
+  if (clock_gettime(CLOCK_REALTIME_COARSE, &ts) == 0)
+    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec)));
+#endif
+  return std::chrono::system_clock::now();
+}
+
 constexpr int32_t DateDelta = 693594;  // days from 0001-01-01 (day 1) to 1899-12-30
 
 const int32_t MonthDays[2][12] = {{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
@@ -52,7 +64,7 @@ int64_t RoundedMSecs(TDateTime Value) {
 TDateTime Now() {
   using namespace std::chrono;
   static OffsetCache cache;
-  const auto now = system_clock::now();
+  const auto now = CoarseNow();
   const std::time_t t = system_clock::to_time_t(now);
   long offset;
   if (static_cast<int64_t>(t) < cache.validUntil.load(std::memory_order_acquire)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -195,30 +196,35 @@ void TAppSettings::LoadFromFile(const String& AFileName) {
     bytes.resize(static_cast<size_t>(size));
     if (size > 0) stream.ReadBuffer(bytes.data(), size);
   }
-  size_t skip = 0;
-  if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) skip = 3;
-  // Strict decoding: invalid UTF-8 raises here, before the store changes.
-  String text = TEncoding::UTF8()->GetString(bytes.data() + skip, static_cast<int32_t>(bytes.size() - skip));
-  bytes = TBytes();
-  const size_t nul = text.find(u'\0');
-  if (nul != String::npos) text.resize(nul);
+  const uint8_t* p = bytes.data();
+  size_t n = bytes.size();
+  if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
+    p += 3;
+    n -= 3;
+  }
+  // The whole text must be UTF-8 (strict), also past a NUL; checked before the store
+  // changes. Then each line is decoded on its own, with no copy of the whole text.
+  if (n > 0 && Utf16LengthOfUtf8(p, n, true) < 0) throw EEncodingError(SNoMappingForUnicodeCharacter);
+  if (const void* nul = std::memchr(p, 0, n)) n = static_cast<size_t>(static_cast<const uint8_t*>(nul) - p);
   // Lines end at CR LF, lone CR or lone LF; a last line without an end counts too.
-  const size_t n = text.size();
   int32_t lines = 0;
   for (size_t i = 0; i < n; ++i)
-    if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 == n || text[i + 1] != u'\n'))) ++lines;
+    if (p[i] == '\n' || (p[i] == '\r' && (i + 1 == n || p[i + 1] != '\n'))) ++lines;
+  String line;
   FStrings->BeginUpdate();
   try {
     FStrings->Clear();
     if (auto* list = dynamic_cast<TStringList*>(FStrings)) list->Capacity(lines + 1);
     size_t start = 0;
     while (start < n) {
-      size_t p = start;
-      while (p < n && text[p] != u'\r' && text[p] != u'\n') ++p;
-      FStrings->Add(text.substr(start, p - start));
-      if (p < n && text[p] == u'\r') ++p;
-      if (p < n && text[p] == u'\n') ++p;
-      start = p;
+      size_t end = start;
+      while (end < n && p[end] != '\r' && p[end] != '\n') ++end;
+      line.resize(end - start);
+      line.resize(static_cast<size_t>(Utf8ToUtf16(p + start, end - start, line.data(), true)));
+      FStrings->Add(line);
+      if (end < n && p[end] == '\r') ++end;
+      if (end < n && p[end] == '\n') ++end;
+      start = end;
     }
   } catch (...) {
     FStrings->EndUpdate();
@@ -228,19 +234,26 @@ void TAppSettings::LoadFromFile(const String& AFileName) {
 }
 
 void TAppSettings::SaveToFile(const String& AFileName) {
+  TFileStream stream(AFileName, fmCreate);
+  // Written in pieces through one reused buffer.
+  constexpr size_t kChunk = 1 << 16;
   std::string out("\xEF\xBB\xBF");
+  out.reserve(2 * kChunk);
   const int32_t n = FStrings->Count();
-  auto* hashed = dynamic_cast<TStringList*>(FStrings);
+  auto* list = dynamic_cast<TStringList*>(FStrings);
   for (int32_t i = 0; i < n; ++i) {
-    if (hashed) {
-      Utf8EncodeAppend(hashed->GetRef(i), out);
+    if (list) {
+      Utf8EncodeAppend(list->GetRef(i), out);
     } else {
       Utf8EncodeAppend(FStrings->Get(i), out);
     }
     out += "\r\n";
+    if (out.size() >= kChunk) {
+      stream.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
+      out.clear();
+    }
   }
-  TFileStream stream(AFileName, fmCreate);
-  stream.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
+  if (!out.empty()) stream.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -466,6 +479,10 @@ bool TAppSettings::LoadStrings(TStrings* AStrings, const String& SName, const St
   const int32_t n = GetItemCount(SName);
   if (n <= 0) return n >= 0;
   const String prefix = SName + AItem;
+  // Room for the items at once (no more than the store could hold, whatever the count says).
+  const int32_t room = std::min(n, FStrings->Count());
+  if (room >= AStrings->Count())
+    if (auto* list = dynamic_cast<TStringList*>(AStrings)) list->Capacity(AStrings->Count() + room);
   // One update bracket around the additions: a list shown on screen redraws once.
   AStrings->BeginUpdate();
   try {
