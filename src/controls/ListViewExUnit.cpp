@@ -73,11 +73,7 @@ TListViewEx::TListViewEx(QWidget* AOwner) : TListView(AOwner) {
 TListViewEx::~TListViewEx() = default;
 
 void TListViewEx::Loaded() {
-  if (OnData && !OwnerData()) {
-    const TLVOwnerDataEvent Handler = OnData;
-    SetOwnerData(true);
-    OnData = Handler;
-  }
+  if (OnData && !OwnerData()) SetOwnerData(true);
 }
 
 void TListViewEx::SetProgressColumn(int32_t Value) {
@@ -268,7 +264,6 @@ void TListViewEx::dragMoveEvent(QDragMoveEvent* Event) {
 
 void TListViewEx::dropEvent(QDropEvent* Event) {
   const int32_t Target = MoveEnabled() ? DropTarget(Event->mimeData(), Event->position().toPoint()) : -1;
-  fprintf(stderr, "drop %d move %d\n", Target, (int)MoveEnabled());
   if (Target < 0) {
     Event->ignore();
     return;

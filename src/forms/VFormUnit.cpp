@@ -10,6 +10,7 @@
 #include <QShowEvent>
 #include <QUrl>
 
+#include "controls/ListViewExUnit.h"
 #include "ui/MemoStrings.h"
 #include "ui/QtString.h"
 
@@ -79,6 +80,10 @@ TVForm::~TVForm() {
 }
 
 void TVForm::DoCreate() {
+  // The window's designed content is in place: list views finish their set-up.
+  // (The list view classes declare no meta-object of their own, so they are told by dynamic_cast.)
+  for (QTreeView* View : findChildren<QTreeView*>())
+    if (auto* ListView = dynamic_cast<TListViewEx*>(View)) ListView->Loaded();
   if (OnCreate) OnCreate(this);
 }
 

@@ -27,7 +27,12 @@ TThread::TThread(bool CreateSuspended, TExecute Execute) : FExecute(std::move(Ex
       FChanged.notify_all();
       FChanged.wait(Lock, [this] { return FStarted; });
     }
-    if (FExecute) FExecute(this);
+    // An error must not end the process; it is kept for whoever waits for the thread.
+    try {
+      if (FExecute) FExecute(this);
+    } catch (...) {
+      FFatalException = std::current_exception();
+    }
   });
   std::unique_lock Lock(FMutex);
   FChanged.wait(Lock, [this] { return FIdKnown; });

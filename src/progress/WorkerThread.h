@@ -1,8 +1,10 @@
 #pragma once
 // A worker thread object: created suspended or running, with the operating system's id of
 // its thread known from construction, so that it can be registered before it runs.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -25,8 +27,10 @@ class TThread : public TObject {
   void Start();
   void WaitFor();
   uint32_t ThreadID() const { return FThreadID; }
-  bool Terminated() const { return FTerminated; }
+  bool Terminated() const { return FTerminated.load(); }
   void Terminate() { FTerminated = true; }
+  // What ended the thread's work with an error, once it has finished; nil otherwise.
+  std::exception_ptr FatalException() const { return FFatalException; }
 
  private:
   TExecute FExecute;
@@ -35,7 +39,8 @@ class TThread : public TObject {
   uint32_t FThreadID = 0;
   bool FStarted = false;
   bool FIdKnown = false;
-  volatile bool FTerminated = false;
+  std::atomic<bool> FTerminated{false};
+  std::exception_ptr FFatalException;
   std::thread FThread;
 };
 

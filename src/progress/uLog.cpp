@@ -255,7 +255,7 @@ void TLog::TimerTick(QObject*) {
 
 void TLog::ClearLog() {
   {
-    std::lock_guard Lock(FLogCS);
+    auto Lock = LockFirst(FLogCS, FLogCSWaiting);
     if (FLogWriter && !FAppendLogFile) FLogWriter->Clear();
   }
   RunOnMainThread([this] { DoClearLog(); });
@@ -291,6 +291,8 @@ void TLog::SetThreadsView(TListViewEx* Value) {
   if (Value == FThreadsView) return;
   FThreadsView = Value;
   if (Value == nullptr) return;
+  // One row per worker, produced on demand.
+  if (!Value->OwnerData()) Value->SetOwnerData(true);
   Value->OnData = [this](TListView* Sender, TListItem* Item) { ThreadsViewData(Sender, Item); };
   Value->SetProgressColumn(Value->ColumnCount() >= 5 ? 3 : -1);
 }

@@ -1,5 +1,6 @@
 #include "progress/uProgress.h"
 
+#include <algorithm>
 #include <array>
 
 #include <QPointer>
@@ -125,7 +126,9 @@ void TProgress::SetCloseButton(TButton* Value) {
 
 void TProgress::Display() {
   const int64_t P = Percent();
-  if (FProgressBar != nullptr) FProgressBar->setValue(static_cast<int>(P));
+  // The bar ignores a value outside its range; a run beyond its end shows a full bar.
+  if (FProgressBar != nullptr)
+    FProgressBar->setValue(static_cast<int>(std::clamp<int64_t>(P, FProgressBar->minimum(), FProgressBar->maximum())));
   if (FStatusLabel != nullptr) FStatusLabel->setText(ToQString(FStatus));
   if (FProgressLabel != nullptr) FProgressLabel->setText(ToQString(IntToStr(P) + u" %"));
   if (FProcessedLabel != nullptr) FProcessedLabel->setText(ToQString(IntToStr(FProcessed)));

@@ -48,9 +48,12 @@ class ListViewExTest : public testing::Test {
     TDragListItem Drag{From, 0};
     Data.setData(QString::fromLatin1(DragListItemMimeType),
                  QByteArray(reinterpret_cast<const char*>(&Drag), sizeof Drag));
+    // A drop goes to the widget that accepted the drag's entry.
+    QDragEnterEvent Enter(Pos, Qt::MoveAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(View.viewport(), &Enter);
     QDropEvent Event(Pos, Qt::MoveAction, &Data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(View.viewport(), &Event);
-    return Event.isAccepted();
+    return Enter.isAccepted() && Event.isAccepted();
   }
 
   TListViewEx View;
@@ -242,7 +245,9 @@ TEST_F(ListViewExTest, ProgressCellsAreReadAndPaintedAsBars) {
                         TCase{u"45", false, 0}, TCase{u"%", false, 0}}) {
     double Value = -1;
     EXPECT_EQ(ProgressCellValue(C.Text, Value), C.Ok) << Utf8Encode(C.Text);
-    if (C.Ok) EXPECT_DOUBLE_EQ(Value, C.Value);
+    if (C.Ok) {
+      EXPECT_DOUBLE_EQ(Value, C.Value);
+    }
   }
 
   QImage Image(202, 22, QImage::Format_RGB32);

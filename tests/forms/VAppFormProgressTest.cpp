@@ -28,6 +28,8 @@ class TTrackedForm : public TVAppForm {
     Add(Start = new TButton, "STARTBUTTON");
     Add(Break = new TButton, "BreakButton");
     Add(Status = new TLabel, "StatusLabel");
+    Add(Designed = new TListViewEx, "HostsListView");
+    Designed->OnData = [](TListView*, TListItem*) {};
   }
   void GetSettingsFileName(bool, String& FileName) override { FileName.clear(); }
   void LoadAppSettings(TAppSettings*, const String&) override {}
@@ -48,6 +50,7 @@ class TTrackedForm : public TVAppForm {
   TButton* Start = nullptr;
   TButton* Break = nullptr;
   TLabel* Status = nullptr;
+  TListViewEx* Designed = nullptr;
   bool Apply = true;
   int Saves = 0;
   std::vector<bool> States;
@@ -80,6 +83,9 @@ TEST_F(VAppFormProgressTest, ControlsAreBoundByNameInAnyCaseAndOfTheRightKind) {
   auto* Form = Application->CreateForm<TTrackedForm>();
   EXPECT_EQ(Form->Log()->LogMemo(), Form->Memo);
   EXPECT_EQ(Form->Log()->ThreadsView(), Form->Threads);
+  EXPECT_TRUE(Form->Threads->OwnerData());
+  EXPECT_TRUE(Form->Designed->OwnerData());  // a designed data handler means owner data
+  EXPECT_FALSE(Form->Plain->OwnerData());
   EXPECT_EQ(Form->Progress()->ProgressBar(), Form->Bar);
   EXPECT_EQ(Form->Progress()->StartButton(), Form->Start);
   EXPECT_EQ(Form->Progress()->BreakButton(), Form->Break);

@@ -57,9 +57,11 @@ TEST_F(ProgressTest, PercentageIsTruncatedAndNotClamped) {
   struct TCase {
     int64_t Min, Max, Position;
     const char* Label;
+    int Bar;  // the bar stays within its range
   };
   const TCase Cases[] = {
-      {0, 100, 50, "50 %"}, {0, 3, 2, "66 %"}, {7, 7, 7, "0 %"}, {0, 10, 15, "150 %"}, {10, 20, 5, "-50 %"},
+      {0, 100, 50, "50 %", 50}, {0, 3, 2, "66 %", 66},     {7, 7, 7, "0 %", 0},
+      {0, 10, 15, "150 %", 100}, {10, 20, 5, "-50 %", 0},
   };
   P.StartProgress();
   for (const TCase& C : Cases) {
@@ -71,6 +73,7 @@ TEST_F(ProgressTest, PercentageIsTruncatedAndNotClamped) {
     P.SetPosition(C.Position);
     Tick();
     EXPECT_EQ(Text(Percent), C.Label) << C.Min << ".." << C.Max << " at " << C.Position;
+    EXPECT_EQ(Bar.value(), C.Bar) << C.Label;
   }
   P.SetMin(0);
   P.SetMax(100);
