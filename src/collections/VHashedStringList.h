@@ -1,6 +1,6 @@
 #pragma once
-// A string list that finds lines and names through two lazily built hash indexes
-// (Part 7.1), and the hash table underneath, TVStringHash.
+// A string list that finds lines and names through two lazily built hash indexes, and
+// the hash table underneath, TVStringHash.
 #include <cstdint>
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 // A growable list of 32-bit integers with sorted and unique modes, shuffling and a raw
-// binary file form (Part 7.2).
+// binary file form.
 #include <cstdint>
 #include <functional>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
-// The settings store (Part 4.1): typed name=value settings in a UTF-8 text file, the
-// location of that file (Part 4.2, in uAppSettingsLocation.cpp) and enciphered values
-// (the cipher half of Part 4.3).
+// The settings store: typed name=value settings in a UTF-8 text file, the
+// location of that file (in uAppSettingsLocation.cpp) and enciphered values
+// (the cipher half of saving controls).
 #include <cstdint>
 
 #include "rtl/Classes.h"
@@ -143,12 +143,12 @@ class TAppSettings : public TObject {
   void SaveTextSetting(const String& SName, const String& SValue, const String& AItem = String(),
                        const String& ASubItem = String(), bool ANonEmpty = false);
 
-  // Settings location (Part 4.2; uAppSettingsLocation.cpp).
+  // Settings location (uAppSettingsLocation.cpp).
   static String GetAppDataDir(const String& SubFolder, const String& ConfigFiles);
   static String GetAppConfigPath(const String& DefAppConfigFile, const String& AppDataDir);
   static void SetDefAppSettingsDir(uint8_t Mode);
 
-  // Enciphered values (Part 4.3): ":$" + Base64 of the cipher output for eight random bytes
+  // Enciphered values: ":$" + Base64 of the cipher output for eight random bytes
   // (1 to 255) followed by AValue. DecryptValue also reads the older ":" form and answers
   // a value that does not begin with ":" unchanged. A nil cipher raises
   // EArgumentNilException.

@@ -1,5 +1,5 @@
 #pragma once
-// The settings location (Part 4.2): where TAppSettings::GetAppDataDir and GetAppConfigPath
+// The settings location: where TAppSettings::GetAppDataDir and GetAppConfigPath
 // put the settings folder and file. The two functions and SetDefAppSettingsDir are class
 // functions of TAppSettings (uAppSettings.h); this unit holds their platform parts.
 #include <cstdint>

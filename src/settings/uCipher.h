@@ -1,5 +1,5 @@
 #pragma once
-// Block ciphers for enciphered settings values (Part 4.3): a block cipher base with 8-bit
+// Block ciphers for enciphered settings values: a block cipher base with 8-bit
 // CFB (NIST SP 800-38A) and Base64 text (RFC 4648), the Twofish cipher, and keying from a
 // pass phrase through a message digest.
 #include <cstddef>
