@@ -19,7 +19,7 @@ using namespace ostrel;
 namespace {
 
 int kLines = 1000000;
-int kRounds = 3;
+int kRounds = 5;  // best of: the first rounds also fault in the heap the later ones reuse
 
 std::vector<std::string> MakeLines() {
   std::mt19937 rng(2026);

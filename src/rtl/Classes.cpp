@@ -4,10 +4,14 @@
 #include <cstring>
 
 #include "rtl/Encoding.h"
+#include "rtl/HeapPolicy.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 
 namespace ostrel {
+
+// Every program of ours links this unit, so the heap policy is set before main runs.
+static const bool HeapConfigured = (ConfigureHeap(), true);
 
 TObject::~TObject() = default;
 
