@@ -20,15 +20,7 @@ class TMD5Digest : public digest_internal::TBlockHashDigest<digest_internal::TMD
  public:
   using TBlockHashDigest::TBlockHashDigest;
 
-  static int32_t ClassGetId() { return 16; }
-  static String ClassGetAlgorithm() { return u"MD5"; }
-  static int32_t ClassGetHashSize() { return 128; }
-  static bool ClassSelfTest();
-
-  int32_t GetId() const override { return ClassGetId(); }
-  String GetAlgorithm() const override { return ClassGetAlgorithm(); }
-  int32_t GetHashSize() const override { return ClassGetHashSize(); }
-  bool SelfTest() const override { return ClassSelfTest(); }
+  OSTREL_DIGEST_IDENTITY(16, u"MD5", 128)
 
   void Init() override;
   void Final(void* Digest) override;

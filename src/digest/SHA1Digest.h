@@ -20,15 +20,7 @@ class TSHA1Digest : public digest_internal::TBlockHashDigest<digest_internal::TS
  public:
   using TBlockHashDigest::TBlockHashDigest;
 
-  static int32_t ClassGetId() { return 2; }
-  static String ClassGetAlgorithm() { return u"SHA1"; }
-  static int32_t ClassGetHashSize() { return 160; }
-  static bool ClassSelfTest();
-
-  int32_t GetId() const override { return ClassGetId(); }
-  String GetAlgorithm() const override { return ClassGetAlgorithm(); }
-  int32_t GetHashSize() const override { return ClassGetHashSize(); }
-  bool SelfTest() const override { return ClassSelfTest(); }
+  OSTREL_DIGEST_IDENTITY(2, u"SHA1", 160)
 
   void Init() override;
   void Final(void* Digest) override;

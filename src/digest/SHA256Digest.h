@@ -20,15 +20,7 @@ class TSHA256Digest : public digest_internal::TBlockHashDigest<digest_internal::
  public:
   using TBlockHashDigest::TBlockHashDigest;
 
-  static int32_t ClassGetId() { return 28; }
-  static String ClassGetAlgorithm() { return u"SHA256"; }
-  static int32_t ClassGetHashSize() { return 256; }
-  static bool ClassSelfTest();
-
-  int32_t GetId() const override { return ClassGetId(); }
-  String GetAlgorithm() const override { return ClassGetAlgorithm(); }
-  int32_t GetHashSize() const override { return ClassGetHashSize(); }
-  bool SelfTest() const override { return ClassSelfTest(); }
+  OSTREL_DIGEST_IDENTITY(28, u"SHA256", 256)
 
   void Init() override;
   void Final(void* Digest) override;

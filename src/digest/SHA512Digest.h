@@ -28,15 +28,7 @@ class TSHA384Digest : public TSHA512BaseDigest {
  public:
   using TSHA512BaseDigest::TSHA512BaseDigest;
 
-  static int32_t ClassGetId() { return 29; }
-  static String ClassGetAlgorithm() { return u"SHA384"; }
-  static int32_t ClassGetHashSize() { return 384; }
-  static bool ClassSelfTest();
-
-  int32_t GetId() const override { return ClassGetId(); }
-  String GetAlgorithm() const override { return ClassGetAlgorithm(); }
-  int32_t GetHashSize() const override { return ClassGetHashSize(); }
-  bool SelfTest() const override { return ClassSelfTest(); }
+  OSTREL_DIGEST_IDENTITY(29, u"SHA384", 384)
 
   void Init() override;
   void Final(void* Digest) override;
@@ -46,15 +38,7 @@ class TSHA512Digest : public TSHA512BaseDigest {
  public:
   using TSHA512BaseDigest::TSHA512BaseDigest;
 
-  static int32_t ClassGetId() { return 30; }
-  static String ClassGetAlgorithm() { return u"SHA512"; }
-  static int32_t ClassGetHashSize() { return 512; }
-  static bool ClassSelfTest();
-
-  int32_t GetId() const override { return ClassGetId(); }
-  String GetAlgorithm() const override { return ClassGetAlgorithm(); }
-  int32_t GetHashSize() const override { return ClassGetHashSize(); }
-  bool SelfTest() const override { return ClassSelfTest(); }
+  OSTREL_DIGEST_IDENTITY(30, u"SHA512", 512)
 
   void Init() override;
   void Final(void* Digest) override;
