@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 const char* const kPythonJob = R"(import hashlib, sys
 md5 = hashlib.md5
@@ -61,10 +61,11 @@ long PeakRssKiB(pid_t pid) {
   return 0;
 }
 
-// Runs a program and waits for it: wall time, peak resident memory, exit status. The peak
-// is sampled from /proc while the program runs: the kernel's own account of a spawned
-// child starts from the parent's memory.
-TRun Spawn(const std::vector<std::string>& args) {
+// Runs a program and waits for it: wall time, exit status and, when SampleMemory is set,
+// peak resident memory. The peak is sampled from /proc while the program runs (the kernel's
+// own account of a spawned child starts from the parent's memory); timed rounds do not
+// sample, so that the bench takes no core from the program it measures.
+TRun Spawn(const std::vector<std::string>& args, bool SampleMemory) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -73,24 +74,44 @@ TRun Spawn(const std::vector<std::string>& args) {
   pid_t pid;
   if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return run;
   int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    run.MaxRssKiB = std::max(run.MaxRssKiB, PeakRssKiB(pid));
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  if (SampleMemory) {
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      run.MaxRssKiB = std::max(run.MaxRssKiB, PeakRssKiB(pid));
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  } else {
+    waitpid(pid, &status, 0);
   }
   run.Seconds = Since(start);
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
 
-TRun Best(const std::vector<std::string>& args, int rounds = kRounds) {
-  TRun best;
-  best.Seconds = 1e300;
-  for (int i = 0; i < rounds; ++i) {
-    const TRun r = Spawn(args);
-    if (r.Status != 0) return r;
-    if (r.Seconds < best.Seconds) best = r;
-  }
-  return best;
+// A job run several times: the best time and the peak memory of one more, sampled round.
+// Its output file is removed before every round, so that no round pays for the file system
+// discarding the previous round's output.
+struct TJob {
+  std::vector<std::string> Args;
+  std::string Output;
+  TRun Best;
+};
+
+// Runs the jobs' rounds interleaved, so that a slow spell of the machine hits them alike.
+bool RunRounds(std::vector<TJob*> Jobs, int Rounds) {
+  for (TJob* job : Jobs) job->Best.Seconds = 1e300;
+  for (int i = 0; i <= Rounds; ++i)
+    for (TJob* job : Jobs) {
+      fs::remove(job->Output);
+      const bool sample = i == Rounds;
+      const TRun r = Spawn(job->Args, sample);
+      job->Best.Status = r.Status;
+      if (r.Status != 0) return false;
+      if (sample)
+        job->Best.MaxRssKiB = r.MaxRssKiB;
+      else
+        job->Best.Seconds = std::min(job->Best.Seconds, r.Seconds);
+    }
+  return true;
 }
 
 // Lines of printable ASCII whose lengths are drawn from [MinLength, MaxLength].
@@ -162,19 +183,20 @@ void CliAgainstPython(const std::string& cli, const std::string& dir) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const std::string one = dir + "/one.txt", all = dir + "/all.txt", py = dir + "/py.txt";
 
-  const TRun python = Best({"python3", script, in, py}, 2);
-  const TRun single = Best({cli, "-q", "-l", "-j", "1", "-o", one, in});
-  const TRun many = Best({cli, "-q", "-l", "-j", std::to_string(cores), "-o", all, in});
-  if (python.Status != 0 || single.Status != 0 || many.Status != 0) {
-    std::printf("a run failed (python %d, one thread %d, all cores %d)\n", python.Status, single.Status, many.Status);
+  TJob python{{"python3", script, in, py}, py};
+  TJob single{{cli, "-q", "-l", "-j", "1", "-o", one, in}, one};
+  TJob many{{cli, "-q", "-l", "-j", std::to_string(cores), "-o", all, in}, all};
+  if (!RunRounds({&python}, 2) || !RunRounds({&single, &many}, kRounds)) {
+    std::printf("a run failed (python %d, one thread %d, all cores %d)\n", python.Best.Status, single.Best.Status,
+                many.Best.Status);
     return;
   }
   std::printf("1,000,000 lines of 6 to 16 characters, file to file, MD5, lower case (best of %d):\n", kRounds);
-  std::printf("  Python hashlib loop     %6.3f s\n", python.Seconds);
-  std::printf("  ostrel-cli -j 1         %6.3f s   %5.2f x Python   peak %ld KiB\n", single.Seconds,
-              python.Seconds / single.Seconds, single.MaxRssKiB);
-  std::printf("  ostrel-cli -j %-2u        %6.3f s   %5.2f x one thread   peak %ld KiB\n", cores, many.Seconds,
-              single.Seconds / many.Seconds, many.MaxRssKiB);
+  std::printf("  Python hashlib loop     %6.3f s\n", python.Best.Seconds);
+  std::printf("  ostrel-cli -j 1         %6.3f s   %5.2f x Python   peak %ld KiB\n", single.Best.Seconds,
+              python.Best.Seconds / single.Best.Seconds, single.Best.MaxRssKiB);
+  std::printf("  ostrel-cli -j %-2u        %6.3f s   %5.2f x one thread   peak %ld KiB\n", cores,
+              many.Best.Seconds, single.Best.Seconds / many.Best.Seconds, many.Best.MaxRssKiB);
   std::printf("  outputs identical: %s\n", SameFile(one, py) && SameFile(one, all) ? "yes" : "NO");
   for (const auto& f : {in, script, one, all, py}) fs::remove(f);
 }
@@ -200,7 +222,7 @@ void BigFileMemory(const std::string& cli, const std::string& dir) {
   waitpid(pid, &status, 0);
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   for (const unsigned threads : {1u, cores}) {
-    const TRun r = Spawn({cli, "-q", "-l", "-j", std::to_string(threads), "-o", "/dev/null", path});
+    const TRun r = Spawn({cli, "-q", "-l", "-j", std::to_string(threads), "-o", "/dev/null", path}, true);
     std::printf("  ostrel-cli -j %-2u hashing  %6.2f s   peak %ld KiB   (exit %d)\n", threads, r.Seconds, r.MaxRssKiB,
                 r.Status);
   }
