@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 11;
 
 const char* const kPythonJob = R"(import hashlib, sys
 md5 = hashlib.md5

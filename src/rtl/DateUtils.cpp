@@ -34,15 +34,15 @@ struct OffsetCache {
 };
 
 // The platform's clock ticks in milliseconds at best; the coarse clock is as fine as that
-// and several times cheaper to read.
-std::chrono::system_clock::time_point CoarseNow() {
+// and several times cheaper to read. Its readings as a count of microseconds.
+int64_t CoarseNowMicros() {
 #if defined(CLOCK_REALTIME_COARSE)
   timespec ts{};
   if (clock_gettime(CLOCK_REALTIME_COARSE, &ts) == 0)
-    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-        std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec)));
+    return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 #endif
-  return std::chrono::system_clock::now();
+  using namespace std::chrono;
+  return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 constexpr int32_t DateDelta = 693594;  // days from 0001-01-01 (day 1) to 1899-12-30
@@ -62,20 +62,24 @@ int64_t RoundedMSecs(TDateTime Value) {
 }  // namespace
 
 TDateTime Now() {
-  using namespace std::chrono;
   static OffsetCache cache;
-  const auto now = CoarseNow();
-  const std::time_t t = system_clock::to_time_t(now);
+  // The coarse clock moves every few milliseconds: between its ticks the last result holds.
+  thread_local int64_t lastMicros = INT64_MIN;
+  thread_local TDateTime lastValue = 0;
+  const int64_t micros = CoarseNowMicros();
+  if (micros == lastMicros) return lastValue;
+  const int64_t t = micros >= 0 ? micros / 1000000 : (micros - 999999) / 1000000;
   long offset;
-  if (static_cast<int64_t>(t) < cache.validUntil.load(std::memory_order_acquire)) {
+  if (t < cache.validUntil.load(std::memory_order_acquire)) {
     offset = cache.offset.load(std::memory_order_relaxed);
   } else {
-    offset = LocalOffsetSeconds(t);
+    offset = LocalOffsetSeconds(static_cast<std::time_t>(t));
     cache.offset.store(offset, std::memory_order_relaxed);
-    cache.validUntil.store((static_cast<int64_t>(t) / 900 + 1) * 900, std::memory_order_release);
+    cache.validUntil.store((t / 900 + 1) * 900, std::memory_order_release);
   }
-  const double micros = static_cast<double>(duration_cast<microseconds>(now.time_since_epoch()).count());
-  return UnixDateDelta + (micros / 1e6 + static_cast<double>(offset)) / SecsPerDay;
+  lastMicros = micros;
+  lastValue = UnixDateDelta + (static_cast<double>(micros) / 1e6 + static_cast<double>(offset)) / SecsPerDay;
+  return lastValue;
 }
 
 bool IsLeapYear(int32_t Year) { return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0); }
