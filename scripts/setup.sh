@@ -9,6 +9,7 @@ packages=(
   libssl-dev
   qt6-base-dev libgl-dev
   libpam0g-dev libpam-wrapper
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

@@ -12,7 +12,6 @@ namespace ostrel {
 
 namespace {
 
-const char16_t* const SListCapacityError = u"List capacity out of bounds (%d)";
 const char16_t* const SSortedListError = u"Operation not allowed on sorted list";
 
 // Items are stored in the host's order and written little-endian.

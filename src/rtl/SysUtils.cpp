@@ -20,6 +20,7 @@ const char16_t* const SInvalidInteger = u"'%s' is not a valid integer value";
 const char16_t* const SParamIsNil = u"Parameter %s cannot be nil";
 const char16_t* const SArgumentOutOfRange = u"Argument out of range";
 const char16_t* const SListIndexError = u"List index out of bounds (%d)";
+const char16_t* const SListCapacityError = u"List capacity out of bounds (%d)";
 const char16_t* const SNoMappingForUnicodeCharacter =
     u"No mapping for the Unicode character exists in the target multi-byte code page";
 const char16_t* const SFOpenErrorEx = u"Cannot open file \"%s\". %s";

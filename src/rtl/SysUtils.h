@@ -51,6 +51,7 @@ extern const char16_t* const SInvalidInteger;          // '%s' is not a valid in
 extern const char16_t* const SParamIsNil;              // Parameter %s cannot be nil
 extern const char16_t* const SArgumentOutOfRange;      // Argument out of range
 extern const char16_t* const SListIndexError;          // List index out of bounds (%d)
+extern const char16_t* const SListCapacityError;       // List capacity out of bounds (%d)
 extern const char16_t* const SNoMappingForUnicodeCharacter;
 extern const char16_t* const SFOpenErrorEx;            // Cannot open file "%s". %s
 extern const char16_t* const SFCreateErrorEx;          // Cannot create file "%s". %s

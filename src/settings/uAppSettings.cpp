@@ -205,7 +205,7 @@ void TAppSettings::LoadFromFile(const String& AFileName) {
   // The whole text must be UTF-8 (strict), also past a NUL; checked before the store
   // changes. Then each line is decoded on its own, with no copy of the whole text.
   if (n > 0 && Utf16LengthOfUtf8(p, n, true) < 0) throw EEncodingError(SNoMappingForUnicodeCharacter);
-  if (const void* nul = std::memchr(p, 0, n)) n = static_cast<size_t>(static_cast<const uint8_t*>(nul) - p);
+  if (const void* nul = n > 0 ? std::memchr(p, 0, n) : nullptr) n = static_cast<size_t>(static_cast<const uint8_t*>(nul) - p);
   // Lines end at CR LF, lone CR or lone LF; a last line without an end counts too.
   int32_t lines = 0;
   for (size_t i = 0; i < n; ++i)
@@ -478,6 +478,12 @@ bool TAppSettings::LoadStrings(TStrings* AStrings, const String& SName, const St
                                bool ANonEmpty) const {
   const int32_t n = GetItemCount(SName);
   if (n <= 0) return n >= 0;
+  // Every counted item is added, stored or not, so a damaged count of billions would take
+  // all memory before failing. The platform's lists stop at MaxListSize items; so does this,
+  // before anything is added.
+  constexpr int64_t kMaxListSize = INT32_MAX / 16;
+  if (!ANonEmpty && static_cast<int64_t>(AStrings->Count()) + n > kMaxListSize)
+    throw EListError(Format(SListCapacityError, static_cast<int64_t>(AStrings->Count()) + n));
   const String prefix = SName + AItem;
   // Room for the items at once (no more than the store could hold, whatever the count says).
   const int32_t room = std::min(n, FStrings->Count());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -152,6 +153,7 @@ void TStreamReaderEx::DiscardBufferedData() {
   if (FBufferedData != nullptr) FBufferedData->Clear();
   FBufferedStartIndex = 0;
   FNoDataInStream = false;
+  FCarryCount = 0;
 }
 
 void TStreamReaderEx::SkipPreambleAgain() {
@@ -204,7 +206,21 @@ int32_t TStreamReaderEx::DecodeWhole(int32_t Skip, int32_t Count) {
     // UTF-8 tells from its lead byte how many bytes a character still lacks, so the block
     // is completed before it is decoded: a strict decoder then never sees a cut character.
     const int32_t missing = MissingUtf8Bytes(FBytes.data() + Skip, Count - Skip);
-    if (missing > 0 && !FNoDataInStream) Count += ReadMore(Count, missing);
+    if (missing > 0 && !FNoDataInStream) {
+      const int32_t got = ReadMore(Count, missing);
+      // Only continuation bytes can belong to the cut character. A byte that starts another
+      // one goes to the next block with the rest of its character (the whole text decoded
+      // at once would read it so), unless the stream ends here anyway.
+      int32_t take = 0;
+      while (take < got && (FBytes[static_cast<size_t>(Count + take)] & 0xC0) == 0x80) ++take;
+      if (take < got && !FNoDataInStream) {
+        FCarryCount = got - take;
+        std::memcpy(FCarry, FBytes.data() + Count + take, static_cast<size_t>(FCarryCount));
+        Count += take;
+      } else {
+        Count += got;
+      }
+    }
     decode();
     return Count;
   }
@@ -222,9 +238,13 @@ int32_t TStreamReaderEx::DecodeWhole(int32_t Skip, int32_t Count) {
 }
 
 int32_t TStreamReaderEx::FillBuffer(bool Compact) {
-  if (FBytes.size() < static_cast<size_t>(FBufferSize)) FBytes.resize(static_cast<size_t>(FBufferSize) + 8);
-  const int32_t count = std::max(FStream->Read(FBytes.data(), FBufferSize), 0);
-  FNoDataInStream = count < FBufferSize;
+  const int32_t carried = std::exchange(FCarryCount, 0);
+  if (FBytes.size() < static_cast<size_t>(FBufferSize + carried))
+    FBytes.resize(static_cast<size_t>(FBufferSize + carried) + 8);
+  std::memcpy(FBytes.data(), FCarry, static_cast<size_t>(carried));
+  const int32_t got = std::max(FStream->Read(FBytes.data() + carried, FBufferSize), 0);
+  FNoDataInStream = got < FBufferSize;
+  const int32_t count = carried + got;
   int32_t skip = 0;
   if (FDetectBOM)
     skip = DetectEncoding(count);

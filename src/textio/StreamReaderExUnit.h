@@ -100,6 +100,10 @@ class TStreamReaderEx : public TTextReader {
 
   // Scratch space of FillBuffer, kept so that reading allocates nothing per block.
   TBytes FBytes;
+  // Bytes read past a block to complete a cut character that begin the next character
+  // instead; the next block starts with them.
+  uint8_t FCarry[4] = {};
+  int32_t FCarryCount = 0;
   String FChars;
   int32_t FCharCount = 0;
 };

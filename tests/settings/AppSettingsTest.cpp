@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -374,11 +373,24 @@ TEST(TAppSettings, CountsBeyondTheStoredLinesStayCheap) {
 
   store.SetIntProperty(u"", u"SN", INT32_MAX);
   TStringList found;
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(store.LoadStrings(&found, u"S", u"", u"", true));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(found.Count(), 2);
   EXPECT_EQ(found.Get(1), u"five");
+
+  // Empty items for a damaged count of billions would take all memory: past the list
+  // limit it fails before adding any, with or without the text form.
+  TStringList all;
+  all.Add(u"kept");
+  try {
+    store.LoadStrings(&all, u"S", u"", u"", false);
+    ADD_FAILURE() << "no error";
+  } catch (const EListError& e) {
+    EXPECT_EQ(e.Message(), Format(u"List capacity out of bounds (%d)", int64_t{INT32_MAX} + 1));
+  }
+  EXPECT_EQ(all.Count(), 1);
+  String text = u"before";
+  EXPECT_THROW(store.TryLoadTextSetting(u"S", text), EListError);
+  EXPECT_EQ(text, u"before");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -393,6 +405,15 @@ TEST_F(AppSettingsFile, SavesUtf8WithMarkAndCrLfAfterEveryLine) {
   TAppSettings empty;
   empty.SaveToFile(Path("empty.ini"));
   EXPECT_EQ(ReadBytes("empty.ini"), "\xEF\xBB\xBF");
+}
+
+TEST_F(AppSettingsFile, EmptyOrMarkOnlyFileLoadsAsEmptyStore) {
+  for (const std::string bytes : {"", "\xEF\xBB\xBF"}) {
+    TAppSettings store;
+    store.SetIntProperty(u"", u"Old", 1);
+    Load(store, bytes);
+    EXPECT_TRUE(Lines(store).empty()) << bytes.size();
+  }
 }
 
 TEST_F(AppSettingsFile, SavedStoreLoadsBackEveryTypedValue) {

@@ -92,6 +92,20 @@ TEST(StreamReaderEx, CharacterCutByABlockBoundaryIsDecodedWhole) {
     }
 }
 
+TEST(StreamReaderEx, InvalidBytesAtABlockBoundaryDoNotSwallowTheNextCharacter) {
+  // A lone lead byte ends the first block; the bytes read to complete it start other
+  // characters, which must decode as they would in the whole text.
+  const std::string characters[] = {"\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xEF\xBB\xBF"};
+  for (const auto& ch : characters)
+    for (const std::string lone : {"\xE2", "\xF0", "\xF0\x9F"}) {
+      const std::string head(128 - lone.size(), 'a');
+      const std::string text = head + lone + "\n" + ch + "x\n" + lone + ch;
+      const Lines expected{Utf8Decode(head + lone), Utf8Decode(ch + "x"), Utf8Decode(lone + ch)};
+      ASSERT_EQ(expected[1].size(), ch.size() == 4 ? 3u : 2u);
+      EXPECT_EQ(ReadLines(text, 128), expected) << lone.size() << " " << ch.size();
+    }
+}
+
 TEST(StreamReaderEx, UTF16CutAtAnOddByteIsDecodedWhole) {
   const String text = String(70, u'\u00E9') + u"\r\n" + u"\u20AC";
   const std::string bytes = "\xFF\xFE" + Utf16LE(text);  // mark + 144 bytes: the first block ends mid-unit

@@ -1,0 +1,44 @@
+// The command-line parser over arbitrary arguments (NUL-separated in the input).
+//
+// Checked: the parser answers every argument list without failing; a usage error carries
+// a message, a run has options within their ranges; parsing is repeatable.
+#include <string>
+#include <vector>
+
+#include "FuzzInput.h"
+#include "cli/CliOptions.h"
+#include "rtl/Unicode.h"
+
+using namespace ostrel;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(Data), Size);
+  std::vector<String> args;
+  size_t start = 0;
+  while (start <= bytes.size()) {
+    const size_t end = std::min(bytes.find('\0', start), bytes.size());
+    args.push_back(Utf8Decode(bytes.substr(start, end - start)));
+    start = end + 1;
+  }
+
+  const TCliCommand command = ParseCliOptions(args);
+  switch (command.Action) {
+    case TCliAction::UsageError:
+      FUZZ_CHECK(!command.Error.empty());
+      break;
+    case TCliAction::Run: {
+      const TCliOptions& o = command.Options;
+      FUZZ_CHECK(command.Error.empty());
+      FUZZ_CHECK(o.Threads >= 0);
+      FUZZ_CHECK(o.Hash.HashType <= 4);
+      FUZZ_CHECK(o.Hash.SaltType >= 0 && o.Hash.SaltType <= 6);
+      FUZZ_CHECK(o.LineBreak == u"\n" || o.LineBreak == u"\r\n");
+      break;
+    }
+    default:
+      break;
+  }
+  const TCliCommand again = ParseCliOptions(args);
+  FUZZ_CHECK(again.Action == command.Action && again.Error == command.Error);
+  return 0;
+}
