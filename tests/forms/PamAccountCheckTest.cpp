@@ -14,6 +14,14 @@
 namespace ostrel::test {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool AddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+
 #ifndef _WIN32
 const char* const WrapperLibrary = "/usr/lib/x86_64-linux-gnu/libpam_wrapper.so";
 const char* const MatrixModule = "/usr/lib/x86_64-linux-gnu/pam_wrapper/pam_matrix.so";
@@ -29,6 +37,9 @@ TEST(PamAccountCheck, WithPamWrapper) {
   if (std::getenv("OSTREL_PAM_WRAPPED") != nullptr) GTEST_SKIP();
   if (!std::filesystem::exists(WrapperLibrary) || !std::filesystem::exists(MatrixModule))
     GTEST_SKIP() << "pam_wrapper is not installed (Debian package libpam-wrapper)";
+  if (AddressSanitizer)
+    GTEST_SKIP() << "pam_wrapper loads libpam with RTLD_DEEPBIND, which the sanitizer runtime refuses; "
+                    "the normal build runs this test";
   const auto Dir = std::filesystem::temp_directory_path() / ("ostrel-pam-" + std::to_string(::getpid()));
   std::filesystem::create_directories(Dir / "services");
   std::ofstream(Dir / "passdb") << "alice:s3cret:" << PamServiceName << "\n";
