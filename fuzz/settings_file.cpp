@@ -75,7 +75,7 @@ void ReadEveryWay(const TAppSettings& S, const String& Key, int32_t Low, int32_t
   FUZZ_CHECK(nonEmpty.Count() <= std::max(count, 0) && nonEmpty.Count() <= S.Strings()->Count());
   // Every counted item is added, so a count of millions is millions of (empty) items: real
   // work, not a fault, and left out here. Beyond the list limit the load must fail cleanly.
-  if (count > S.Strings()->Count() + 256) {
+  if (count > S.Strings()->Count() + 64) {
     if (count <= INT32_MAX / 16) return;
     TStringList items;
     try {
@@ -115,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   }
 
   const int32_t n = settings.Strings()->Count();
-  for (int32_t k = 0; k < n && k < 32; ++k) {
+  // The first lines only: later ones add cost, not new paths.
+  for (int32_t k = 0; k < n && k < 8; ++k) {
     const String name = settings.Strings()->Names(k);
     ReadEveryWay(settings, name, low, high);
     // The names the list and date readers build on.

@@ -1,5 +1,6 @@
 // The stream text reader and the line reader over arbitrary bytes, with small blocks and a
-// small line cut. Input: block size, line cut, option bits, then the text.
+// small line cut. Input: block size, line cut, option bits (which include the way of
+// reading), read pattern, then the text.
 //
 // Checked: no line is longer than the cut and none holds a NUL when NUL runs are skipped;
 // where the text can be decoded (UTF-8, marked or not) the lines are exactly those the line
@@ -201,20 +202,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const bool decodable = c.DetectBOM ? !utf16 : valid;
   const String text = Utf8Decode(body);
 
-  for (const bool skipNul : {false, true}) {
-    const std::vector<String> expected = ExpectedLines(text, c.Cut, skipNul);
-    try {
-      ReadLines(c, skipNul, decodable ? &expected : nullptr);
-    } catch (const EEncodingError&) {
-      FUZZ_CHECK(!decodable);
+  // One way of reading per input, chosen by the option bits: the fuzzer varies them as it
+  // varies the text, and each input costs a single pass.
+  switch ((options >> 3) % 4) {
+    case 0:
+    case 1: {
+      const bool skipNul = (options >> 3) % 4 == 1;
+      const std::vector<String> expected = ExpectedLines(text, c.Cut, skipNul);
+      try {
+        ReadLines(c, skipNul, decodable ? &expected : nullptr);
+      } catch (const EEncodingError&) {
+        FUZZ_CHECK(!decodable);
+      }
+      break;
+    }
+    case 2:
+      try {
+        ReadCharacters(c, decodable ? &text : nullptr);
+      } catch (const EEncodingError&) {
+        FUZZ_CHECK(!decodable);
+      }
+      break;
+    default: {
+      const std::vector<String> expected = ExpectedLines(text, 65535, true);
+      ReadWithLineReader(c, utf16 ? nullptr : &expected);
     }
   }
-  try {
-    ReadCharacters(c, decodable ? &text : nullptr);
-  } catch (const EEncodingError&) {
-    FUZZ_CHECK(!decodable);
-  }
-  const std::vector<String> expected = ExpectedLines(text, 65535, true);
-  ReadWithLineReader(c, utf16 ? nullptr : &expected);
   return 0;
 }
