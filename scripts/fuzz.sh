@@ -29,10 +29,11 @@ for t in "${targets[@]}"; do
   work="build-fuzz/corpus/$t"
   mkdir -p "$work" "build-fuzz/findings/$t"
   echo "== fuzz_$t for ${seconds}s"
-  # -timeout: an input that takes seconds is a hang; -rss_limit_mb: one that takes this
-  # much memory is a fault too.
+  # -timeout: an input that takes seconds is a hang; -malloc_limit_mb: one that asks for
+  # this much memory at once is a fault too. (The total-memory watch is off: it runs a
+  # thread, and with two threads every freed mapping costs the run a cross-core flush.)
   if ! "build-fuzz/fuzz/fuzz_$t" "$work" "fuzz/corpus/$t" -max_total_time="$seconds" -timeout=10 \
-      -rss_limit_mb=2048 -max_len=1024 -print_final_stats=1 "${runs[@]}" -artifact_prefix="build-fuzz/findings/$t/" \
+      -rss_limit_mb=0 -malloc_limit_mb=2048 -max_len=1024 -print_final_stats=1 "${runs[@]}" -artifact_prefix="build-fuzz/findings/$t/" \
       2> "build-fuzz/fuzz_$t.log"; then
     tail -n 60 "build-fuzz/fuzz_$t.log"
     failed+=("$t")

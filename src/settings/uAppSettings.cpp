@@ -503,17 +503,23 @@ bool TAppSettings::LoadStrings(TStrings* AStrings, const String& SName, const St
         AStrings->Add(value);
       }
     } else {
+      // Walks the stored items, not the count: skipping empty items then costs nothing
+      // for the numbers that have no line.
       const auto items = StoredItems(FStrings, prefix, ASubItem, n);
+      int64_t next = 1;  // the first item not added yet
       size_t k = 0;
-      for (int32_t i = 1; i <= n; ++i) {
-        String value;
-        while (k < items.size() && items[k].first == i) value = items[k++].second;
-        if (ANonEmpty && value.empty()) {
-          if (k == items.size()) break;  // nothing but skipped items left
-          continue;
-        }
-        AStrings->Add(value);
+      while (k < items.size()) {
+        const int32_t index = items[k].first;
+        const String* value = nullptr;
+        while (k < items.size() && items[k].first == index) value = &items[k++].second;
+        if (!ANonEmpty)
+          for (; next < index; ++next) AStrings->Add(String());
+        next = static_cast<int64_t>(index) + 1;
+        if (ANonEmpty && value->empty()) continue;
+        AStrings->Add(*value);
       }
+      if (!ANonEmpty)
+        for (; next <= n; ++next) AStrings->Add(String());
     }
   } catch (...) {
     AStrings->EndUpdate();

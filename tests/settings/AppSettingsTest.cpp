@@ -376,6 +376,11 @@ TEST(TAppSettings, CountsBeyondTheStoredLinesStayCheap) {
   EXPECT_TRUE(store.LoadStrings(&found, u"S", u"", u"", true));
   EXPECT_EQ(found.Count(), 2);
   EXPECT_EQ(found.Get(1), u"five");
+  // An item far beyond the others is found without counting up to it.
+  store.SetStringProperty(u"", u"S2000000000", u"far");
+  TStringList far;
+  EXPECT_TRUE(store.LoadStrings(&far, u"S", u"", u"", true));
+  EXPECT_EQ(far.Text(), found.Text() + u"far" + TStringList().LineBreak());
 
   // Empty items for a damaged count of billions would take all memory: past the list
   // limit it fails before adding any, with or without the text form.
