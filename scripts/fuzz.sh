@@ -30,10 +30,11 @@ for t in "${targets[@]}"; do
   mkdir -p "$work" "build-fuzz/findings/$t"
   echo "== fuzz_$t for ${seconds}s"
   # -timeout: an input that takes seconds is a hang; -malloc_limit_mb: one that asks for
-  # this much memory at once is a fault too. (The total-memory watch is off: it runs a
-  # thread, and with two threads every freed mapping costs the run a cross-core flush.)
+  # this much memory at once is a fault too. The total-memory watch (a thread of its own)
+  # and the allocator purge every second are off: both make every freed page cost a
+  # cross-core flush, which halves the inputs a run gets through.
   if ! "build-fuzz/fuzz/fuzz_$t" "$work" "fuzz/corpus/$t" -max_total_time="$seconds" -timeout=10 \
-      -rss_limit_mb=0 -malloc_limit_mb=2048 -max_len=1024 -print_final_stats=1 "${runs[@]}" -artifact_prefix="build-fuzz/findings/$t/" \
+      -rss_limit_mb=0 -purge_allocator_interval=-1 -malloc_limit_mb=2048 -max_len=1024 -print_final_stats=1 "${runs[@]}" -artifact_prefix="build-fuzz/findings/$t/" \
       2> "build-fuzz/fuzz_$t.log"; then
     tail -n 60 "build-fuzz/fuzz_$t.log"
     failed+=("$t")

@@ -236,7 +236,7 @@ void TAppSettings::LoadFromFile(const String& AFileName) {
 void TAppSettings::SaveToFile(const String& AFileName) {
   TFileStream stream(AFileName, fmCreate);
   // Written in pieces through one reused buffer.
-  constexpr size_t kChunk = 1 << 16;
+  constexpr size_t kChunk = 1 << 15;
   std::string out("\xEF\xBB\xBF");
   out.reserve(2 * kChunk);
   const int32_t n = FStrings->Count();
