@@ -3,7 +3,8 @@
 # build-fuzz/ and runs each for SECONDS (default 60), starting from its committed seed
 # corpus. New inputs go to build-fuzz/corpus/<target>, never into the committed seeds.
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
-# FUZZ_RUNS=N makes each target run until N inputs instead (SECONDS then bounds it).
+# FUZZ_RUNS=N makes each target run until N inputs instead (SECONDS then bounds it);
+# FUZZ_MAX_LEN=N caps the input size (default 1024).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -34,7 +35,7 @@ for t in "${targets[@]}"; do
   # and the allocator purge every second are off: both make every freed page cost a
   # cross-core flush, which halves the inputs a run gets through.
   if ! "build-fuzz/fuzz/fuzz_$t" "$work" "fuzz/corpus/$t" -max_total_time="$seconds" -timeout=10 \
-      -rss_limit_mb=0 -purge_allocator_interval=-1 -malloc_limit_mb=2048 -max_len=1024 -print_final_stats=1 "${runs[@]}" -artifact_prefix="build-fuzz/findings/$t/" \
+      -rss_limit_mb=0 -purge_allocator_interval=-1 -malloc_limit_mb=2048 -max_len="${FUZZ_MAX_LEN:-1024}" -print_final_stats=1 "${runs[@]}" -artifact_prefix="build-fuzz/findings/$t/" \
       2> "build-fuzz/fuzz_$t.log"; then
     tail -n 60 "build-fuzz/fuzz_$t.log"
     failed+=("$t")
