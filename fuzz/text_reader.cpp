@@ -6,6 +6,7 @@
 // where the text can be decoded (UTF-8, marked or not) the lines are exactly those the line
 // rules give for the whole text decoded at once, and the characters read one by one or in
 // blocks re-encode to the input; LineIndex counts the lines; GotoBegin reads them again.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,10 +97,8 @@ bool StartsWith(std::string_view Bytes, std::string_view Prefix) { return Bytes.
 
 // Lines through TStreamReaderEx with the case's options; compared when Expected is given.
 void ReadLines(const TCase& C, bool SkipNul, const std::vector<String>* Expected) {
-  TMemoryStream stream;
-  stream.Write(C.Bytes.data(), static_cast<int32_t>(C.Bytes.size()));
-  stream.Seek(0, TSeekOrigin::soBeginning);
-  TStreamReaderEx reader(&stream, TEncoding::UTF8(), C.DetectBOM, C.BufferSize);
+  const std::unique_ptr<TMemoryStream> stream(NewStream(C.Bytes));
+  TStreamReaderEx reader(stream.get(), TEncoding::UTF8(), C.DetectBOM, C.BufferSize);
   reader.SetTruncLineLength(C.Cut);
   reader.SetSkipLineNullChars(SkipNul);
   std::vector<String> lines;
@@ -123,10 +122,8 @@ void ReadLines(const TCase& C, bool SkipNul, const std::vector<String>* Expected
 
 // Every character through a mix of Read, Read into a buffer, ReadBlock and ReadToEnd.
 void ReadCharacters(const TCase& C, const String* Expected) {
-  TMemoryStream stream;
-  stream.Write(C.Bytes.data(), static_cast<int32_t>(C.Bytes.size()));
-  stream.Seek(0, TSeekOrigin::soBeginning);
-  TStreamReaderEx reader(&stream, TEncoding::UTF8(), C.DetectBOM, C.BufferSize);
+  const std::unique_ptr<TMemoryStream> stream(NewStream(C.Bytes));
+  TStreamReaderEx reader(stream.get(), TEncoding::UTF8(), C.DetectBOM, C.BufferSize);
   String text;
   std::vector<Char> block(40);
   for (int step = 0; step < 8 && !reader.EndOfStream(); ++step) {
