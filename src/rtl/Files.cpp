@@ -9,8 +9,6 @@ namespace ostrel {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 fs::path ToPath(const String& s) {
 #ifdef _WIN32
   return fs::path(std::wstring(s.begin(), s.end()));
@@ -27,6 +25,8 @@ String FromPath(const fs::path& p) {
   return Utf8Decode(p.string());
 #endif
 }
+
+namespace {
 
 bool IsDelimiter(Char c) {
 #ifdef _WIN32

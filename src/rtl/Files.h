@@ -1,6 +1,7 @@
 #pragma once
 // File and folder helpers of the run-time layer.
 #include <cstdint>
+#include <filesystem>
 
 #include "rtl/Types.h"
 
@@ -11,6 +12,10 @@ constexpr Char PathDelim = u'\\';
 #else
 constexpr Char PathDelim = u'/';
 #endif
+
+// A name as the file system takes it, and back.
+std::filesystem::path ToPath(const String& s);
+String FromPath(const std::filesystem::path& p);
 
 bool FileExists(const String& FileName);
 bool DirectoryExists(const String& Directory);

@@ -41,23 +41,6 @@ TLocationState& State() {
   return state;
 }
 
-fs::path ToPath(const String& s) {
-#ifdef _WIN32
-  return fs::path(std::wstring(s.begin(), s.end()));
-#else
-  return fs::path(Utf8Encode(s));
-#endif
-}
-
-String FromPath(const fs::path& p) {
-#ifdef _WIN32
-  const std::wstring w = p.wstring();
-  return String(w.begin(), w.end());
-#else
-  return Utf8Decode(p.string());
-#endif
-}
-
 // Reads the command line while the mode is not decided.
 void ReadCommandLine() {
   TLocationState& s = State();
