@@ -2,6 +2,7 @@
 // Objects, components, streams and string lists of the run-time layer.
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "rtl/Types.h"
@@ -58,10 +59,12 @@ class TStream : public TObject {
   int64_t CopyFrom(TStream* Source, int64_t Count);  // Count 0: the whole source
 };
 
-// A stream over an operating-system file descriptor.
+// A stream over an operating-system file descriptor. With a file name, read and write
+// errors name the file.
 class THandleStream : public TStream {
  public:
-  explicit THandleStream(intptr_t AHandle) : FHandle(AHandle) {}
+  explicit THandleStream(intptr_t AHandle, String AErrorFileName = String())
+      : FHandle(AHandle), FErrorFileName(std::move(AErrorFileName)) {}
   int32_t Read(void* Buffer, int32_t Count) override;
   int32_t Write(const void* Buffer, int32_t Count) override;
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
@@ -70,6 +73,12 @@ class THandleStream : public TStream {
 
  protected:
   intptr_t FHandle;
+
+ private:
+  [[noreturn]] void RaiseReadError(int32_t ErrorCode) const;
+  [[noreturn]] void RaiseWriteError(int32_t ErrorCode) const;
+
+  String FErrorFileName;
 };
 
 // Open modes (low nibble) and share modes; fmCreate creates or truncates.

@@ -32,13 +32,13 @@ int32_t THandleStream::Read(void* Buffer, int32_t Count) {
     if (!ReadFile(reinterpret_cast<HANDLE>(FHandle), p + done, static_cast<DWORD>(Count - done), &got, nullptr)) {
       const DWORD err = ::GetLastError();
       if (err == ERROR_BROKEN_PIPE || err == ERROR_HANDLE_EOF) break;
-      throw EReadError(Format(u"%s. %s", SReadError, SysErrorMessage(static_cast<int32_t>(err))));
+      RaiseReadError(static_cast<int32_t>(err));
     }
 #else
     const ssize_t got = ::read(static_cast<int>(FHandle), p + done, static_cast<size_t>(Count - done));
     if (got < 0) {
       if (errno == EINTR) continue;
-      throw EReadError(Format(u"%s. %s", SReadError, SysErrorMessage(errno)));
+      RaiseReadError(errno);
     }
 #endif
     if (got == 0) break;
@@ -54,18 +54,28 @@ int32_t THandleStream::Write(const void* Buffer, int32_t Count) {
 #ifdef _WIN32
     DWORD put = 0;
     if (!WriteFile(reinterpret_cast<HANDLE>(FHandle), p + done, static_cast<DWORD>(Count - done), &put, nullptr))
-      throw EWriteError(Format(u"%s. %s", SWriteError, SysErrorMessage(static_cast<int32_t>(::GetLastError()))));
+      RaiseWriteError(static_cast<int32_t>(::GetLastError()));
 #else
     const ssize_t put = ::write(static_cast<int>(FHandle), p + done, static_cast<size_t>(Count - done));
     if (put < 0) {
       if (errno == EINTR) continue;
-      throw EWriteError(Format(u"%s. %s", SWriteError, SysErrorMessage(errno)));
+      RaiseWriteError(errno);
     }
 #endif
     if (put == 0) break;
     done += static_cast<int32_t>(put);
   }
   return done;
+}
+
+void THandleStream::RaiseReadError(int32_t ErrorCode) const {
+  if (FErrorFileName.empty()) throw EReadError(Format(u"%s. %s", SReadError, SysErrorMessage(ErrorCode)));
+  throw EReadError(Format(SFReadErrorEx, FErrorFileName, SysErrorMessage(ErrorCode)));
+}
+
+void THandleStream::RaiseWriteError(int32_t ErrorCode) const {
+  if (FErrorFileName.empty()) throw EWriteError(Format(u"%s. %s", SWriteError, SysErrorMessage(ErrorCode)));
+  throw EWriteError(Format(SFWriteErrorEx, FErrorFileName, SysErrorMessage(ErrorCode)));
 }
 
 int64_t THandleStream::Seek(int64_t Offset, TSeekOrigin Origin) {
@@ -131,7 +141,7 @@ const char16_t* const SSharingViolation =
 }  // namespace
 #endif
 
-TFileStream::TFileStream(const String& AFileName, uint16_t Mode) : THandleStream(-1), FFileName(AFileName) {
+TFileStream::TFileStream(const String& AFileName, uint16_t Mode) : THandleStream(-1, AFileName), FFileName(AFileName) {
   const bool create = (Mode & fmCreate) == fmCreate;
 #ifdef _WIN32
   const DWORD access[] = {GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE};

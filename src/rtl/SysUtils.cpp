@@ -27,6 +27,8 @@ const char16_t* const SFOpenErrorEx = u"Cannot open file \"%s\". %s";
 const char16_t* const SFCreateErrorEx = u"Cannot create file \"%s\". %s";
 const char16_t* const SReadError = u"Stream read error";
 const char16_t* const SWriteError = u"Stream write error";
+const char16_t* const SFReadErrorEx = u"Cannot read file \"%s\". %s";
+const char16_t* const SFWriteErrorEx = u"Cannot write file \"%s\". %s";
 const char16_t* const SInvalidFormat = u"Format '%s' invalid or incompatible with argument";
 
 Exception::Exception(String message) : FMessage(std::move(message)), FWhat(Utf8Encode(FMessage)) {}

@@ -57,6 +57,8 @@ extern const char16_t* const SFOpenErrorEx;            // Cannot open file "%s".
 extern const char16_t* const SFCreateErrorEx;          // Cannot create file "%s". %s
 extern const char16_t* const SReadError;               // Stream read error
 extern const char16_t* const SWriteError;              // Stream write error
+extern const char16_t* const SFReadErrorEx;            // Cannot read file "%s". %s
+extern const char16_t* const SFWriteErrorEx;           // Cannot write file "%s". %s
 extern const char16_t* const SInvalidFormat;           // Format '%s' invalid or incompatible with argument
 
 // One argument of Format: an integer, a floating-point number, a string or a pointer.

@@ -69,6 +69,8 @@ class TStreamReaderEx : public TTextReader {
   bool EndOfStream();
   int32_t TruncLineLength() const { return FTruncLineLength; }
   void SetTruncLineLength(int32_t Value) { FTruncLineLength = Value; }
+  // Lines longer than TruncLineLength that were split so far.
+  int64_t TruncatedLineCount() const { return FTruncatedLineCount; }
   bool SkipLineNullChars() const { return FSkipLineNullChars; }
   void SetSkipLineNullChars(bool Value) { FSkipLineNullChars = Value; }
 
@@ -96,6 +98,7 @@ class TStreamReaderEx : public TTextReader {
   bool FSkipPreamble = false;
   TStream* FStream = nullptr;
   int32_t FTruncLineLength = 65535;
+  int64_t FTruncatedLineCount = 0;
   bool FSkipLineNullChars = true;
 
   // Scratch space of FillBuffer, kept so that reading allocates nothing per block.

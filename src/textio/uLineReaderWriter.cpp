@@ -8,6 +8,7 @@
 
 #include "rtl/Files.h"
 #include "rtl/SysUtils.h"
+#include "rtl/Unicode.h"
 #include "textio/StreamReaderExUnit.h"
 
 namespace ostrel {
@@ -168,6 +169,8 @@ int64_t TLineReader::StreamSize() const { return FStream ? FStream->Size() : 0; 
 
 int64_t TLineReader::StreamPosition() const { return FStream ? FStream->Position() : 0; }
 
+int64_t TLineReader::TruncatedLineCount() const { return FStreamReader ? FStreamReader->TruncatedLineCount() : 0; }
+
 void TLineReader::Close() {
   delete std::exchange(FStreamReader, nullptr);
   TStream* stream = std::exchange(FStream, nullptr);
@@ -255,34 +258,25 @@ TLineWriter::TLineWriter(TStream* Stream, bool Append, TEncoding* Encoding, int3
 TLineWriter::TLineWriter(const String& Filename, bool Append, const String& TempFileExt, TEncoding* Encoding,
                          int32_t BufferSize)
     : FFileName(Filename) {
-  const uint16_t share = fmShareDenyWrite;
-  std::unique_ptr<TStream> stream;
-  if (!TempFileExt.empty()) {
-    FTempFileName = Filename + TempFileExt;
-    // Creating the temporary file replaces one left behind by an earlier writer, unless a
-    // writer still holds it.
-    stream = std::make_unique<TFileStream>(FTempFileName, fmCreate | share);
-    if (Append && FileExists(Filename)) {
-      // A target that cannot be copied is an error: the exchange at Close would otherwise
-      // replace its content with the new lines alone.
-      try {
-        TFileStream target(Filename, fmOpenRead | fmShareDenyWrite);
-        if (target.Size() > 0) stream->CopyFrom(&target, 0);
-      } catch (...) {
-        stream.reset();
-        DeleteFile(FTempFileName);
-        throw;
-      }
-    }
-  } else if (Append && FileExists(Filename)) {
-    stream = std::make_unique<TFileStream>(Filename, fmOpenReadWrite | share);
-    stream->Seek(0, TSeekOrigin::soEnd);
+  std::unique_ptr<TStream> inPlace;
+  if (Append && TempFileExt.empty() && FileExists(Filename)) {
+    inPlace = std::make_unique<TFileStream>(Filename, fmOpenReadWrite | fmShareDenyWrite);
+    FAppendOrigin = inPlace->Seek(0, TSeekOrigin::soEnd);
   } else {
-    stream = std::make_unique<TFileStream>(Filename, fmCreate | share);
+    FReplacement = std::make_unique<TFileReplacement>(Filename, TLinkHandling::FollowLink, false,
+                                                      TempFileExt.empty() ? String(u".tmp") : TempFileExt);
+    // A target that cannot be copied is an error: the exchange at Close would otherwise
+    // replace its content with the new lines alone.
+    if (Append) FReplacement->CopyTarget();
   }
   InitCommon(Encoding, BufferSize);
-  FStream = stream.release();
-  FOwnsStream = true;
+  if (inPlace) {
+    FStream = inPlace.release();
+    FOwnsStream = true;
+  } else {
+    FStream = FReplacement->Stream();
+    FOwnsStream = false;
+  }
 }
 
 TLineWriter::TLineWriter(TStrings* Lines, bool Append, TEncoding* Encoding, bool OwnsLines)
@@ -313,10 +307,14 @@ void TLineWriter::InitCommon(TEncoding* AEncoding, int32_t BufferSize) {
 
 TLineWriter::~TLineWriter() {
   try {
-    Close();
+    // A file is completed only by an explicit Close: one freed while an error unwinds keeps
+    // its old bytes. Other targets get what is waiting, as before.
+    if (!FFileName.empty())
+      ReleaseTarget(false);
+    else
+      Close();
   } catch (...) {
-    // A destructor never throws; callers that care call Close themselves. The target is
-    // still released, without replacing the file by a temporary file that missed bytes.
+    // A destructor never throws; callers that care call Close themselves.
     try {
       ReleaseTarget(false);
     } catch (...) {
@@ -412,22 +410,28 @@ void TLineWriter::WriteLines(TStrings* Lines) {
 }
 
 void TLineWriter::Flush() {
+  if (!FFailure.empty()) throw EWriteError(FFailure);
   if (FBufferIndex == 0 || !FStream) return;
-  if (FWriteBOM && FStream->Position() == 0) {
-    const TBytes preamble = FEncoding->GetPreamble();
-    if (!preamble.empty()) FStream->WriteBuffer(preamble.data(), static_cast<int64_t>(preamble.size()));
-  }
   int32_t done = 0;
   try {
+    if (FWriteBOM && FStream->Position() == 0) {
+      const TBytes preamble = FEncoding->GetPreamble();
+      if (!preamble.empty()) FStream->WriteBuffer(preamble.data(), static_cast<int64_t>(preamble.size()));
+    }
     while (done < FBufferIndex) {
       const int32_t put = FStream->Write(FBuffer.data() + done, FBufferIndex - done);
       if (put <= 0) throw EWriteError(SWriteError);
       done += put;
     }
-  } catch (...) {
-    // What reached the stream is not written twice when the flush is tried again.
-    std::memmove(FBuffer.data(), FBuffer.data() + done, static_cast<size_t>(FBufferIndex - done));
-    FBufferIndex -= done;
+  } catch (const std::exception& e) {
+    if (!FFileName.empty()) {
+      const auto* error = dynamic_cast<const Exception*>(&e);
+      AbandonFile(error ? error->Message() : Format(SFWriteErrorEx, FFileName, Utf8Decode(e.what())));
+    } else {
+      // What reached the stream is not written twice when the flush is tried again.
+      std::memmove(FBuffer.data(), FBuffer.data() + done, static_cast<size_t>(FBufferIndex - done));
+      FBufferIndex -= done;
+    }
     throw;
   }
   FBufferIndex = 0;
@@ -438,22 +442,41 @@ void TLineWriter::Close() {
   ReleaseTarget(true);
 }
 
-void TLineWriter::ReleaseTarget(bool Exchange) {
-  if (TStream* stream = std::exchange(FStream, nullptr)) {
-    if (FOwnsStream) {
-      delete stream;
-      if (Exchange && !FTempFileName.empty() && !FFileName.empty()) {
-        const String temp = std::exchange(FTempFileName, String());
-        // Renaming over the target replaces it in one step; a failure leaves the lines in
-        // the temporary file and says so.
-        if (!RenameFile(temp, FFileName))
-          throw EFCreateError(Format(SFCreateErrorEx, FFileName, SysErrorMessage(GetLastError())));
+void TLineWriter::ReleaseTarget(bool Commit) {
+  if (std::unique_ptr<TFileReplacement> replacement = std::move(FReplacement)) {
+    FStream = nullptr;  // the replacement's own
+    if (Commit) {
+      try {
+        replacement->Commit();
+      } catch (const Exception& e) {
+        FFailure = e.Message();
+        throw;
+      }
+    } else {
+      replacement->Discard();
+    }
+  } else if (TStream* stream = std::exchange(FStream, nullptr)) {
+    if (!Commit && FAppendOrigin >= 0) {
+      try {
+        stream->SetSize(FAppendOrigin);
+      } catch (...) {
+        // nothing more can be done for the file here; the caller has its error already
       }
     }
+    if (FOwnsStream) delete stream;
   }
   TStrings* lines = FLines;
   FLines = nullptr;
   if (FOwnsLines) delete lines;
+}
+
+void TLineWriter::AbandonFile(const String& Error) noexcept {
+  FFailure = Error;
+  FBufferIndex = 0;
+  try {
+    ReleaseTarget(false);
+  } catch (...) {
+  }
 }
 
 void TLineWriter::Clear() {

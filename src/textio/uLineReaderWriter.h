@@ -2,10 +2,12 @@
 // A line source and a line sink over string lists (and, in their other modes, over byte
 // streams and files).
 #include <cstdint>
+#include <memory>
 
 #include "rtl/Classes.h"
 #include "rtl/DateUtils.h"
 #include "rtl/Encoding.h"
+#include "rtl/FileReplacement.h"
 #include "rtl/SyncObjs.h"
 #include "rtl/Types.h"
 
@@ -40,6 +42,8 @@ class TLineReader : public TObject {
   // whole blocks, so the position may be one block ahead of the next line.
   int64_t StreamSize() const;
   int64_t StreamPosition() const;
+  // Lines of a stream longer than the reader's cut that were split so far (0 in list mode).
+  int64_t TruncatedLineCount() const;
   Pointer Data() const { return FData; }
   void SetData(Pointer Value) { FData = Value; }
   bool ThreadSafe() const { return FThreadSafe; }
@@ -85,9 +89,13 @@ class TLineWriter : public TObject {
   // stream's current position. Encoding nil: an own tolerant UTF-8. BufferSize bytes are
   // collected before a write to the stream (1024 when 0 or less).
   TLineWriter(TStream* Stream, bool Append, TEncoding* Encoding, int32_t BufferSize, bool OwnsStream);
-  // File mode: creates or replaces the file, or with Append writes on at its end. With a
-  // TempFileExt the lines go to Filename + TempFileExt, which replaces the file at Close.
-  // Others may read the file but not write it while the writer holds it.
+  // File mode: creates or replaces the file, or with Append writes on at its end. A file is
+  // replaced by way of a temporary file in its folder (named after it, with random characters
+  // and TempFileExt, ".tmp" when empty), renamed over it at Close; Append with a TempFileExt
+  // copies the file into the temporary file first. Appending in place remembers the file's
+  // length and returns the file to it on a write error, or when the writer is freed without
+  // Close. No one else may write the file while the writer holds it, and a writer freed
+  // without Close changes nothing.
   TLineWriter(const String& Filename, bool Append, const String& TempFileExt, TEncoding* Encoding,
               int32_t BufferSize);
   // List mode: Append false empties the list first.
@@ -99,10 +107,12 @@ class TLineWriter : public TObject {
   void WriteLine(StringView S, int32_t StartIndex, int32_t CharCount);
   void WriteLines(TStrings* Lines);
   // Writes the waiting bytes, after the encoding's byte-order mark when WriteBOM is set and
-  // the stream is at position 0. Bytes that a failed write did not take stay waiting.
+  // the stream is at position 0. Over a stream, bytes that a failed write did not take stay
+  // waiting; in file mode a failed write abandons the file (the target keeps its old bytes)
+  // and every later Flush or Close raises the same error.
   void Flush();
-  // Flushes, then releases the target. An error of the flush leaves the writer open, so
-  // Close may be tried again.
+  // Flushes, then releases the target; in file mode this is what completes the file. Over a
+  // stream an error of the flush leaves the writer open, so Close may be tried again.
   void Close();
   // Empties the target; lines still waiting in the buffer go with it.
   void Clear();
@@ -128,8 +138,11 @@ class TLineWriter : public TObject {
   // Encodes a line and its break into the buffer, flushing whenever the buffer fills.
   void EncodeLine(StringView S);
   void WriteBytes(const uint8_t* Data, int32_t Count);
-  // Lets go of the stream and the list; Exchange completes the temporary-file exchange.
-  void ReleaseTarget(bool Exchange);
+  // Lets go of the stream and the list. In file mode Commit completes the file; without it
+  // the file keeps its old bytes.
+  void ReleaseTarget(bool Commit);
+  // File mode after a failed write: the target keeps its old bytes, the error is kept.
+  void AbandonFile(const String& Error) noexcept;
 
   TStream* FStream = nullptr;
   bool FOwnsStream = false;
@@ -146,7 +159,9 @@ class TLineWriter : public TObject {
   bool FWriteBOM = false;
   TDateTime FLastWriteTime = 0;
   String FFileName;
-  String FTempFileName;
+  std::unique_ptr<TFileReplacement> FReplacement;  // file mode, unless appending in place
+  int64_t FAppendOrigin = -1;                       // appending in place: the file's old length
+  String FFailure;                                  // file mode: the error that abandoned the file
   Pointer FData = nullptr;
   bool FThreadSafe = false;
   TCriticalSection* FCS = nullptr;

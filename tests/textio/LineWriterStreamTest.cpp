@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "TextIoTestSupport.h"
+#include "support/SmallFileSystem.h"
 #include "textio/uLineReaderWriter.h"
 
 namespace ostrel {
@@ -56,9 +58,12 @@ TEST_F(LineWriterFile, ReplaceAppendAndTheByteOrderMark) {
 }
 
 TEST_F(LineWriterFile, TemporaryFileReplacesTheTargetAtClose) {
+  // A link planted at the name earlier writers used for their temporary file leads nowhere.
+  WriteBytes(dir.Path("victim.txt"), "victim");
+  std::filesystem::create_symlink(dir.Path("victim.txt"), dir.Path("out.txt.tmp"));
   for (const bool append : {false, true}) {
     WriteBytes(dir.Path("out.txt"), "old\r\n");
-    WriteBytes(dir.Path("out.txt.tmp"), "left behind by an earlier writer");
+    std::filesystem::permissions(dir.Path("out.txt"), std::filesystem::perms(0604));
     {
       TLineWriter writer(dir.Name("out.txt"), append, u".tmp", nullptr, 4);
       writer.WriteLine(u"new");
@@ -68,7 +73,50 @@ TEST_F(LineWriterFile, TemporaryFileReplacesTheTargetAtClose) {
       writer.Close();
     }
     EXPECT_EQ(ReadBytes(dir.Path("out.txt")), append ? "old\r\nnew\r\n" : "new\r\n");
-    EXPECT_FALSE(std::filesystem::exists(dir.Path("out.txt.tmp")));
+    EXPECT_EQ(static_cast<int>(std::filesystem::status(dir.Path("out.txt")).permissions() & std::filesystem::perms::mask),
+              0604);
+    EXPECT_EQ(ReadBytes(dir.Path("victim.txt")), "victim");
+  }
+}
+
+TEST_F(LineWriterFile, WriterFreedWithoutCloseChangesNothing) {
+  struct Case {
+    const char* name;
+    bool append;
+    const char16_t* temp;
+  };
+  const Case cases[] = {{"replace", false, u""}, {"append in place", true, u""}, {"append by way of a temporary file", true, u".tmp"}};
+  for (const auto& c : cases) {
+    WriteBytes(dir.Path("out.txt"), "old\r\n");
+    try {
+      TLineWriter writer(dir.Name("out.txt"), c.append, c.temp, nullptr, 4);
+      writer.WriteLine(u"partial output of a run that fails");
+      throw std::runtime_error("the run fails");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(ReadBytes(dir.Path("out.txt")), "old\r\n") << c.name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("")), {}), 1) << c.name << ": no file left behind";
+  }
+}
+
+TEST_F(LineWriterFile, FullDiskKeepsTheOldFileAndReportsItsName) {
+  test_support::TSmallFileSystem disk(64);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
+  const String name = Utf8Decode(disk.Path("out.txt"));
+  const String line(1000, u'x');
+  for (const bool append : {false, true}) {
+    WriteBytes(disk.Path("out.txt"), "old\r\n");
+    TLineWriter writer(name, append, u"", nullptr, 4096);
+    try {
+      for (int i = 0; i < 100; ++i) writer.WriteLine(line);
+      writer.Close();
+      FAIL() << "the disk holds 64 KiB";
+    } catch (const EWriteError& e) {
+      EXPECT_EQ(e.Message(), u"Cannot write file \"" + name + u"\". No space left on device");
+    }
+    EXPECT_EQ(ReadBytes(disk.Path("out.txt")), "old\r\n") << (append ? "append" : "replace");
+    EXPECT_EQ(disk.Names(), std::vector<std::string>{"out.txt"});
+    EXPECT_THROW(writer.Close(), EWriteError) << "a writer that lost its file never reports success";
   }
 }
 
@@ -82,16 +130,17 @@ TEST_F(LineWriterFile, FilesThatCannotBeWritten) {
   }
 
   // A second writer is refused and leaves the first one's file alone.
+  WriteBytes(dir.Path("out.txt"), "old");
   TLineWriter first(dir.Name("out.txt"), false, u"", nullptr, 1024);
   first.WriteLine(u"first");
   first.Flush();
   EXPECT_THROW(TLineWriter(dir.Name("out.txt"), false, u"", nullptr, 1024), EFCreateError);
-  EXPECT_THROW(TLineWriter(dir.Name("out.txt"), true, u".tmp", nullptr, 1024), EFOpenError)
-      << "appending through a temporary file needs the target's content";
-  EXPECT_FALSE(std::filesystem::exists(dir.Path("out.txt.tmp"))) << "and a refused writer leaves no file behind";
+  EXPECT_THROW(TLineWriter(dir.Name("out.txt"), true, u".tmp", nullptr, 1024), EFCreateError);
+  EXPECT_THROW(TLineWriter(dir.Name("out.txt"), true, u"", nullptr, 1024), EFOpenError);
   EXPECT_THROW(TLineReader(dir.Name("out.txt"), 1024), EFOpenError) << "nobody reads a file while it is written";
   first.Close();
   EXPECT_EQ(ReadBytes(dir.Path("out.txt")), "first\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("")), {}), 1) << "refused writers leave no file";
 
   if (std::filesystem::exists("/dev/full")) {
     TLineWriter full(u"/dev/full", false, u"", nullptr, 1024);
@@ -100,7 +149,7 @@ TEST_F(LineWriterFile, FilesThatCannotBeWritten) {
       full.Close();
       FAIL() << "a failed write is reported";
     } catch (const EWriteError& e) {
-      EXPECT_EQ(e.Message(), u"Stream write error. No space left on device");
+      EXPECT_EQ(e.Message(), u"Cannot write file \"/dev/full\". No space left on device");
     }
   }
 }

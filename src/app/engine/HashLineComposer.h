@@ -11,6 +11,10 @@
 
 namespace ostrel {
 
+// The longest salt the front ends accept: a random salt is made for every line, and a
+// million characters already costs 2 MiB per line.
+constexpr int32_t MaxSaltLength = 1048576;
+
 // Options of a generation run, in the order the engine takes them.
 struct THashListOptions {
   uint8_t HashType = 0;  // 0 MD5, 1 SHA-1, 2 SHA-256, 3 SHA-384, 4 SHA-512
