@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include "rtl/DateUtils.h"
+#include "rtl/Files.h"
 #include "rtl/Unicode.h"
 #include "textio/uLineReaderWriter.h"
 #include "ui/Application.h"
@@ -277,7 +278,17 @@ void TLog::OpenLogFile(const String& AFileName, bool AAppend) {
   std::lock_guard Lock(FLogCS);
   FLogWriter.reset();
   FAppendLogFile = AAppend;
-  auto Writer = std::make_unique<TLineWriter>(AFileName, AAppend, String(), nullptr, 1024);
+  // A log is written where it lies, line by line, so that it can be watched and keeps what
+  // was logged if the program ends early: not by way of a temporary file, as other files are.
+  std::unique_ptr<TStream> File;
+  if (AAppend && FileExists(AFileName)) {
+    File = std::make_unique<TFileStream>(AFileName, fmOpenReadWrite | fmShareDenyWrite);
+    File->Seek(0, TSeekOrigin::soEnd);
+  } else {
+    File = std::make_unique<TFileStream>(AFileName, fmCreate | fmShareDenyWrite);
+  }
+  auto Writer = std::make_unique<TLineWriter>(File.get(), true, nullptr, 1024, true);
+  File.release();
   Writer->SetAutoFlush(true);
   FLogWriter = std::move(Writer);
 }
