@@ -2,8 +2,9 @@
 //
 // Checked: a file that is not UTF-8 raises EEncodingError and leaves the store as it was;
 // a loaded store saves and loads back to the same lines; typed reads answer within the
-// bounds they are given, their ...Def forms agree with the Try forms, and only a date or
-// time that names no calendar day raises (EConvertError).
+// bounds they are given, their ...Def forms agree with the Try forms, only a date or time
+// that names no calendar day raises (EConvertError), and no list count makes a list longer
+// than about twice the file.
 #include <unistd.h>
 
 #include <string>
@@ -73,22 +74,17 @@ void ReadEveryWay(const TAppSettings& S, const String& Key, int32_t Low, int32_t
   TStringList nonEmpty;
   FUZZ_CHECK(S.LoadStrings(&nonEmpty, Key, u"", u"", true) == (count >= 0));
   FUZZ_CHECK(nonEmpty.Count() <= std::max(count, 0) && nonEmpty.Count() <= S.Strings()->Count());
-  // Every counted item is added, so a count of millions is millions of (empty) items: real
-  // work, not a fault, and left out here. Beyond the list limit the load must fail cleanly.
-  if (count > S.Strings()->Count() + 64) {
-    if (count <= INT32_MAX / 16) return;
-    TStringList items;
-    try {
-      S.LoadStrings(&items, Key);
-      FUZZ_CHECK(!"a count past the list limit loaded");
-    } catch (const EListError&) {
-      FUZZ_CHECK(items.Count() == 0);
-    }
-    return;
-  }
+  // A count is believed while the empty items it implies stay within the store's lines plus
+  // MaxUnstoredListItems; beyond that the list ends at its last stored item and the damage is
+  // noted. Either way the list costs at most about twice the store.
+  const int64_t lines = S.Strings()->Count();
+  if (count > lines + 64 && count <= lines + TAppSettings::MaxUnstoredListItems) return;  // real work, no new path
+  const size_t notes = S.DamageNote().size();
   TStringList items;
   FUZZ_CHECK(S.LoadStrings(&items, Key) == (count >= 0));
-  FUZZ_CHECK(items.Count() == std::max(count, 0));
+  const bool damaged = S.DamageNote().size() != notes;
+  FUZZ_CHECK(items.Count() <= 2 * lines + TAppSettings::MaxUnstoredListItems);
+  FUZZ_CHECK(damaged ? items.Count() < count : items.Count() == std::max(count, 0));
   FUZZ_CHECK(nonEmpty.Count() <= items.Count());
   FUZZ_CHECK(S.TryLoadTextSetting(Key, text) == (count >= 0));
 }

@@ -1,12 +1,18 @@
 #include "forms/VAppFormUnit.h"
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include <QApplication>
+#include <QFile>
 #include <QTabWidget>
 
 #include "rtl/DateUtils.h"
 #include "rtl/Files.h"
+#include "rtl/SysUtils.h"
+#include "ui/Application.h"
+#include "ui/DialogService.h"
 #include "ui/QtString.h"
 
 namespace ostrel {
@@ -14,6 +20,35 @@ namespace ostrel {
 const char16_t* const SSettingsUnreadable =
     u"The settings file \"%s\" cannot be read; the program starts with its default settings "
     u"and keeps the file as \"%s\".\r\n\r\n%s";
+const char16_t* const SSettingsDamaged =
+    u"The settings file \"%s\" is damaged; the program starts with what could be read from it "
+    u"and keeps the file as \"%s\".\r\n\r\n%s";
+const char16_t* const SSettingsNotSaved =
+    u"The settings were not saved: the damaged settings file \"%s\" could not be kept as \"%s\", "
+    u"and saving would have overwritten it. It is still at \"%s\".";
+
+namespace {
+
+// Anything at the name counts, a dangling link included; a name that cannot be looked at too.
+bool NameTaken(const String& Name) {
+  std::error_code Ec;
+  return std::filesystem::symlink_status(ToPath(Name), Ec).type() != std::filesystem::file_type::not_found;
+}
+
+// Where a damaged settings file is kept: its name + ".bad", or, when that is taken (an
+// older damaged file, which is never replaced), ".bad1", ".bad2" and so on.
+String FreeBadName(const String& FileName) {
+  String Name = FileName + u".bad";
+  for (int32_t i = 1; NameTaken(Name) && i < 100000; ++i) Name = FileName + u".bad" + IntToStr(i);
+  return Name;
+}
+
+// Renames without ever replacing what is at NewName.
+bool RenameWithoutReplacing(const String& OldName, const String& NewName) {
+  return QFile::rename(ToQString(OldName), ToQString(NewName));
+}
+
+}  // namespace
 
 TVAppForm::TVAppForm(QWidget* AOwner) : TVForm(AOwner) {}
 
@@ -59,17 +94,29 @@ void TVAppForm::LoadSettings() {
   String FileName;
   GetSettingsFileName(true, FileName);
   if (FileName.empty() || !FileExists(FileName)) return;
+  // A damaged file must not keep the window from opening: it opens with what could be read,
+  // and the file is kept aside before the next save replaces it.
   auto Store = std::make_unique<TAppSettings>();
   try {
     Store->LoadFromFile(FileName);
-  } catch (const Exception& E) {
-    // An unreadable file must not keep the program from starting: the window keeps its
-    // design values, and the file is kept aside before the next save replaces it.
-    FUnreadableSettingsFile = FileName;
-    ErrorMessage(Format(SSettingsUnreadable, FileName, FileName + u".bad", E.Message()));
+  } catch (...) {
+    KeepDamagedSettingsFile(FileName, SSettingsUnreadable, ExceptionMessage(std::current_exception()));
     return;
   }
-  FLoadAppSettings(Store.get(), FileName);
+  String Damage;
+  try {
+    FLoadAppSettings(Store.get(), FileName);
+  } catch (...) {
+    Damage = ExceptionMessage(std::current_exception());
+  }
+  if (!Store->DamageNote().empty()) Damage += (Damage.empty() ? u"" : u"\r\n") + Store->DamageNote();
+  if (!Damage.empty()) KeepDamagedSettingsFile(FileName, SSettingsDamaged, Damage);
+}
+
+void TVAppForm::KeepDamagedSettingsFile(const String& FileName, const String& MessageFormat, const String& Reason) {
+  FDamagedSettingsFile = FileName;
+  FDamagedSettingsKeptAs = FreeBadName(FileName);
+  ErrorMessage(Format(MessageFormat, FileName, FDamagedSettingsKeptAs, Reason));
 }
 
 void TVAppForm::SaveSettings() {
@@ -79,12 +126,26 @@ void TVAppForm::SaveSettings() {
   if (FileName.empty()) return;
   auto Store = std::make_unique<TAppSettings>();
   FSaveAppSettings(Store.get(), FileName);
-  if (!FUnreadableSettingsFile.empty() && FileExists(FUnreadableSettingsFile)) {
-    const String Bad = FUnreadableSettingsFile + u".bad";
-    DeleteFile(Bad);
-    RenameFile(FUnreadableSettingsFile, Bad);
+  if (!FDamagedSettingsFile.empty()) {
+    if (NameTaken(FDamagedSettingsFile) && !RenameWithoutReplacing(FDamagedSettingsFile, FDamagedSettingsKeptAs)) {
+      // Saving now would destroy the only copy. The window may be closing already: the box
+      // has no owner.
+      if (!FToldSettingsNotSaved) {
+        FToldSettingsNotSaved = true;
+        TMessageRequest Request;
+        Request.Title = Application != nullptr && !Application->Title().empty() ? Application->Title() : Caption();
+        Request.Text = Format(SSettingsNotSaved, FDamagedSettingsFile, FDamagedSettingsKeptAs, FDamagedSettingsFile);
+        Request.Type = TMsgDlgType::mtError;
+        DialogService().MessageBox(Request);
+      }
+      return;
+    }
+    FDamagedSettingsFile.clear();
   }
-  FUnreadableSettingsFile.clear();
+  // A settings folder that is missing (removed while the program ran, or named on the command
+  // line) is made now rather than losing the settings.
+  const String Folder = ExtractFileDir(FileName);
+  if (!Folder.empty() && !DirectoryExists(Folder)) ForceDirectories(Folder);
   Store->SaveToFile(FileName);
 }
 

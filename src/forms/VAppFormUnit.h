@@ -78,13 +78,22 @@ class TVAppForm : public TVForm {
   TApplySettings FApplySettings;
 
  private:
+  // Notes a damaged settings file, chooses the name it will be kept as and tells the user.
+  void KeepDamagedSettingsFile(const String& FileName, const String& MessageFormat, const String& Reason);
+
   bool FLoadingSettings = false;
-  // A settings file that could not be read; kept under a ".bad" name before the next save.
-  String FUnreadableSettingsFile;
+  // A settings file that could not be read, or only in part: it is renamed to
+  // FDamagedSettingsKeptAs before the next save; while that fails, nothing is saved.
+  String FDamagedSettingsFile;
+  String FDamagedSettingsKeptAs;
+  bool FToldSettingsNotSaved = false;
 };
 
-// The text shown when the settings file cannot be read.
+// Shown at start when the settings file cannot be read at all, when it was read in part, and
+// when it could not be kept aside at saving.
 extern const char16_t* const SSettingsUnreadable;
+extern const char16_t* const SSettingsDamaged;
+extern const char16_t* const SSettingsNotSaved;
 extern const char16_t* const SStopped;     // "Stopped."
 extern const char16_t* const STerminated;  // "Terminated."
 

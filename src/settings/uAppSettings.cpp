@@ -10,6 +10,7 @@
 #include "collections/VHashedStringList.h"
 #include "rtl/DateUtils.h"
 #include "rtl/Encoding.h"
+#include "rtl/FileReplacement.h"
 #include "rtl/Random.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
@@ -46,7 +47,13 @@ bool TryGetStringValue(TStrings* Strings, const String& Name, String& Value) {
   return true;
 }
 
+const char16_t* const SSettingHoldsLineBreak = u"The value of setting \"%s\" holds a line break";
+
 void SetStringValue(TStrings* Strings, const String& Name, const String& Value) {
+  // Each entry is one line of the file: a line break in a value would end the entry there
+  // and turn the rest into lines of their own, even into other settings.
+  if (Value.find_first_of(u"\r\n") != String::npos)
+    throw EArgumentException(Format(SSettingHoldsLineBreak, Name));
   int32_t p = Strings->IndexOfName(Name);
   if (!Value.empty()) {
     if (p < 0) p = Strings->Add(String());
@@ -185,7 +192,10 @@ TAppSettings::TAppSettings() : FStrings(new TVHashedStringList(256)) {}
 
 TAppSettings::~TAppSettings() { delete FStrings; }
 
-void TAppSettings::Clear() { FStrings->Clear(); }
+void TAppSettings::Clear() {
+  FStrings->Clear();
+  FDamageNote.clear();
+}
 
 void TAppSettings::LoadFromFile(const String& AFileName) {
   TBytes bytes;
@@ -214,6 +224,7 @@ void TAppSettings::LoadFromFile(const String& AFileName) {
   FStrings->BeginUpdate();
   try {
     FStrings->Clear();
+    FDamageNote.clear();
     if (auto* list = dynamic_cast<TStringList*>(FStrings)) list->Capacity(lines + 1);
     size_t start = 0;
     while (start < n) {
@@ -234,7 +245,12 @@ void TAppSettings::LoadFromFile(const String& AFileName) {
 }
 
 void TAppSettings::SaveToFile(const String& AFileName) {
-  TFileStream stream(AFileName, fmCreate);
+  if (AFileName.empty()) throw EFCreateError(Format(SFCreateErrorEx, AFileName, String(u"The file name is empty")));
+  // The old file stays whole until the new one is complete and on the disk; a symbolic link
+  // at the name is replaced, so a link planted in the settings folder cannot send the
+  // settings into another file.
+  TFileReplacement file(AFileName, TLinkHandling::ReplaceLink, /*Sync*/ true);
+  TStream* stream = file.Stream();
   // Written in pieces through one reused buffer.
   constexpr size_t kChunk = 1 << 15;
   std::string out("\xEF\xBB\xBF");
@@ -249,11 +265,12 @@ void TAppSettings::SaveToFile(const String& AFileName) {
     }
     out += "\r\n";
     if (out.size() >= kChunk) {
-      stream.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
+      stream->WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
       out.clear();
     }
   }
-  if (!out.empty()) stream.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
+  if (!out.empty()) stream->WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
+  file.Commit();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -474,25 +491,31 @@ std::vector<std::pair<int32_t, String>> StoredItems(TStrings* Strings, const Str
 
 }  // namespace
 
+const char16_t* const SListCountBeyondItems =
+    u"The count \"%sN=%d\" is far beyond the %d items the file stores; the list was read up to its "
+    u"last stored item (%d lines).";
+
 bool TAppSettings::LoadStrings(TStrings* AStrings, const String& SName, const String& AItem, const String& ASubItem,
                                bool ANonEmpty) const {
   const int32_t n = GetItemCount(SName);
   if (n <= 0) return n >= 0;
-  // Every counted item is added, stored or not, so a damaged count of billions would take
-  // all memory before failing. The platform's lists stop at MaxListSize items; so does this,
-  // before anything is added.
-  constexpr int64_t kMaxListSize = INT32_MAX / 16;
-  if (!ANonEmpty && static_cast<int64_t>(AStrings->Count()) + n > kMaxListSize)
-    throw EListError(Format(SListCapacityError, static_cast<int64_t>(AStrings->Count()) + n));
   const String prefix = SName + AItem;
+  // Empty items have no line, so only the count says they are there. The count is believed
+  // while the empty items it implies (count minus stored items) are at most the file's lines
+  // plus MaxUnstoredListItems; so a list costs at most about twice the file, however damaged
+  // its count. A count beyond that is noted as damage, and the list then ends at its last
+  // stored item; a run of empty items between stored ones is kept while it fits in the bound
+  // with the runs before it, and dropped whole otherwise.
+  const int64_t lines = FStrings->Count();
+  const int64_t emptyBound = lines + MaxUnstoredListItems;
   // Room for the items at once (no more than the store could hold, whatever the count says).
-  const int32_t room = std::min(n, FStrings->Count());
+  const int32_t room = static_cast<int32_t>(std::min<int64_t>(n, lines));
   if (room >= AStrings->Count())
     if (auto* list = dynamic_cast<TStringList*>(AStrings)) list->Capacity(AStrings->Count() + room);
   // One update bracket around the additions: a list shown on screen redraws once.
   AStrings->BeginUpdate();
   try {
-    if (n <= FStrings->Count()) {
+    if (n <= lines) {
       String name;
       for (int32_t i = 1; i <= n; ++i) {
         name = prefix;
@@ -506,20 +529,34 @@ bool TAppSettings::LoadStrings(TStrings* AStrings, const String& SName, const St
       // Walks the stored items, not the count: skipping empty items then costs nothing
       // for the numbers that have no line.
       const auto items = StoredItems(FStrings, prefix, ASubItem, n);
+      int64_t stored = 0;
+      for (size_t k = 0; k < items.size(); ++k)
+        if (k == 0 || items[k].first != items[k - 1].first) ++stored;
+      const bool believed = ANonEmpty || n - stored <= emptyBound;
+      int64_t emptyLeft = believed ? INT64_MAX : emptyBound;
+      const int32_t before = AStrings->Count();
+      // A run of empty items that does not fit in what is left of the bound is dropped whole.
+      auto addEmpty = [&](int64_t count) {
+        if (count > emptyLeft) return;
+        emptyLeft -= count;
+        for (; count > 0; --count) AStrings->Add(String());
+      };
       int64_t next = 1;  // the first item not added yet
       size_t k = 0;
       while (k < items.size()) {
         const int32_t index = items[k].first;
         const String* value = nullptr;
         while (k < items.size() && items[k].first == index) value = &items[k++].second;
-        if (!ANonEmpty)
-          for (; next < index; ++next) AStrings->Add(String());
+        if (!ANonEmpty) addEmpty(index - next);
         next = static_cast<int64_t>(index) + 1;
         if (ANonEmpty && value->empty()) continue;
         AStrings->Add(*value);
       }
-      if (!ANonEmpty)
-        for (; next <= n; ++next) AStrings->Add(String());
+      if (!ANonEmpty && believed) addEmpty(n - next + 1);
+      if (!believed) {
+        if (!FDamageNote.empty()) FDamageNote += u"\r\n";
+        FDamageNote += Format(SListCountBeyondItems, SName, n, stored, AStrings->Count() - before);
+      }
     }
   } catch (...) {
     AStrings->EndUpdate();

@@ -18,7 +18,10 @@ String GetStringValue(TStrings* Strings, const String& Name);
 // True when a line with the name exists (even with an empty value).
 bool TryGetStringValue(TStrings* Strings, const String& Name, String& Value);
 // The empty value removes the line; a new name is appended, an existing line replaced.
+// A value holding CR or LF raises EArgumentException (SSettingHoldsLineBreak, naming the
+// entry): it would come back as several lines. Every typed setter and SaveStrings write here.
 void SetStringValue(TStrings* Strings, const String& Name, const String& Value);
+extern const char16_t* const SSettingHoldsLineBreak;  // The value of setting "%s" holds a line break
 bool ValueExists(TStrings* Strings, const String& Name);
 
 bool TryGetBoolValue(TStrings* Strings, const String& Name, bool& Value);
@@ -60,7 +63,10 @@ class TAppSettings : public TObject {
   // Replaces the content with the file's lines. Invalid UTF-8 raises EEncodingError and
   // leaves the store as it was; a file that cannot be opened raises EFOpenError.
   void LoadFromFile(const String& AFileName);
-  // Writes EF BB BF and every line followed by CR LF; EFCreateError when it cannot.
+  // Writes EF BB BF and every line followed by CR LF into a temporary file in the same
+  // folder, flushed to the disk and then renamed over AFileName, so a failure leaves the old
+  // file whole. A symbolic link at AFileName is replaced by the file, never written through.
+  // EFCreateError / EWriteError naming the file when it cannot.
   void SaveToFile(const String& AFileName);
 
   const String& PropertyDelimiter() const { return FPropertyDelimiter; }
@@ -129,7 +135,12 @@ class TAppSettings : public TObject {
   void EncodeTimeProperty(const String& Name, int32_t Index, const String& PropName, TDateTime Value);
 
   // Lists and multi-line texts: items under SName + AItem + i + ASubItem (i from 1), the
-  // count under SName + "N".
+  // count under SName + "N". Empty items are not stored, only counted. LoadStrings believes
+  // a count while the empty items it implies (count minus stored items) are at most the
+  // store's lines plus MaxUnstoredListItems. A count beyond that is damage: the list ends at
+  // its last stored item (a run of empty items between stored ones is kept while the runs so
+  // far fit in the same bound, else dropped whole) and DamageNote says so.
+  static constexpr int32_t MaxUnstoredListItems = 65536;
   int32_t GetItemCount(const String& Name) const;
   void SetItemCount(const String& Name, int32_t Value);
   bool LoadStrings(TStrings* AStrings, const String& SName, const String& AItem = String(),
@@ -155,9 +166,14 @@ class TAppSettings : public TObject {
   static RawByteString EncryptValue(const RawByteString& AValue, TBlockCipher* Cipher);
   static RawByteString DecryptValue(const RawByteString& AValue, TBlockCipher* Cipher);
 
+  // What the reads since the last load or Clear found damaged (a list count far beyond its
+  // items), one line each; empty when nothing was.
+  const String& DamageNote() const { return FDamageNote; }
+
  private:
   String FPropertyDelimiter;
   TStrings* FStrings;
+  mutable String FDamageNote;
 };
 
 }  // namespace ostrel

@@ -1,5 +1,8 @@
 #include "settings/uControlPersistence.h"
 
+#include <algorithm>
+#include <exception>
+
 #include <QDate>
 #include <QTime>
 
@@ -51,6 +54,13 @@ void LoadCheckPositions(TCheckListBox* List, const String& Stored) {
   }
 }
 
+// The text of a single-line control as stored: without CR and LF, as a native single-line
+// edit would hold it (a pasted line break would otherwise reach the store, which refuses it).
+String SingleLine(String Text) {
+  Text.erase(std::remove_if(Text.begin(), Text.end(), [](Char C) { return C == u'\r' || C == u'\n'; }), Text.end());
+  return Text;
+}
+
 TDateTime DateToDateTime(const QDate& D) { return EncodeDate(D.year(), D.month(), D.day()); }
 
 void SaveListView(TAppSettings* S, const String& SName, TListView* View) {
@@ -58,9 +68,9 @@ void SaveListView(TAppSettings* S, const String& SName, TListView* View) {
   for (int32_t i = 1; i <= N; ++i) {
     TListItem* Item = View->Item(i - 1);
     const String Row = SName + IntToStr(i) + u":";
-    SetStringValue(S->Strings(), Row + u"0", Item->Caption());
+    SetStringValue(S->Strings(), Row + u"0", SingleLine(Item->Caption()));
     for (int32_t j = 1; j <= Item->SubItems()->Count(); ++j)
-      SetStringValue(S->Strings(), Row + IntToStr(j), Item->SubItems()->Get(j - 1));
+      SetStringValue(S->Strings(), Row + IntToStr(j), SingleLine(Item->SubItems()->Get(j - 1)));
   }
   SetIntValue(S->Strings(), SName + u"N", N);
 }
@@ -92,7 +102,7 @@ TCtrlRec CtrlRec(TControl* Ctrl, const String& SName, TCtrlStoreOptions StoreOpt
 void SaveControl(TAppSettings* AppSettings, const String& SName, TControl* Ctrl, TBlockCipher* Cipher) {
   TStrings* Strings = AppSettings->Strings();
   if (auto* Edit = qobject_cast<TEdit*>(Ctrl)) {
-    const String Text = FromQString(Edit->text());
+    const String Text = SingleLine(FromQString(Edit->text()));
     if (Cipher == nullptr) {
       SetStringValue(Strings, SName, Text);
     } else {
@@ -108,7 +118,8 @@ void SaveControl(TAppSettings* AppSettings, const String& SName, TControl* Ctrl,
     SetBoolValue(Strings, SName, Radio->isChecked());
   } else if (auto* Combo = qobject_cast<TComboBox*>(Ctrl)) {
     // No selection writes the empty value, which removes the entry.
-    SetStringValue(Strings, SName, FromQString(Combo->currentText()));
+    const String Text = FromQString(Combo->currentText());
+    SetStringValue(Strings, SName, IsDropDownList(Combo) ? Text : SingleLine(Text));
   } else if (auto* CheckList = qobject_cast<TCheckListBox*>(Ctrl)) {
     SetStringValue(Strings, SName, CheckedPositions(CheckList));
   } else if (auto* Memo = qobject_cast<TMemo*>(Ctrl)) {
@@ -201,9 +212,18 @@ void LoadControls(TAppSettings* AppSettings, const std::vector<TCtrlRec>& Contro
 }
 
 void LoadControls(TAppSettings* AppSettings, TBlockCipher* Cipher, const std::vector<TCtrlRec>& Controls) {
-  for (const TCtrlRec& Rec : Controls)
-    if (Rec.Ctrl != nullptr)
+  // One damaged entry does not keep the other controls from their values: the first error
+  // is raised once every control has had its turn.
+  std::exception_ptr FirstError;
+  for (const TCtrlRec& Rec : Controls) {
+    if (Rec.Ctrl == nullptr) continue;
+    try {
       LoadControl(AppSettings, Rec.SName, Rec.Ctrl, (Rec.StoreOptions & csoEncrypted) ? Cipher : nullptr);
+    } catch (...) {
+      if (!FirstError) FirstError = std::current_exception();
+    }
+  }
+  if (FirstError) std::rethrow_exception(FirstError);
 }
 
 void LoadControls(TAppSettings* AppSettings, const RawByteString& EncryptCipherStr,

@@ -29,7 +29,9 @@ void LoadControl(TAppSettings* AppSettings, const String& SName, TControl* Ctrl,
 void SaveControl(TAppSettings* AppSettings, const String& SName, TControl* Ctrl, TBlockCipher* Cipher);
 
 // Every record in order; the cipher serves only records marked csoEncrypted. The pass-phrase
-// forms key a Twofish cipher for the call and wipe it afterwards, also on error.
+// forms key a Twofish cipher for the call and wipe it afterwards, also on error. Loading goes
+// on past a control that fails and raises the first error at the end. Saving stores the text
+// of single-line controls (edits, editable combo boxes, list view rows) without CR and LF.
 void LoadControls(TAppSettings* AppSettings, const std::vector<TCtrlRec>& Controls);
 void LoadControls(TAppSettings* AppSettings, TBlockCipher* Cipher, const std::vector<TCtrlRec>& Controls);
 void LoadControls(TAppSettings* AppSettings, const RawByteString& EncryptCipherStr,

@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "rtl/SysUtils.h"
+#include "rtl/Unicode.h"
 #include "settings/uCipher.h"
 #include "settings/uControlPersistence.h"
 #include "ui/Events.h"
@@ -53,6 +55,50 @@ TEST_F(ControlPersistenceTest, EditsStorePlainOrEncipheredText) {
   SetStringValue(Store.Strings(), u"Name", u"plain");
   LoadControl(&Store, u"Name", Edit, Cipher.get());
   EXPECT_EQ(Edit->text(), QStringLiteral("plain"));
+}
+
+TEST_F(ControlPersistenceTest, ALineBreakInASingleLineControlCannotWriteAnotherSetting) {
+  // What a paste can leave in a line edit or an editable combo box, saved and loaded back
+  // through a file: the text comes back as one line and HashType keeps its value.
+  const QString Pasted[] = {QStringLiteral("x\r\nHashType=4"), QStringLiteral("x\nHashType=SHA1\r"),
+                            QStringLiteral("x\rHashType=SHA1")};
+  for (const QString& Text : Pasted) {
+    auto* Hash = new TComboBox(&Window);
+    Hash->addItems({QStringLiteral("MD5"), QStringLiteral("SHA1"), QStringLiteral("4")});
+    Hash->setCurrentIndex(0);
+    auto* Salt = new TEdit(&Window);
+    Salt->setText(Text);
+    auto* Free = new TComboBox(&Window);
+    Free->setEditable(true);
+    Free->setEditText(Text);
+    const std::vector<TCtrlRec> Records = {CtrlRec(Hash, u"HashType", 0), CtrlRec(Salt, u"Salt", 0),
+                                           CtrlRec(Free, u"Free", 0)};
+    TAppSettings Saved;
+    SaveControls(&Saved, Records);
+    const String File = Utf8Decode(testing::TempDir()) + u"ostrel-persistence.ini";
+    Saved.SaveToFile(File);
+    TAppSettings Loaded;
+    Loaded.LoadFromFile(File);
+    EXPECT_EQ(Loaded.Strings()->Count(), 3) << Text.toStdString();
+    Salt->clear();
+    Free->setEditText(QString());
+    LoadControls(&Loaded, Records);
+    EXPECT_EQ(Hash->currentText(), QStringLiteral("MD5")) << Text.toStdString();
+    EXPECT_EQ(Salt->text(), QString(Text).remove(u'\r').remove(u'\n'));
+    EXPECT_EQ(Free->currentText(), Salt->text());
+  }
+}
+
+TEST_F(ControlPersistenceTest, LoadingGoesOnPastAFailingControlAndRaisesItsError) {
+  auto* Day = new TDateTimePicker(&Window);
+  Day->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  auto* Edit = new TEdit(&Window);
+  SetStringValue(Store.Strings(), u"DayYear", u"2023");
+  SetStringValue(Store.Strings(), u"DayMonth", u"2");
+  SetStringValue(Store.Strings(), u"DayDay", u"30");
+  SetStringValue(Store.Strings(), u"Name", u"after");
+  EXPECT_THROW(LoadControls(&Store, {CtrlRec(Day, u"Day", 0), CtrlRec(Edit, u"Name", 0)}), EConvertError);
+  EXPECT_EQ(Edit->text(), QStringLiteral("after"));
 }
 
 TEST_F(ControlPersistenceTest, PassPhraseFormsRoundTrip) {

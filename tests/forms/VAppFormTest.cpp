@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <unistd.h>
 #include <fstream>
+#include <iterator>
+#include <unistd.h>
 
 #include "forms/VAppFormUnit.h"
+#include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
+#include "ui/MemoStrings.h"
 #include "settings/uControlPersistence.h"
 #include "ui/Application.h"
 #include "ui/TestDialogService.h"
@@ -22,23 +25,30 @@ class TTestAppForm : public TVAppForm {
     Pages = new TPageControl(this);
     Pages->addTab(new QWidget, QStringLiteral("A"));
     Pages->addTab(new QWidget, QStringLiteral("B"));
+    Memo = new TMemo(this);
   }
   void GetSettingsFileName(bool, String& FileName) override { FileName = SettingsFile; }
   void LoadAppSettings(TAppSettings* S, const String&) override {
     ++Loads;
-    LoadControls(S, {CtrlRec(Edit, u"Edit", 0), CtrlRec(Pages, u"Page", 0)});
+    LoadControls(S, Records());
+    if (!ApplyError.empty()) throw EListError(ApplyError);
   }
   void SaveAppSettings(TAppSettings* S, const String&) override {
     ++Saves;
-    SaveControls(S, {CtrlRec(Edit, u"Edit", 0), CtrlRec(Pages, u"Page", 0)});
+    SaveControls(S, Records());
+  }
+  std::vector<TCtrlRec> Records() {
+    return {CtrlRec(Edit, u"Edit", 0), CtrlRec(Pages, u"Page", 0), CtrlRec(Memo, u"Strings", 0)};
   }
   void UpdateControlsState(bool Running) override { StateCalls += Running ? 100 : 1; }
   bool ApplySettings() override { return true; }
   void ProgressStart(QObject*) override {}
 
   static inline String SettingsFile;
+  static inline String ApplyError;  // raised by LoadAppSettings after the controls are loaded
   TEdit* Edit;
   TPageControl* Pages;
+  TMemo* Memo;
   int Loads = 0, Saves = 0, StateCalls = 0;
 };
 
@@ -48,11 +58,21 @@ class VAppFormTest : public testing::Test {
     Dir = std::filesystem::temp_directory_path() / ("ostrel-appform-" + std::to_string(::getpid()));
     std::filesystem::create_directories(Dir);
     TTestAppForm::SettingsFile = Utf8Decode((Dir / "test.ini").string());
+    TTestAppForm::ApplyError.clear();
   }
   void TearDown() override {
     Application->DestroyForms();
     std::filesystem::remove_all(Dir);
   }
+  static std::string ReadBytes(const std::filesystem::path& Path) {
+    std::ifstream In(Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), {});
+  }
+  static void WriteBytes(const std::filesystem::path& Path, const std::string& Bytes) {
+    std::ofstream(Path, std::ios::binary) << Bytes;
+  }
+  String Name(const char* File) const { return Utf8Decode((Dir / File).string()); }
+
   std::filesystem::path Dir;
   TRecordingDialogService Boxes;
 };
@@ -82,6 +102,81 @@ TEST_F(VAppFormTest, EmptyFileNameSkipsLoadAndSave) {
   Application->DestroyForms();
   EXPECT_TRUE(std::filesystem::is_empty(Dir));
   (void)Form;
+}
+
+TEST_F(VAppFormTest, ADamagedListCountOpensTheWindowWithWhatTheFileHolds) {
+  for (const char* Count : {"200000000", "20000000"}) {
+    Boxes.Messages.clear();
+    std::filesystem::remove(Dir / "test.ini.bad");
+    const std::string Damaged = std::string("Edit=stored\r\nStrings1=a\r\nStrings3=c\r\nStringsN=") + Count + "\r\n";
+    WriteBytes(Dir / "test.ini", Damaged);
+    auto* Form = Application->CreateForm<TTestAppForm>();
+    EXPECT_EQ(Form->Edit->text(), QStringLiteral("stored"));
+    EXPECT_EQ(TMemoStrings(Form->Memo).Text(), u"a\r\n\r\nc\r\n");
+    ASSERT_EQ(Boxes.Messages.size(), 1u);
+    EXPECT_EQ(Boxes.Messages[0].Type, TMsgDlgType::mtError);
+    const String& Text = Boxes.Messages[0].Text;
+    EXPECT_EQ(Text.rfind(u"The settings file \"" + Name("test.ini") + u"\" is damaged;", 0), 0u) << Utf8Encode(Text);
+    EXPECT_NE(Text.find(u"\"" + Name("test.ini.bad") + u"\""), String::npos);
+    EXPECT_NE(Text.find(u"\"StringsN=" + Utf8Decode(Count) + u"\""), String::npos);
+
+    Application->DestroyForms();
+    EXPECT_EQ(ReadBytes(Dir / "test.ini.bad"), Damaged);
+    EXPECT_EQ(ReadBytes(Dir / "test.ini"), "\xEF\xBB\xBF" "Edit=stored\r\nPage=0\r\nStrings1=a\r\nStrings3=c\r\nStringsN=3\r\n");
+  }
+}
+
+TEST_F(VAppFormTest, AnErrorWhileApplyingTheFileIsReportedAndTheFileKeptAside) {
+  WriteBytes(Dir / "test.ini", "Edit=stored\r\n");
+  TTestAppForm::ApplyError = u"List capacity out of bounds (200000000)";
+  auto* Form = Application->CreateForm<TTestAppForm>();
+  EXPECT_EQ(Form->Edit->text(), QStringLiteral("stored"));
+  EXPECT_EQ(Form->StateCalls, 1);  // creation went on to its end
+  ASSERT_EQ(Boxes.Messages.size(), 1u);
+  EXPECT_NE(Boxes.Messages[0].Text.find(u"List capacity out of bounds (200000000)"), String::npos);
+  Application->DestroyForms();
+  EXPECT_EQ(ReadBytes(Dir / "test.ini.bad"), "Edit=stored\r\n");
+  EXPECT_TRUE(std::filesystem::exists(Dir / "test.ini"));
+}
+
+TEST_F(VAppFormTest, AnOlderDamagedFileIsNeverReplaced) {
+  WriteBytes(Dir / "test.ini.bad", "older");
+  std::filesystem::create_directory(Dir / "test.ini.bad1");
+  WriteBytes(Dir / "test.ini", "Edit=\xFF\r\n");
+  Application->CreateForm<TTestAppForm>();
+  ASSERT_EQ(Boxes.Messages.size(), 1u);
+  EXPECT_NE(Boxes.Messages[0].Text.find(u"keeps the file as \"" + Name("test.ini.bad2") + u"\""), String::npos)
+      << Utf8Encode(Boxes.Messages[0].Text);
+  Application->DestroyForms();
+  EXPECT_EQ(ReadBytes(Dir / "test.ini.bad"), "older");
+  EXPECT_TRUE(std::filesystem::is_directory(Dir / "test.ini.bad1"));
+  EXPECT_EQ(ReadBytes(Dir / "test.ini.bad2"), "Edit=\xFF\r\n");
+  EXPECT_EQ(ReadBytes(Dir / "test.ini"), "\xEF\xBB\xBF" "Edit=design\r\nPage=0\r\nStringsN=0\r\n");
+}
+
+TEST_F(VAppFormTest, WhenTheDamagedFileCannotBeKeptNothingIsSaved) {
+  WriteBytes(Dir / "test.ini", "Edit=\xFF\r\n");
+  auto* Form = Application->CreateForm<TTestAppForm>();
+  ASSERT_EQ(Boxes.Messages.size(), 1u);
+  // The name announced is taken before the window closes.
+  WriteBytes(Dir / "test.ini.bad", "someone else's");
+  Form->SaveSettings();  // as when a run starts
+  Application->DestroyForms();
+  EXPECT_EQ(ReadBytes(Dir / "test.ini"), "Edit=\xFF\r\n");
+  EXPECT_EQ(ReadBytes(Dir / "test.ini.bad"), "someone else's");
+  ASSERT_EQ(Boxes.Messages.size(), 2u);  // told once
+  EXPECT_EQ(Boxes.Messages[1].Owner, nullptr);
+  EXPECT_EQ(Boxes.Messages[1].Type, TMsgDlgType::mtError);
+  EXPECT_EQ(Boxes.Messages[1].Text,
+            Format(SSettingsNotSaved, Name("test.ini"), Name("test.ini.bad"), Name("test.ini")));
+}
+
+TEST_F(VAppFormTest, AMissingSettingsFolderIsCreatedAtSaving) {
+  TTestAppForm::SettingsFile = Name("gone/deeper/test.ini");
+  Application->CreateForm<TTestAppForm>();
+  Application->DestroyForms();
+  EXPECT_EQ(ReadBytes(Dir / "gone" / "deeper" / "test.ini").substr(0, 16), "\xEF\xBB\xBF" "Edit=design\r\n");
+  EXPECT_TRUE(Boxes.Messages.empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 #include "settings/uAppSettings.h"
+#include "support/SmallFileSystem.h"
 
 #include <unistd.h>
 
@@ -382,20 +384,69 @@ TEST(TAppSettings, CountsBeyondTheStoredLinesStayCheap) {
   EXPECT_TRUE(store.LoadStrings(&far, u"S", u"", u"", true));
   EXPECT_EQ(far.Text(), found.Text() + u"far" + TStringList().LineBreak());
 
-  // Empty items for a damaged count of billions would take all memory: past the list
-  // limit it fails before adding any, with or without the text form.
+  // A damaged count of billions: the list ends at its last stored item, and a run of empty
+  // items too long for the bound (the one before "far") is dropped whole.
   TStringList all;
   all.Add(u"kept");
-  try {
-    store.LoadStrings(&all, u"S", u"", u"", false);
-    ADD_FAILURE() << "no error";
-  } catch (const EListError& e) {
-    EXPECT_EQ(e.Message(), Format(u"List capacity out of bounds (%d)", int64_t{INT32_MAX} + 1));
+  EXPECT_TRUE(store.LoadStrings(&all, u"S", u"", u"", false));
+  std::vector<String> got;
+  for (int32_t i = 0; i < all.Count(); ++i) got.push_back(all.Get(i));
+  EXPECT_EQ(got, (std::vector<String>{u"kept", u"", u"two", u"", u"", u"five", u"far"}));
+  EXPECT_NE(store.DamageNote().find(u"\"SN=2147483647\""), String::npos);
+}
+
+TEST(TAppSettings, ACountIsBelievedOnlyWithinTheBoundOfEmptyItems) {
+  // Two stored items in three lines: a count may imply up to 3 + MaxUnstoredListItems empty
+  // items; beyond that the list ends at its last stored item and the damage is noted.
+  constexpr int32_t Bound = 3 + TAppSettings::MaxUnstoredListItems;
+  struct {
+    int32_t Count;
+    int32_t Lines;
+    bool Damaged;
+  } const cases[] = {{3, 3, false},        {2 + Bound, 2 + Bound, false}, {3 + Bound, 3, true},
+                     {20'000'000, 3, true}, {200'000'000, 3, true}};
+  for (const auto& c : cases) {
+    TAppSettings store;
+    store.Strings()->Add(u"L1=a");
+    store.Strings()->Add(u"L3=c");
+    store.Strings()->Add(u"LN=" + IntToStr(c.Count));
+    TStringList list;
+    EXPECT_TRUE(store.LoadStrings(&list, u"L", u"", u"", false)) << c.Count;
+    EXPECT_EQ(list.Count(), c.Lines) << c.Count;
+    EXPECT_EQ(list.Get(2), u"c") << c.Count;
+    EXPECT_EQ(store.DamageNote().empty(), !c.Damaged) << c.Count;
+    if (c.Damaged) {
+      EXPECT_EQ(store.DamageNote(), Format(u"The count \"LN=%d\" is far beyond the 2 items the file stores; the "
+                                           u"list was read up to its last stored item (3 lines).",
+                                           c.Count));
+      String text;
+      EXPECT_TRUE(store.TryLoadTextSetting(u"L", text));
+      EXPECT_EQ(text, u"a\r\n\r\nc\r\n");
+    }
+    store.Clear();
+    EXPECT_EQ(store.DamageNote(), u"");
   }
-  EXPECT_EQ(all.Count(), 1);
-  String text = u"before";
-  EXPECT_THROW(store.TryLoadTextSetting(u"S", text), EListError);
-  EXPECT_EQ(text, u"before");
+}
+
+TEST(TAppSettings, AValueNeverHoldsALineBreak) {
+  for (const char16_t* value : {u"x\r\nHashType=4", u"x\rB=1", u"x\n", u"\n"}) {
+    TAppSettings store;
+    store.SetStringProperty(u"", u"Salt", u"old");
+    try {
+      store.SetStringProperty(u"", u"Salt", value);
+      ADD_FAILURE() << "stored";
+    } catch (const EArgumentException& e) {
+      EXPECT_EQ(e.Message(), u"The value of setting \"Salt\" holds a line break");
+    }
+    EXPECT_EQ(Lines(store), (std::vector<String>{u"Salt=old"}));
+  }
+  TStringList lines;
+  lines.Add(u"a");
+  lines.Add(u"b\rc");
+  TAppSettings store;
+  EXPECT_THROW(store.SaveStrings(&lines, u"S", u"", u"", false), EArgumentException);
+  EXPECT_EQ(store.GetStringProperty(u"", u"S1"), u"a");
+  EXPECT_EQ(store.GetItemCount(u"S"), -1);  // no count for a list that was not saved whole
 }
 
 // ---------------------------------------------------------------------------------------
@@ -544,6 +595,40 @@ TEST_F(AppSettingsFile, HugeValuesAndBlanksSurviveUnchanged) {
   EXPECT_EQ(back.GetStringProperty(u"", u"Huge"), huge);
   EXPECT_EQ(back.GetStringProperty(u"", u" Spaced "), u" value ");
   EXPECT_EQ(back.GetStringProperty(u"", u"Spaced"), u"");
+}
+
+TEST_F(AppSettingsFile, SavingReplacesALinkAtTheNameAndLeavesNoTemporaryFile) {
+  WriteBytes("elsewhere.txt", "precious");
+  fs::create_symlink(FDir / "elsewhere.txt", FDir / "ostrel.ini");
+  TAppSettings store;
+  store.SetStringProperty(u"", u"A", u"1");
+  store.SaveToFile(Path("ostrel.ini"));
+  EXPECT_EQ(ReadBytes("elsewhere.txt"), "precious");
+  EXPECT_FALSE(fs::is_symlink(FDir / "ostrel.ini"));
+  EXPECT_EQ(ReadBytes("ostrel.ini"), "\xEF\xBB\xBF" "A=1\r\n");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(FDir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"elsewhere.txt", "ostrel.ini"}));
+}
+
+TEST(TAppSettingsOnAFullDisk, SavingKeepsTheOldFileWholeAndNamesIt) {
+  test_support::TSmallFileSystem disk(64);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
+  std::ofstream(disk.Path("ostrel.ini"), std::ios::binary) << "\xEF\xBB\xBFOld=1\r\n";
+  TAppSettings store;
+  store.SetStringProperty(u"", u"Big", String(100'000, u'x'));
+  const String name = Utf8Decode(disk.Path("ostrel.ini"));
+  try {
+    store.SaveToFile(name);
+    FAIL() << "the disk holds 64 KiB";
+  } catch (const EStreamError& e) {
+    EXPECT_NE(e.Message().find(u"\"" + name + u"\""), String::npos) << Utf8Encode(e.Message());
+  }
+  TAppSettings back;
+  back.LoadFromFile(name);
+  EXPECT_EQ(Lines(back), (std::vector<String>{u"Old=1"}));
+  EXPECT_EQ(disk.Names(), (std::vector<std::string>{"ostrel.ini"}));
 }
 
 TEST_F(AppSettingsFile, MissingFileRaisesTheOpenError) {
