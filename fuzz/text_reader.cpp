@@ -4,8 +4,9 @@
 //
 // Checked: no line is longer than the cut and none holds a NUL when NUL runs are skipped;
 // where the text can be decoded (UTF-8, marked or not) the lines are exactly those the line
-// rules give for the whole text decoded at once, and the characters read one by one or in
+// rules give for the whole text decoded at once, and the reader counts the lines it cut, and the characters read one by one or in
 // blocks re-encode to the input; LineIndex counts the lines; GotoBegin reads them again.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,9 +34,11 @@ struct TCase {
 
 // The lines of Text by the reader's rules: LF, CR and CR LF end a line, a final break adds
 // no empty line; with SkipNul a change between NUL and other characters also ends one and a
-// NUL run reads as empty; a line longer than Cut goes on in the next.
-std::vector<String> ExpectedLines(StringView Text, int32_t Cut, bool SkipNul) {
+// NUL run reads as empty; a line longer than Cut goes on in the next, never parting a
+// surrogate pair unless the piece would be empty. Split counts the lines that were cut.
+std::vector<String> ExpectedLines(StringView Text, int32_t Cut, bool SkipNul, int64_t* Split = nullptr) {
   std::vector<String> lines;
+  if (Split) *Split = 0;
   auto addLine = [&](StringView line) {
     if (line.empty()) {
       lines.emplace_back();
@@ -49,9 +52,15 @@ std::vector<String> ExpectedLines(StringView Text, int32_t Cut, bool SkipNul) {
       else
         end = line.size();
       const StringView segment = line.substr(start, end - start);
-      for (size_t at = 0; at < segment.size(); at += static_cast<size_t>(Cut)) {
-        const StringView chunk = segment.substr(at, static_cast<size_t>(Cut));
+      if (Split && segment.size() > static_cast<size_t>(Cut)) ++*Split;
+      for (size_t at = 0; at < segment.size();) {
+        size_t n = std::min(segment.size() - at, static_cast<size_t>(Cut));
+        if (n > 1 && at + n < segment.size() && segment[at + n - 1] >= 0xD800 && segment[at + n - 1] <= 0xDBFF &&
+            segment[at + n] >= 0xDC00 && segment[at + n] <= 0xDFFF)
+          --n;
+        const StringView chunk = segment.substr(at, n);
         lines.emplace_back(SkipNul && chunk[0] == 0 ? StringView() : chunk);
+        at += n;
       }
       start = end;
     }
@@ -96,7 +105,7 @@ TMemoryStream* NewStream(std::string_view Bytes) {
 bool StartsWith(std::string_view Bytes, std::string_view Prefix) { return Bytes.substr(0, Prefix.size()) == Prefix; }
 
 // Lines through TStreamReaderEx with the case's options; compared when Expected is given.
-void ReadLines(const TCase& C, bool SkipNul, const std::vector<String>* Expected) {
+void ReadLines(const TCase& C, bool SkipNul, const std::vector<String>* Expected, int64_t ExpectedSplit) {
   const std::unique_ptr<TMemoryStream> stream(NewStream(C.Bytes));
   TStreamReaderEx reader(stream.get(), TEncoding::UTF8(), C.DetectBOM, C.BufferSize);
   reader.SetTruncLineLength(C.Cut);
@@ -117,7 +126,10 @@ void ReadLines(const TCase& C, bool SkipNul, const std::vector<String>* Expected
     lines.push_back(line);
   }
   FUZZ_CHECK(reader.Peek() == -1 && reader.Read() == -1);
-  if (Expected) CheckSameLines(lines, *Expected);
+  if (Expected) {
+    CheckSameLines(lines, *Expected);
+    FUZZ_CHECK(reader.TruncatedLineCount() == ExpectedSplit);
+  }
 }
 
 // Every character through a mix of Read, Read into a buffer, ReadBlock and ReadToEnd.
@@ -205,9 +217,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     case 0:
     case 1: {
       const bool skipNul = (options >> 3) % 4 == 1;
-      const std::vector<String> expected = ExpectedLines(text, c.Cut, skipNul);
+      int64_t split = 0;
+      const std::vector<String> expected = ExpectedLines(text, c.Cut, skipNul, &split);
       try {
-        ReadLines(c, skipNul, decodable ? &expected : nullptr);
+        ReadLines(c, skipNul, decodable ? &expected : nullptr, split);
       } catch (const EEncodingError&) {
         FUZZ_CHECK(!decodable);
       }

@@ -69,6 +69,19 @@ bool ParseInt(const String& value, int32_t& result, String& error) {
   return false;
 }
 
+// An integer within Min..Max; the message names the option and the range otherwise.
+bool ParseIntIn(const String& value, int32_t Min, int32_t Max, const char16_t* option, int32_t& result,
+                String& error) {
+  int32_t n;
+  if (!ParseInt(value, n, error)) return false;
+  if (n < Min || n > Max) {
+    error = String(option) + u": " + Quoted(value) + u" is not within " + IntToStr(Min) + u" to " + IntToStr(Max);
+    return false;
+  }
+  result = n;
+  return true;
+}
+
 // Applies one option; false with the error's text when its value is unusable.
 bool Apply(TOpt id, const String& value, TCliCommand& command, String& error) {
   TCliOptions& o = command.Options;
@@ -94,7 +107,7 @@ bool Apply(TOpt id, const String& value, TCliCommand& command, String& error) {
       return true;
     }
     case TOpt::RandomSalt: o.Hash.RandomSalt = true; return true;
-    case TOpt::SaltLength: return ParseInt(value, o.Hash.SaltLength, error);
+    case TOpt::SaltLength: return ParseIntIn(value, 1, MaxSaltLength, u"-n/--salt-length", o.Hash.SaltLength, error);
     case TOpt::Lower: o.Hash.LowerCase = true; return true;
     case TOpt::OutSource: o.Hash.OutSource = true; return true;
     case TOpt::Delimiter: o.Hash.Delimiter = value; return true;
@@ -110,16 +123,7 @@ bool Apply(TOpt id, const String& value, TCliCommand& command, String& error) {
         return false;
       }
       return true;
-    case TOpt::Threads: {
-      int32_t n;
-      if (!ParseInt(value, n, error)) return false;
-      if (n < 1) {
-        error = u"thread count " + Quoted(value) + u" is below 1";
-        return false;
-      }
-      o.Threads = n;
-      return true;
-    }
+    case TOpt::Threads: return ParseIntIn(value, 1, MaxCliThreads, u"-j/--threads", o.Threads, error);
     case TOpt::Quiet: o.Quiet = true; return true;
     case TOpt::Help: command.Action = TCliAction::Help; return true;
     case TOpt::Version: command.Action = TCliAction::Version; return true;
@@ -226,20 +230,22 @@ String CliUsage() {
          u"                            3 Salt + HASH(String + Salt)    4 Salt + HASH(Salt + String)\n"
          u"                            5 HASH(String + Salt) + Salt    6 HASH(Salt + String) + Salt\n"
          u"  -r, --random-salt       a fresh random salt for every line\n"
-         u"  -n, --salt-length N     length of each random salt (default 32)\n"
+         u"  -n, --salt-length N     length of each random salt, 1..1048576 (default 32)\n"
          u"  -l, --lower             lower-case hexadecimal\n"
          u"  -S, --out-source        write the source line, the delimiter and the hash\n"
          u"  -d, --delimiter TEXT    delimiter for --out-source (default \",\")\n"
          u"      --append            append to the output file\n"
          u"      --bom               write the UTF-8 byte-order mark at the start of an empty output\n"
          u"      --line-ending lf|crlf   (default: the platform's own: lf on Linux, crlf on Windows)\n"
-         u"  -j, --threads N         worker threads (default: every core); random salts aside, the\n"
-         u"                          output never depends on it\n"
-         u"  -q, --quiet             no progress display\n"
+         u"  -j, --threads N         worker threads, 1..1024 (default: every core); random salts\n"
+         u"                          aside, the output never depends on it\n"
+         u"  -q, --quiet             no progress display (warnings still show)\n"
          u"  -h, --help              usage;   --version   version\n"
          u"\n"
-         u"Input is read as UTF-8 unless a byte-order mark says UTF-16. Exit status: 0 on success,\n"
-         u"1 on a run-time error, 2 on a usage error.\n";
+         u"Input is read as UTF-8 unless a byte-order mark says UTF-16. A line longer than 65535\n"
+         u"characters is hashed as several lines, with a warning. The output is written to a\n"
+         u"temporary file and takes the place of FILE only when complete; input and output may not\n"
+         u"be the same file. Exit status: 0 on success, 1 on a run-time error, 2 on a usage error.\n";
 }
 
 }  // namespace ostrel

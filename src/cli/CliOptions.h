@@ -9,6 +9,9 @@
 
 namespace ostrel {
 
+// The most worker threads -j takes: far more than any machine has cores.
+constexpr int32_t MaxCliThreads = 1024;
+
 struct TCliOptions {
   String Input;   // empty or "-": standard input
   String Output;  // empty or "-": standard output

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/engine/uHashListEngine.h"
+#include "cli/FileIdentity.h"
 #include "cli/ObservedStream.h"
 #include "cli/ParallelHashList.h"
 #include "cli/ProgressDisplay.h"
@@ -32,6 +33,17 @@ namespace {
 // the output do not depend on it.
 constexpr int32_t kBlockSize = 64 * 1024;
 
+// The length at which the line reader cuts a line (its decoder's default, which it keeps).
+constexpr int32_t kReaderLineCut = 65535;
+
+#ifdef _WIN32
+constexpr int32_t kStdOutDescriptor = 1;
+constexpr int32_t kStdInDescriptor = 0;
+#else
+constexpr int32_t kStdOutDescriptor = STDOUT_FILENO;
+constexpr int32_t kStdInDescriptor = STDIN_FILENO;
+#endif
+
 bool StdErrIsTerminal() {
 #ifdef _WIN32
   return _isatty(2) != 0;
@@ -42,6 +54,14 @@ bool StdErrIsTerminal() {
 
 void PrintError(const char* Text) { std::fprintf(stderr, "ostrel-cli: %s\n", Text); }
 
+// Lines of the input the reader cut into pieces change the output: said once, after the run.
+void WarnOfSplitLines(int64_t Count) {
+  if (Count == 0) return;
+  std::fprintf(stderr, "ostrel-cli: warning: %lld %s longer than %d characters %s split\n",
+               static_cast<long long>(Count), Count == 1 ? "line" : "lines", kReaderLineCut,
+               Count == 1 ? "was" : "were");
+}
+
 int32_t ThreadCount(const TCliOptions& Options) {
   if (Options.Threads > 0) return Options.Threads;
   return static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
@@ -50,6 +70,19 @@ int32_t ThreadCount(const TCliOptions& Options) {
 int RunGeneration(const TCliOptions& Options) {
   const bool fromStdin = Options.Input.empty() || Options.Input == u"-";
   const bool toStdout = Options.Output.empty() || Options.Output == u"-";
+  // A name such as /dev/stdout or /dev/fd/3 is written through the descriptor it stands for:
+  // opening it anew would truncate (or replace) whatever file the descriptor has open.
+  const int32_t outDescriptor = toStdout ? kStdOutDescriptor : DescriptorNamedBy(Options.Output);
+
+  // Reading the file that is being written either loses it or grows it without end.
+  const TFileIdentity input = fromStdin ? IdentityOfDescriptor(kStdInDescriptor) : IdentityOfPath(Options.Input);
+  const TFileIdentity output = outDescriptor >= 0 ? IdentityOfDescriptor(outDescriptor) : IdentityOfPath(Options.Output);
+  if (SameRegularFile(input, output)) {
+    const String name = fromStdin ? String(u"-") : Options.Input;
+    PrintError(Utf8Encode(name + u": input file is output file").c_str());
+    return 1;
+  }
+
   const bool showProgress = !Options.Quiet && !fromStdin && StdErrIsTerminal() && FileExists(Options.Input);
   TProgressDisplay display(stderr);
   try {
@@ -76,6 +109,9 @@ int RunGeneration(const TCliOptions& Options) {
     // Standard output is never truncated or moved: the shell opened it as it was told.
     if (toStdout)
       writer = std::make_unique<TLineWriter>(new TStdOutputStream(), true, nullptr, kBlockSize, true);
+    else if (outDescriptor >= 0)
+      writer = std::make_unique<TLineWriter>(new TStdOutputStream(outDescriptor, Options.Output), true, nullptr,
+                                             kBlockSize, true);
     else
       writer = std::make_unique<TLineWriter>(Options.Output, Options.Append, String(), nullptr, kBlockSize);
     writer->SetWriteBOM(Options.WriteBOM);
@@ -91,9 +127,11 @@ int RunGeneration(const TCliOptions& Options) {
 
     const int32_t count = writer->LineIndex();
     writer->Close();
+    const int64_t splitLines = reader->TruncatedLineCount();
     reader->Close();
     display.Clear();
     if (showProgress) std::fprintf(stderr, "Completed. %d HASH values generated.\n", count);
+    WarnOfSplitLines(splitLines);
     return 0;
   } catch (const std::exception& e) {
     display.Clear();

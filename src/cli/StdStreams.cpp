@@ -40,12 +40,15 @@ int64_t StartPosition(intptr_t Handle) {
 }  // namespace
 
 #ifdef _WIN32
-TStdInputStream::TStdInputStream() : THandleStream(StdHandle(STD_INPUT_HANDLE)) {}
-TStdOutputStream::TStdOutputStream() : THandleStream(StdHandle(STD_OUTPUT_HANDLE)), FPosition(StartPosition(FHandle)) {}
+TStdInputStream::TStdInputStream() : THandleStream(StdHandle(STD_INPUT_HANDLE), u"standard input") {}
+TStdOutputStream::TStdOutputStream() : TStdOutputStream(StdHandle(STD_OUTPUT_HANDLE), u"standard output") {}
 #else
-TStdInputStream::TStdInputStream() : THandleStream(STDIN_FILENO) {}
-TStdOutputStream::TStdOutputStream() : THandleStream(STDOUT_FILENO), FPosition(StartPosition(FHandle)) {}
+TStdInputStream::TStdInputStream() : THandleStream(STDIN_FILENO, u"standard input") {}
+TStdOutputStream::TStdOutputStream() : TStdOutputStream(STDOUT_FILENO, u"standard output") {}
 #endif
+
+TStdOutputStream::TStdOutputStream(intptr_t Handle, const String& Name)
+    : THandleStream(Handle, Name), FPosition(StartPosition(Handle)) {}
 
 int32_t TStdOutputStream::Write(const void* Buffer, int32_t Count) {
   const int32_t put = THandleStream::Write(Buffer, Count);

@@ -3,11 +3,14 @@
 
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
+#include "rtl/FileReplacement.h"
 #include "rtl/ParamStr.h"
 
 int main(int argc, char** argv) {
   using namespace ostrel;
   SetCommandLine(argc, argv);
+  // Ctrl+C or a kill in the middle of a run leaves the old output file and no temporary one.
+  RemoveTemporaryFilesOnSignals();
   std::vector<String> args;
   for (int32_t i = 1; i <= ParamCount(); ++i) args.push_back(ParamStr(i));
   return RunCliCommand(ParseCliOptions(args));

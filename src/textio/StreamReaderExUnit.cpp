@@ -20,6 +20,9 @@ const char16_t* const SParamIsNegative = u"Parameter %s cannot be a negative val
 constexpr Char LF = 10;
 constexpr Char CR = 13;
 
+constexpr bool IsHighSurrogate(Char c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool IsLowSurrogate(Char c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
 // Bytes still missing from a UTF-8 sequence whose lead byte is among the last three.
 int32_t MissingUtf8Bytes(const uint8_t* p, int32_t n) {
   for (int32_t k = 1; k <= 3 && k <= n; ++k) {
@@ -154,6 +157,7 @@ void TStreamReaderEx::DiscardBufferedData() {
   FBufferedStartIndex = 0;
   FNoDataInStream = false;
   FCarryCount = 0;
+  FInCutLine = false;
 }
 
 void TStreamReaderEx::SkipPreambleAgain() {
@@ -335,6 +339,7 @@ bool TStreamReaderEx::FindLineEnd(int32_t& E, int32_t& N) {
   auto endAt = [&](int32_t e, int32_t n) {
     E = e;
     N = n;
+    FInCutLine = false;
     return true;
   };
   for (;;) {
@@ -369,8 +374,17 @@ bool TStreamReaderEx::FindLineEnd(int32_t& E, int32_t& N) {
     const Char c = d[p];
     if (c == LF) return endAt(p, p + 1);
     if (c == CR) return endAt(p, p + 1 < len && d[p + 1] == LF ? p + 2 : p + 1);
-    if (p == limit) return endAt(p, p);
     if (FSkipLineNullChars && p > start && ((c == 0) != (d[p - 1] == 0))) return endAt(p, p);
+    if (p == limit) {
+      // A line longer than the cut, counted once however many pieces it gives. A surrogate
+      // pair goes whole into the next piece, unless this one would then be empty.
+      if (!FInCutLine) ++FTruncatedLineCount;
+      const bool pairAtCut = p - 1 > start && IsHighSurrogate(d[p - 1]) && IsLowSurrogate(c);
+      const int32_t cut = pairAtCut ? p - 1 : p;
+      E = N = cut;
+      FInCutLine = true;
+      return true;
+    }
     ++p;
   }
 }

@@ -99,6 +99,8 @@ class TStreamReaderEx : public TTextReader {
   TStream* FStream = nullptr;
   int32_t FTruncLineLength = 65535;
   int64_t FTruncatedLineCount = 0;
+  // The line read last ended at the cut: the next piece belongs to the same line.
+  bool FInCutLine = false;
   bool FSkipLineNullChars = true;
 
   // Scratch space of FillBuffer, kept so that reading allocates nothing per block.

@@ -5,52 +5,19 @@
 #ifndef _WIN32
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
-#include "app/engine/uHashListEngine.h"
-#include "textio/TextIoTestSupport.h"
+#include "cli/CliRunFixture.h"
 
 namespace ostrel {
 namespace {
 
-using namespace textio_test;
-
-struct TResult {
-  int Status;
-  std::string Out, Err;
-};
-
-class CliEndToEnd : public ::testing::Test {
- protected:
-  // Runs "ostrel-cli Args" through the shell, which also applies any redirection in Args.
-  TResult Cli(const std::string& args) {
-    const std::string out = dir.Path("stdout"), err = dir.Path("stderr");
-    const std::string command = std::string(OSTREL_CLI_PATH) + " " + args + " >" + out + " 2>" + err;
-    return Shell(command, out, err);
-  }
-  TResult Shell(const std::string& command, const std::string& out = "", const std::string& err = "") {
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out.empty() ? "" : ReadBytes(out), err.empty() ? "" : ReadBytes(err)};
-  }
-
-  static void WindowWrites(const std::string& input, const std::string& output, const THashListOptions& options,
-                           bool append, bool bom, const String& lineBreak) {
-    TLineReader reader(Utf8Decode(input), 1024);
-    TLineWriter writer(Utf8Decode(output), append, u"", nullptr, 1024);
-    writer.SetWriteBOM(bom);
-    writer.SetLineBreak(lineBreak);
-    GenerateHashList(options, TEncoding::UTF8(), &reader, &writer);
-    writer.Close();
-    reader.Close();
-  }
-
-  TScratchDir dir;
-};
+using namespace cli_test;
 
 struct TOptionSet {
   const char* args;
@@ -140,7 +107,7 @@ TEST_F(CliEndToEnd, ErrorsGiveTheirMessageAndExitStatus) {
       {dir.Path("missing.txt"), 1, "Cannot open file \"" + dir.Path("missing.txt") + "\". No such file or directory"},
       {"-o " + dir.Path("no/folder/out.txt") + " " + in, 1, "Cannot create file \"" + dir.Path("no/folder/out.txt") + "\""},
       {dir.Path(""), 1, "Cannot open file \"" + dir.Path("") + "\". Is a directory"},
-      {"-o /dev/full " + in, 1, "Stream write error. No space left on device"},
+      {"-o /dev/full " + in, 1, "Cannot write file \"/dev/full\". No space left on device"},
       {"--bogus", 2, "unknown option '--bogus'"},
       {"-n abc -o " + dir.Path("never.txt") + " " + in, 2, "'abc' is not a valid integer value"},
       {"-t 9 " + in, 2, "salt type '9' is not one of 0 to 6"},
@@ -152,6 +119,129 @@ TEST_F(CliEndToEnd, ErrorsGiveTheirMessageAndExitStatus) {
     EXPECT_EQ(r.Out, "") << c.args;
   }
   EXPECT_FALSE(std::filesystem::exists(dir.Path("never.txt"))) << "a usage error touches no file";
+
+  // Standard output and the names that stand for it are named in their write errors too.
+  const std::string cli = std::string(OSTREL_CLI_PATH) + " 2>" + dir.Path("stderr") + " " + in;
+  for (const auto& [output, name] : {std::pair{"", "standard output"}, std::pair{"-o /dev/stdout", "/dev/stdout"}}) {
+    const TResult r = Shell(cli + " " + output + " >/dev/full", "", dir.Path("stderr"));
+    EXPECT_EQ(r.Status, 1) << output;
+    EXPECT_EQ(r.Err, "ostrel-cli: Cannot write file \"" + std::string(name) + "\". No space left on device\n") << output;
+  }
+}
+
+// Runs "ostrel-cli Args" in the folder work with the shell, standard output and error going
+// to files outside it unless Args redirects them.
+class CliFileSafety : public CliEndToEnd {
+ protected:
+  CliFileSafety() { std::filesystem::create_directory(work); }
+  TResult InWork(const std::string& args) {
+    const std::string out = dir.Path("stdout"), err = dir.Path("stderr");
+    return Shell("cd " + work + " && { " + OSTREL_CLI_PATH + " " + args + "; } >" + out + " 2>" + err, out, err);
+  }
+  static ino_t Inode(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  }
+
+  const std::string work = dir.Path("work");
+};
+
+TEST_F(CliFileSafety, TheInputIsNeverTheOutputWhateverTheSpelling) {
+  const std::string bytes = "customer 1\ncustomer 2\n";
+  WriteBytes(work + "/in.txt", bytes);
+  std::filesystem::create_directory(work + "/sub");
+  std::filesystem::create_symlink("in.txt", work + "/link.txt");
+  std::filesystem::create_hard_link(work + "/in.txt", work + "/hard.txt");
+  const ino_t inode = Inode(work + "/in.txt");
+  const auto files = FilesIn(work);
+  struct Case {
+    const char* args;
+    const char* input;  // as the message names it
+  };
+  const Case cases[] = {
+      {"-o in.txt - < in.txt", "-"},
+      {"-o in.txt in.txt", "in.txt"},
+      {"-o ./sub/../in.txt in.txt", "in.txt"},
+      {"-o link.txt in.txt", "in.txt"},
+      {"-o in.txt link.txt", "link.txt"},
+      {"-o hard.txt in.txt", "in.txt"},
+      {"-o in.txt /dev/stdin < in.txt", "/dev/stdin"},
+      {"in.txt >> in.txt", "in.txt"},
+      {"< in.txt >> hard.txt", "-"},
+      {"--append -o in.txt - < in.txt", "-"},
+      {"--append -o link.txt in.txt", "in.txt"},
+      {"-o /dev/stdout in.txt >> in.txt", "in.txt"},
+      {"-o /dev/stderr in.txt 2>> link.txt", nullptr},  // the message itself goes into the file
+      {"-o /dev/fd/3 in.txt 3>> in.txt", "in.txt"},
+      {"-o /proc/self/fd/3 - < in.txt 3>> hard.txt", "-"},
+  };
+  for (const auto& c : cases) {
+    const TResult r = InWork(c.args);
+    EXPECT_EQ(r.Status, 1) << c.args;
+    const std::string message = c.input ? "ostrel-cli: " + std::string(c.input) + ": input file is output file\n" : "";
+    EXPECT_EQ(r.Err, message) << c.args;
+    EXPECT_EQ(r.Out, "") << c.args;
+    if (c.input) {
+      EXPECT_EQ(ReadBytes(work + "/in.txt"), bytes) << c.args;
+    } else {
+      EXPECT_EQ(ReadBytes(work + "/in.txt"), bytes + "ostrel-cli: in.txt: input file is output file\n") << c.args;
+      WriteBytes(work + "/in.txt", bytes);
+    }
+    EXPECT_EQ(Inode(work + "/in.txt"), inode) << c.args;
+    EXPECT_EQ(FilesIn(work), files) << c.args;
+  }
+}
+
+TEST_F(CliFileSafety, NamesOfDescriptorsWriteWhereTheDescriptorPointsWithoutTruncating) {
+  WriteBytes(work + "/in.txt", "abc\n");
+  std::filesystem::create_symlink("/dev/stdout", work + "/to-stdout");
+  const std::string abc = "900150983cd24fb0d6963f7d28e17f72\n";
+  const char* const cases[] = {
+      "-l in.txt >> log.txt",
+      "-l -o /dev/stdout in.txt >> log.txt",
+      "-l -o to-stdout in.txt >> log.txt",
+      "-l --bom -o /dev/stdout in.txt >> log.txt",  // no mark: the output is not empty
+      "-l -o /dev/stderr in.txt 2>> log.txt",
+      "-l -o /dev/fd/3 in.txt 3>> log.txt",
+      "-l -o /proc/self/fd/3 in.txt 3>> log.txt",
+      "-l -o /dev/stdout in.txt | cat >> log.txt",
+  };
+  for (const char* args : cases) {
+    WriteBytes(work + "/log.txt", "old\n");
+    const ino_t inode = Inode(work + "/log.txt");
+    const auto files = FilesIn(work);
+    const TResult r = InWork(args);
+    EXPECT_EQ(r.Status, 0) << args << ": " << r.Err;
+    EXPECT_EQ(ReadBytes(work + "/log.txt"), "old\n" + abc) << args;
+    EXPECT_EQ(Inode(work + "/log.txt"), inode) << args << ": written in place, never replaced";
+    EXPECT_EQ(FilesIn(work), files) << args;
+  }
+}
+
+TEST_F(CliEndToEnd, LinesOverTheCutAreSplitWithOneWarning) {
+  const std::string smile = "\xF0\x9F\x98\x80";
+  WriteBytes(dir.Path("in.txt"), "short\n" + std::string(70000, 'a') + "\n" + std::string(65534, 'b') + smile + "c\n" +
+                                     std::string(200000, 'd') + "\n");
+  WindowWrites(dir.Path("in.txt"), dir.Path("window.txt"), Options(0, u"", 0, true, true, u"|"), false, false, u"\n");
+  const std::vector<std::string> sources = {"short", std::string(65535, 'a'), std::string(4465, 'a'),
+                                            std::string(65534, 'b'), smile + "c", std::string(65535, 'd'),
+                                            std::string(65535, 'd'), std::string(65535, 'd'), std::string(3395, 'd')};
+  for (const char* threads : {"-q -j 1", "-j 3"}) {
+    const TResult r = Cli(std::string(threads) + " -l -S -d '|' -o " + dir.Path("cli.txt") + " " + dir.Path("in.txt"));
+    EXPECT_EQ(r.Status, 0) << threads;
+    EXPECT_EQ(r.Err, "ostrel-cli: warning: 3 lines longer than 65535 characters were split\n") << threads;
+    const std::string out = ReadBytes(dir.Path("cli.txt"));
+    EXPECT_EQ(out, ReadBytes(dir.Path("window.txt"))) << threads;
+    std::vector<std::string> written;
+    for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
+      written.push_back(out.substr(at, out.rfind('|', end) - at));
+    EXPECT_EQ(written, sources) << threads << ": the pair U+1F600 is never parted";
+  }
+
+  WriteBytes(dir.Path("in.txt"), "x\n" + std::string(65536, 'a'));
+  EXPECT_EQ(Cli(dir.Path("in.txt")).Err, "ostrel-cli: warning: 1 line longer than 65535 characters was split\n");
+  WriteBytes(dir.Path("in.txt"), std::string(65535, 'a') + "\n");
+  EXPECT_EQ(Cli(dir.Path("in.txt")).Err, "") << "a line of exactly the cut is whole";
 }
 
 TEST_F(CliEndToEnd, FilesHeldByAnotherWriterAreRefusedAndLeftAlone) {

@@ -92,6 +92,17 @@ TEST(CliOptions, HelpAndVersionEndTheParsing) {
   EXPECT_NE(CliUsage().find(u"--line-ending lf|crlf"), String::npos);
 }
 
+TEST(CliOptions, SaltLengthAndThreadsTakeTheEndsOfTheirRanges) {
+  const TCliCommand low = Parse({u"-n", u"1", u"-j", u"1"});
+  const TCliCommand high = Parse({u"-n", u"1048576", u"-j", u"1024"});
+  ASSERT_EQ(low.Action, TCliAction::Run) << Utf8Encode(low.Error);
+  ASSERT_EQ(high.Action, TCliAction::Run) << Utf8Encode(high.Error);
+  EXPECT_EQ(low.Options.Hash.SaltLength, 1);
+  EXPECT_EQ(low.Options.Threads, 1);
+  EXPECT_EQ(high.Options.Hash.SaltLength, MaxSaltLength);
+  EXPECT_EQ(high.Options.Threads, 1024);
+}
+
 TEST(CliOptions, UsageErrors) {
   struct Case {
     std::vector<String> args;
@@ -111,7 +122,12 @@ TEST(CliOptions, UsageErrors) {
       {{u"-t", u"x"}, u"'x' is not a valid integer value"},
       {{u"-a", u"sha-1"}, u"unknown algorithm 'sha-1' (md5, sha1, sha256, sha384, sha512)"},
       {{u"--line-ending", u"cr"}, u"line ending 'cr' is neither lf nor crlf"},
-      {{u"-j", u"0"}, u"thread count '0' is below 1"},
+      {{u"-j", u"0"}, u"-j/--threads: '0' is not within 1 to 1024"},
+      {{u"--threads=1025"}, u"-j/--threads: '1025' is not within 1 to 1024"},
+      {{u"-j", u"2147483647"}, u"-j/--threads: '2147483647' is not within 1 to 1024"},
+      {{u"-n", u"0"}, u"-n/--salt-length: '0' is not within 1 to 1048576"},
+      {{u"-n", u"-5"}, u"-n/--salt-length: '-5' is not within 1 to 1048576"},
+      {{u"--salt-length=1048577"}, u"-n/--salt-length: '1048577' is not within 1 to 1048576"},
       {{u"a.txt", u"b.txt"}, u"more than one input file: 'a.txt' and 'b.txt'"},
   };
   for (const auto& c : cases) {

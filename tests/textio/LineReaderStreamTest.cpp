@@ -76,6 +76,32 @@ TEST_F(LineReaderFile, StreamSizeAndPositionFollowTheBlocksRead) {
   EXPECT_TRUE(reader.EndOfLines());
 }
 
+TEST_F(LineReaderFile, CountsTheLinesItCutUntilClosed) {
+  // Two lines over the cut (one of them into three pieces) among short ones; a rewind goes
+  // on counting, as LineIndex does.
+  WriteBytes(dir.Path("in.txt"), "a\n" + std::string(140000, 'x') + "\nb\n" + std::string(65536, 'y') + "\n" +
+                                     std::string(65535, 'z') + "\n");
+  TLineReader reader(dir.Name("in.txt"), 1024);
+  const Lines expected = {u"a", String(65535, u'x'), String(65535, u'x'), String(8930, u'x'), u"b",
+                          String(65535, u'y'), u"y", String(65535, u'z')};
+  Lines lines;
+  while (!reader.EndOfLines()) lines.push_back(reader.ReadLine());
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(reader.TruncatedLineCount(), 2);
+  reader.GotoBegin();
+  reader.GotoNextLine();
+  reader.GotoNextLine();
+  EXPECT_EQ(reader.TruncatedLineCount(), 3);
+  reader.Close();
+  EXPECT_EQ(reader.TruncatedLineCount(), 0);
+
+  TStringList list;
+  list.Add(String(70000, u'x'));
+  TLineReader listReader(&list, false);
+  EXPECT_EQ(listReader.ReadLine().size(), 70000u) << "a list's lines are never cut";
+  EXPECT_EQ(listReader.TruncatedLineCount(), 0);
+}
+
 TEST_F(LineReaderFile, GotoBeginRereadsAndKeepsCounting) {
   for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
     WriteBytes(dir.Path("in.txt"), mark + "one\ntwo\nthree\nfour\n");

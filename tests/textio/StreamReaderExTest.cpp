@@ -15,31 +15,43 @@ namespace {
 using namespace textio_test;
 using Lines = std::vector<String>;
 
-// Reads every line three ways (a new string, a reused string, a caller's buffer) and
-// expects the same lines from each.
+// Reads every line four ways (a new string, a reused string, a caller's buffer, every
+// other line skipped with GotoNextLine) and expects the same lines, and the same count of
+// cut lines (in SplitLines when given), from each.
 Lines ReadLines(const std::string& bytes, int32_t bufferSize = 128, TEncoding* encoding = TEncoding::UTF8(),
-                bool detectBOM = true, void (*configure)(TStreamReaderEx&) = nullptr) {
-  Lines byString, byReuse, byBuffer;
-  for (int way = 0; way < 3; ++way) {
+                bool detectBOM = true, void (*configure)(TStreamReaderEx&) = nullptr, int64_t* SplitLines = nullptr) {
+  Lines byString, byReuse, byBuffer, bySkipping;
+  int64_t split[4] = {};
+  for (int way = 0; way < 4; ++way) {
     std::unique_ptr<TMemoryStream> stream(MemoryStreamOf(bytes));
     TStreamReaderEx reader(stream.get(), encoding, detectBOM, bufferSize);
     if (configure) configure(reader);
     String line, buffer;
-    while (!reader.EndOfStream()) {
+    for (size_t index = 0; !reader.EndOfStream(); ++index) {
       if (way == 0) {
         byString.push_back(reader.ReadLine());
       } else if (way == 1) {
         reader.ReadLine(line);
         byReuse.push_back(line);
-      } else {
+      } else if (way == 2) {
         const int32_t n = reader.ReadLineBuffer(buffer);
         EXPECT_EQ(buffer[static_cast<size_t>(n)], u'\0');
         byBuffer.push_back(buffer.substr(0, static_cast<size_t>(n)));
+      } else if (index % 2 == 0) {
+        bySkipping.push_back(reader.ReadLine());
+      } else {
+        reader.GotoNextLine();
       }
     }
+    split[way] = reader.TruncatedLineCount();
   }
   EXPECT_EQ(byReuse, byString);
   EXPECT_EQ(byBuffer, byString);
+  Lines everyOther;
+  for (size_t i = 0; i < byString.size(); i += 2) everyOther.push_back(byString[i]);
+  EXPECT_EQ(bySkipping, everyOther);
+  for (int way = 1; way < 4; ++way) EXPECT_EQ(split[way], split[0]) << "way " << way;
+  if (SplitLines) *SplitLines = split[0];
   return byString;
 }
 
@@ -156,6 +168,44 @@ TEST(StreamReaderEx, LongLinesAreCutIntoPiecesOfTruncLineLength) {
   EXPECT_EQ(ReadLines("abcdefg\nhij\n", 128, TEncoding::UTF8(), true, three), (Lines{u"abc", u"def", u"g", u"hij"}));
   auto unlimited = [](TStreamReaderEx& r) { r.SetTruncLineLength(0); };
   EXPECT_EQ(ReadLines(std::string(70000, 'a'), 1024, TEncoding::UTF8(), true, unlimited), (Lines{String(70000, u'a')}));
+}
+
+TEST(StreamReaderEx, TheCutNeverPartsASurrogatePairAndCountsEachCutLineOnce) {
+  const std::string a65534(65534, 'a'), smile = "\xF0\x9F\x98\x80";  // U+1F600: D83D DE00
+  const String A65534(65534, u'a'), Smile = u"\U0001F600";
+  struct Case {
+    const char* name;
+    std::string text;
+    Lines lines;
+    int64_t split;
+  };
+  const Case cases[] = {
+      {"pair across the cut", a65534 + smile + "b", {A65534, Smile + u"b"}, 1},
+      {"pair just inside", a65534.substr(1) + smile + "b", {A65534.substr(1) + Smile, u"b"}, 1},
+      {"pair just after", a65534 + "a" + smile, {A65534 + u"a", Smile}, 1},
+      {"a cut line of four pieces", std::string(200000, 'c'), {String(65535, u'c'), String(65535, u'c'), String(65535, u'c'), String(3395, u'c')}, 1},
+      {"two cut lines", std::string(65536, 'x') + "\n" + std::string(65536, 'y'), {String(65535, u'x'), u"x", String(65535, u'y'), u"y"}, 2},
+      {"exactly the cut, then a break", a65534 + "a\r\nb", {A65534 + u"a", u"b"}, 0},
+      {"exactly the cut at the end", a65534 + "a", {A65534 + u"a"}, 0},
+      {"exactly the cut, then NULs", a65534 + "a" + std::string(2, '\0'), {A65534 + u"a", u""}, 0},
+      {"a NUL run longer than the cut", std::string(65536, '\0'), {u"", u""}, 1},
+  };
+  for (const auto& c : cases)
+    for (const int32_t blockSize : {128, 1000, 1 << 20}) {
+      int64_t split = -1;
+      EXPECT_EQ(ReadLines(c.text, blockSize, TEncoding::UTF8(), true, nullptr, &split), c.lines) << c.name << " " << blockSize;
+      EXPECT_EQ(split, c.split) << c.name << " " << blockSize;
+    }
+
+  // A short cut shows the rule plainly: the pair moves to the next piece; only a lone high
+  // surrogate may end a piece, and a cut of 1 has no room for a pair.
+  auto three = [](TStreamReaderEx& r) { r.SetTruncLineLength(3); };
+  auto one = [](TStreamReaderEx& r) { r.SetTruncLineLength(1); };
+  EXPECT_EQ(ReadLines("ab" + smile + "cd" + smile, 128, TEncoding::UTF8(), true, three), (Lines{u"ab", Smile + u"c", u"d" + Smile}));
+  EXPECT_EQ(ReadLines(Utf16LE(u"\uFEFFab\xD83Dxy"), 128, TEncoding::UTF8(), true, three), (Lines{u"ab\xD83D", u"xy"}));
+  int64_t split = -1;
+  EXPECT_EQ(ReadLines(smile, 128, TEncoding::UTF8(), true, one, &split), (Lines{u"\xD83D", u"\xDE00"}));
+  EXPECT_EQ(split, 1);
 }
 
 TEST(StreamReaderEx, NulRunsSplitLinesAndReadAsEmptyLines) {

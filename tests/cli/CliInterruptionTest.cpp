@@ -1,0 +1,156 @@
+// A run of ostrel-cli that is killed, interrupted or fails in the middle leaves the old output
+// file as it was: the new content goes into a temporary file that replaces the output only at
+// the end. POSIX only: it signals a child process and limits its file size.
+#ifndef _WIN32
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/CliRunFixture.h"
+
+extern char** environ;
+
+namespace ostrel {
+namespace {
+
+using namespace cli_test;
+
+class CliInterruption : public CliEndToEnd {
+ protected:
+  CliInterruption() {
+    std::filesystem::create_directory(outDir);
+    WriteBytes(out, oldBytes);
+  }
+
+  // An input that takes far longer to hash than the test takes to signal the run.
+  void WriteBigInput(int lines) {
+    std::string text;
+    text.reserve(static_cast<size_t>(lines) * 16);
+    for (int i = 0; i < lines; ++i) text += "customer " + std::to_string(i) + "\n";
+    WriteBytes(in, text);
+  }
+
+  // Starts "ostrel-cli Args" with the default action for the signals the test sends, whatever
+  // the test runner ignores or blocks.
+  static pid_t Spawn(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::string program = OSTREL_CLI_PATH;
+    argv.push_back(program.data());
+    std::vector<std::string> copies(args);
+    for (auto& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, s);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, program.c_str(), &files, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attr);
+    return error == 0 ? pid : -1;
+  }
+
+  // Waits until the run has written into its temporary file; false when the run ended first
+  // (or, as a safeguard for a broken build, after a minute).
+  bool WaitForTemporaryFile(pid_t pid) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < giveUp) {
+      for (const auto& name : FilesIn(outDir))
+        if (name != "out.txt" && std::filesystem::file_size(outDir + "/" + name) > 0) return true;
+      int status;
+      if (::waitpid(pid, &status, WNOHANG) == pid) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+
+  // A run that fails while writing: exit 1, the error names the output, the output keeps its
+  // bytes and no temporary file is left.
+  void ExpectFailedRunKeepsTheOldFile(const std::string& shellPrefix, const std::string& reason) {
+    WriteBigInput(100000);
+    const std::string err = dir.Path("stderr");
+    const TResult r = Shell(shellPrefix + " " + OSTREL_CLI_PATH + " -o " + out + " " + in + " 2>" + err, "", err);
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, "ostrel-cli: Cannot write file \"" + out + "\". " + reason + "\n");
+    EXPECT_EQ(ReadBytes(out), oldBytes);
+    EXPECT_EQ(FilesIn(outDir), std::set<std::string>{"out.txt"});
+  }
+
+  const std::string in = dir.Path("in.txt");
+  const std::string outDir = dir.Path("out");
+  const std::string out = dir.Path("out/out.txt");
+  const std::string oldBytes = "a day's hash list\n";
+};
+
+TEST_F(CliInterruption, ASignalledRunLeavesTheOldOutput) {
+  WriteBigInput(2000000);
+  for (const int signal : {SIGKILL, SIGINT, SIGTERM, SIGHUP}) {
+    const pid_t pid = Spawn({"-q", "-a", "sha512", "-r", "-t", "1", "-n", "64", "-j", "1", "-o", out, in});
+    ASSERT_GT(pid, 0);
+    const bool running = WaitForTemporaryFile(pid);
+    ::kill(pid, signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(running) << strsignal(signal) << ": the run ended before its temporary file was written to";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal) << ": ends as the signal ends it";
+
+    EXPECT_EQ(ReadBytes(out), oldBytes) << strsignal(signal);
+    std::set<std::string> left = FilesIn(outDir);
+    left.erase("out.txt");
+    if (signal == SIGKILL) {
+      // Nothing can remove it after a kill; it is not the output and not a name one could plant.
+      for (const auto& name : left) {
+        EXPECT_EQ(name.rfind("out.txt.", 0), 0u) << name;
+        EXPECT_NE(name, "out.txt.tmp");
+      }
+    } else {
+      EXPECT_TRUE(left.empty()) << strsignal(signal) << ": " << (left.empty() ? "" : *left.begin()) << " was left";
+    }
+    // The next run is told by its own temporary file.
+    for (const auto& name : left) std::filesystem::remove(outDir + "/" + name);
+  }
+}
+
+TEST_F(CliInterruption, ARunOverTheFileSizeLimitLeavesTheOldOutput) {
+  // The kernel refuses the write mid-run (with the signal ignored, as the run inherits it).
+  ExpectFailedRunKeepsTheOldFile("trap '' XFSZ; ulimit -f 64;", "File too large");
+}
+
+TEST_F(CliInterruption, ARunOnAFullFileSystemLeavesTheOldOutput) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs for a full file system needs root";
+  if (::mount("tmpfs", outDir.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+  struct Unmount {
+    std::string Folder;
+    ~Unmount() { ::umount2(Folder.c_str(), MNT_DETACH); }
+  } unmount{outDir};
+  WriteBytes(out, oldBytes);  // on the small file system
+  ExpectFailedRunKeepsTheOldFile("", "No space left on device");
+}
+
+}  // namespace
+}  // namespace ostrel
+
+#endif  // _WIN32
