@@ -82,9 +82,10 @@ std::string FollowLinks(std::string Path) {
   for (int depth = 0; depth < 40; ++depth) {
     struct stat st {};
     if (::lstat(Path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return Path;
-    std::string Link(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
+    // The size lstat reports is not the length of every link (those under /proc say 64).
+    std::string Link(PATH_MAX, '\0');
     const ssize_t n = ::readlink(Path.c_str(), Link.data(), Link.size());
-    if (n < 0) return Path;
+    if (n < 0 || static_cast<size_t>(n) >= Link.size()) return Path;
     Link.resize(static_cast<size_t>(n));
     if (!Link.empty() && Link[0] != '/') {
       const size_t slash = Path.rfind('/');

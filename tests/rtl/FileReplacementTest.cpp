@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -85,6 +87,19 @@ TEST(FileReplacement, ModeOwnerAndLinksOfTheTarget) {
   }
   EXPECT_TRUE(fs::is_symlink(dir.Path("link.txt")));
   EXPECT_EQ(ReadBytes(dir.Path("real.txt")), "through");
+
+  // Links under /proc report a size of 64, whatever the length of what they name.
+  const std::string longName = dir.Path(std::string(120, 'n') + ".txt");
+  WriteBytes(longName, "old");
+  const int fd = ::open(longName.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  {
+    TFileReplacement r(Utf8Decode("/proc/self/fd/" + std::to_string(fd)), TLinkHandling::FollowLink, false);
+    Put(r, "long");
+    r.Commit();
+  }
+  ::close(fd);
+  EXPECT_EQ(ReadBytes(longName), "long");
 
   // A link at a file the program owns is replaced, and the file it pointed to is left alone.
   {
