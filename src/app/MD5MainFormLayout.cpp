@@ -3,6 +3,7 @@
 #include <QScreen>
 
 #include "app/MD5MainFormUnit.h"
+#include "app/engine/HashLineComposer.h"
 #include "ui/Anchors.h"
 #include "ui/Events.h"
 #include "ui/QtString.h"
@@ -43,6 +44,8 @@ TButton* MakeButton(QWidget* Parent, const char* Name, const char16_t* Caption, 
 
 TEdit* MakeEdit(QWidget* Parent, const char* Name, const char16_t* Text, int Left, int Top, int Width) {
   auto* E = Make<TEdit>(Parent, Name);
+  // Qt's default of 32,767 characters would cut a longer salt without a word.
+  E->setMaxLength(MaxSaltLength);
   E->setText(ToQString(Text));
   Place(E, Left, Top, Width);
   return E;
@@ -158,6 +161,7 @@ void TMD5MainForm::CreateControls() {
   ResultBrowseButton = MakeButton(OutFileTabSheet, "ResultBrowseButton", u"Browse...", 8, 57, 75, 32);
   ResultExploreButton = MakeButton(OutFileTabSheet, "ResultExploreButton", u"Explore to file", 89, 57, 96, 32);
   FileCompletedLabel = MakeLabel(OutFileTabSheet, "FileCompletedLabel", u"Completed.", 208, 65);
+  FileCompletedLabel->setWordWrap(true);
   FileCompletedLabel->hide();
   Label1 = MakeLabel(OutFileTabSheet, "Label1", u"Format:", 14, 109);
   OutFileFormatComboBox =

@@ -1,7 +1,10 @@
 #include "app/MD5MainFormUnit.h"
 
+#include "app/engine/HashLineComposer.h"
 #include "app/engine/uHashListEngine.h"
 #include "rtl/Classes.h"
+#include "rtl/FileReplacement.h"
+#include "rtl/Files.h"
 #include "rtl/Random.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
@@ -66,21 +69,9 @@ void TMD5MainForm::FormShow(QObject*) { Label14->setText(ToQString(FormatCopyrig
 void TMD5MainForm::Button1Click(QObject*) {
   Randomize();
   String SourceFileName;
-  if (SourcePageControl->currentWidget() == SrcFileTabSheet) {
-    SourceFileName = FromQString(SourceFileEdit->text());
-    if (SourceFileName.empty()) {
-      ShowWarningBox(u"Please, enter String list file", u"Warning");
-      return;
-    }
-  }
   String ResultFileName;
-  if (ResultPageControl->currentWidget() == OutFileTabSheet) {
-    ResultFileName = FromQString(ResultFileEdit->text());
-    if (ResultFileName.empty()) {
-      ShowWarningBox(u"Please, enter HASH list file", u"Warning");
-      return;
-    }
-  }
+  int32_t SaltLength = 0;
+  if (!CheckRunInput(SourceFileName, ResultFileName, SaltLength)) return;
   FileCompletedLabel->hide();
   if (Application != nullptr) Application->ProcessMessages();
 
@@ -88,6 +79,8 @@ void TMD5MainForm::Button1Click(QObject*) {
   Results->BeginUpdate();
   std::unique_ptr<TLineReader> Reader;
   std::unique_ptr<TLineWriter> Writer;
+  int32_t Count = 0;
+  int64_t SplitLines = 0;
   try {
     if (SourceFileName.empty()) Reader = std::make_unique<TLineReader>(SourceLines(), false);
     else Reader = std::make_unique<TLineReader>(SourceFileName, RunBufferSize);
@@ -103,30 +96,82 @@ void TMD5MainForm::Button1Click(QObject*) {
 
     const int HashIndex = ComboBox3->currentIndex();
     const auto HashType = static_cast<uint8_t>(HashIndex >= 1 && HashIndex <= 4 ? HashIndex : 0);
-    const String Salt = FromQString(Edit1->text());
-    const int32_t SaltType = ComboBox1->currentIndex();
-    const bool RandomSalt = RadioButton2->isChecked();
-    const int32_t SaltLength = StrToInt(FromQString(Edit2->text()));
-    const bool LowerCase = CheckBox1->isChecked();
-    const bool OutSource = CheckBox2->isChecked();
-    const String Delimiter = FromQString(Edit3->text());
-    GenerateHashList(HashType, TEncoding::UTF8(), Reader.get(), Writer.get(), Salt, SaltType, RandomSalt, SaltLength,
-                     LowerCase, OutSource, Delimiter);
+    GenerateHashList(HashType, TEncoding::UTF8(), Reader.get(), Writer.get(), FromQString(Edit1->text()),
+                     ComboBox1->currentIndex(), RadioButton2->isChecked(), SaltLength, CheckBox1->isChecked(),
+                     CheckBox2->isChecked(), FromQString(Edit3->text()));
 
-    const int32_t Count = Writer->LineIndex();
-    // Closed here, not by the destructor, so that a failed write reaches the user.
+    Count = Writer->LineIndex();
+    SplitLines = Reader->TruncatedLineCount();
+    // Closed here, not by the destructor, so that a failed write reaches the user; a file
+    // is complete only once its writer closed.
     Writer->Close();
     Reader->Close();
-    if (!ResultFileName.empty()) {
-      FileCompletedLabel->setText(ToQString(u"Completed. " + IntToStr(Count) + u" HASH values generated."));
-      FileCompletedLabel->adjustSize();
-      FileCompletedLabel->show();
-    }
   } catch (...) {
     Results->EndUpdate();
     throw;
   }
   Results->EndUpdate();
+  ReportRun(ResultFileName, Count, SplitLines);
+}
+
+bool TMD5MainForm::CheckRunInput(String& SourceFileName, String& ResultFileName, int32_t& SaltLength) {
+  SourceFileName.clear();
+  if (SourcePageControl->currentWidget() == SrcFileTabSheet) {
+    SourceFileName = FromQString(SourceFileEdit->text());
+    if (SourceFileName.empty()) {
+      ShowWarningBox(u"Please, enter String list file", u"Warning");
+      return false;
+    }
+  }
+  ResultFileName.clear();
+  if (ResultPageControl->currentWidget() == OutFileTabSheet) {
+    ResultFileName = FromQString(ResultFileEdit->text());
+    if (ResultFileName.empty()) {
+      ShowWarningBox(u"Please, enter HASH list file", u"Warning");
+      return false;
+    }
+  }
+  if (!CheckSaltLength(SaltLength)) return false;
+  if (SourceFileName.empty() && !CheckListNotEmpty(SourceLines(), u"String list", false)) return false;
+  if (!ResultFileName.empty() && !CheckBox3->isChecked() && FileExists(ResultFileName) &&
+      FApprovedResultFiles.count(ResultFileName) == 0) {
+    if (!Confirm(Format(u"File \"%s\" already exists.\r\nDo you want to replace it?", ResultFileName)))
+      return false;
+    FApprovedResultFiles.insert(ResultFileName);
+  }
+  return true;
+}
+
+bool TMD5MainForm::CheckSaltLength(int32_t& SaltLength) {
+  const String Text = FromQString(Edit2->text());
+  if (!CheckStrToInt(Text, u"Salt Length", 1, MaxSaltLength)) {
+    Edit2->setFocus();
+    Edit2->selectAll();
+    return false;
+  }
+  SaltLength = StrToInt(Text);
+  return true;
+}
+
+void TMD5MainForm::ReportRun(const String& ResultFileName, int32_t Count, int64_t SplitLines) {
+  // The reader cuts lines at 65,535 characters; each part became a line of its own.
+  String SplitNote;
+  if (SplitLines == 1) SplitNote = u"1 line over 65,535 characters was split.";
+  else if (SplitLines > 1) SplitNote = IntToStr(SplitLines) + u" lines over 65,535 characters were split.";
+
+  if (!ResultFileName.empty()) {
+    String Text = u"Completed. " + IntToStr(Count) + u" HASH values generated.";
+    if (!SplitNote.empty()) Text += u"\n" + SplitNote;
+    FileCompletedLabel->setText(ToQString(Text));
+    // Wrapped within the page, so that a long note is not cut at its edge.
+    const int Width = OutFileTabSheet->width() - FileCompletedLabel->x() - 8;
+    FileCompletedLabel->resize(Width, FileCompletedLabel->heightForWidth(Width));
+    FileCompletedLabel->show();
+  } else if (!SplitNote.empty()) {
+    ResultMemoChange(ResultMemo);
+    ResultListLabel->setText(ResultListLabel->text() + QStringLiteral(" ") + ToQString(SplitNote));
+    ResultListLabel->adjustSize();
+  }
 }
 
 void TMD5MainForm::Button2Click(QObject*) { ResultLines()->Clear(); }
@@ -150,7 +195,8 @@ void TMD5MainForm::Button6Click(QObject*) { SourceLines()->Clear(); }
 
 void TMD5MainForm::Button7Click(QObject*) {
   Randomize();
-  const int32_t Count = StrToInt(FromQString(Edit2->text()));
+  int32_t Count = 0;
+  if (!CheckSaltLength(Count)) return;
   String Salt;
   GenerateRandomSalt(Count, CheckBox1->isChecked(), Salt);
   Edit1->setText(ToQString(Salt));
@@ -169,7 +215,10 @@ void TMD5MainForm::SourceExploreButtonClick(QObject*) { ShowFileInExplorer(FromQ
 
 void TMD5MainForm::ResultBrowseButtonClick(QObject*) {
   ResultSaveDialog->SetFileName(FromQString(ResultFileEdit->text()));
-  if (ResultSaveDialog->Execute()) ResultFileEdit->setText(ToQString(ResultSaveDialog->FileName()));
+  if (!ResultSaveDialog->Execute()) return;
+  // The dialog asked before choosing an existing file; the run does not ask again.
+  FApprovedResultFiles.insert(ResultSaveDialog->FileName());
+  ResultFileEdit->setText(ToQString(ResultSaveDialog->FileName()));
 }
 
 void TMD5MainForm::ResultExploreButtonClick(QObject*) { ShowFileInExplorer(FromQString(ResultFileEdit->text())); }
@@ -207,17 +256,25 @@ void TMD5MainForm::LoadStringsFromFile(TStrings* Strings, const String& FileName
 }
 
 void TMD5MainForm::SaveStringsToFile(TStrings* Strings, const String& FileName, const String& Delimiter) {
+  // Written beside the file and renamed over it once complete: a failed save leaves the old
+  // file as it was.
   TEncoding* Encoding = TEncoding::ANSI();
   const TBytes DelimiterBytes = Encoding->GetBytes(Delimiter);
-  TFileStream Stream(FileName, fmCreate);
-  const TBytes Preamble = Encoding->GetPreamble();
-  if (!Preamble.empty()) Stream.WriteBuffer(Preamble.data(), static_cast<int64_t>(Preamble.size()));
+  TFileReplacement Replacement(FileName, TLinkHandling::FollowLink, /*Sync*/ false);
+  TStream* Stream = Replacement.Stream();
+  TBytes Buffer = Encoding->GetPreamble();
+  const auto Put = [&Buffer](const TBytes& Bytes) { Buffer.insert(Buffer.end(), Bytes.begin(), Bytes.end()); };
+  const auto Flush = [&Buffer, Stream] {
+    if (!Buffer.empty()) Stream->WriteBuffer(Buffer.data(), static_cast<int64_t>(Buffer.size()));
+    Buffer.clear();
+  };
   for (int32_t i = 0; i < Strings->Count(); ++i) {
-    if (i > 0 && !DelimiterBytes.empty())
-      Stream.WriteBuffer(DelimiterBytes.data(), static_cast<int64_t>(DelimiterBytes.size()));
-    const TBytes Line = Encoding->GetBytes(Strings->Get(i));
-    if (!Line.empty()) Stream.WriteBuffer(Line.data(), static_cast<int64_t>(Line.size()));
+    if (i > 0) Put(DelimiterBytes);
+    Put(Encoding->GetBytes(Strings->Get(i)));
+    if (Buffer.size() >= static_cast<size_t>(RunBufferSize)) Flush();
   }
+  Flush();
+  Replacement.Commit();
 }
 
 void TMD5MainForm::UpdateSaltControls() {

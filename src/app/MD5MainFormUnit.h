@@ -2,6 +2,7 @@
 // The main window: the source list or file, every option of a run, the result list or
 // file, and the commands that act on them.
 #include <memory>
+#include <set>
 
 #include "forms/VAppFormUnit.h"
 #include "rtl/Types.h"
@@ -121,6 +122,19 @@ class TMD5MainForm : public TVAppForm {
  private:
   void CreateControls();
   void ConnectEvents();
+  // The run's checks, before anything is touched: the file names (empty when the list is
+  // the source or destination), Salt Length, a source list with lines, and consent to
+  // replace an existing destination. False, after a warning or a "No", ends the run.
+  bool CheckRunInput(String& SourceFileName, String& ResultFileName, int32_t& SaltLength);
+  // Salt Length within 1..MaxSaltLength, else a warning naming the field and the range.
+  bool CheckSaltLength(int32_t& SaltLength);
+  // How the run reports lines the reader had to split: on the completion label for a file,
+  // on the result list's label for the list.
+  void ReportRun(const String& ResultFileName, int32_t Count, int64_t SplitLines);
+
+  // Destination names the user already agreed to replace: chosen in the save dialog, which
+  // asked, or confirmed at a run.
+  std::set<String> FApprovedResultFiles;
 
   std::unique_ptr<TMemoStrings> FSourceLines;
   std::unique_ptr<TMemoStrings> FResultLines;

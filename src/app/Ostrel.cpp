@@ -9,6 +9,7 @@
 #include <QPixmap>
 
 #include "app/MD5MainFormUnit.h"
+#include "rtl/FileReplacement.h"
 #include "rtl/ParamStr.h"
 #include "ui/Application.h"
 #include "ui/QtString.h"
@@ -50,6 +51,7 @@ int Screenshot(ostrel::TApplication& App, const char* FileName) {
 
 int main(int argc, char** argv) {
   using namespace ostrel;
+  RemoveTemporaryFilesOnSignals();
   SetCommandLine(argc, argv);
   const char* ScreenshotFile = nullptr;
   for (int i = 1; i + 1 < argc; ++i)

@@ -1,15 +1,13 @@
 #pragma once
 // The class library's controls under their designed names. Where Qt already is the control,
-// the name is an alias; the report list view and the memo's line list are our own
-// (ListView.h, MemoStrings.h).
+// the name is an alias; the text controls, the report list view and the memo's line list are
+// our own (TextControls.h, ListView.h, MemoStrings.h).
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,13 +16,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "ui/TextControls.h"
+
 namespace ostrel {
 
 using TControl = QWidget;
 using TWinControl = QWidget;
 using TForm = QWidget;
-using TEdit = QLineEdit;
-using TMemo = QPlainTextEdit;
 using TLabel = QLabel;
 using TButton = QPushButton;
 using TCheckBox = QCheckBox;

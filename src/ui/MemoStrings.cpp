@@ -1,9 +1,23 @@
 #include "ui/MemoStrings.h"
 
+#include <algorithm>
+
+#include <QTextDocument>
+
 #include "rtl/SysUtils.h"
 #include "ui/QtString.h"
 
 namespace ostrel {
+
+namespace {
+
+// The characters that end a paragraph when a text is put into the memo.
+bool BecomesLineEnd(QChar C) {
+  const char16_t U = C.unicode();
+  return U == u'\r' || U == u'\n' || U == 0x2029 || U == 0xFDD0 || U == 0xFDD1;
+}
+
+}  // namespace
 
 TMemoStrings::TMemoStrings(TMemo* Memo) : FMemo(Memo) {
   FConnection = QObject::connect(Memo, &QPlainTextEdit::textChanged, [this] {
@@ -16,12 +30,14 @@ TMemoStrings::~TMemoStrings() { QObject::disconnect(FConnection); }
 void TMemoStrings::Snapshot() const {
   if (FValid) return;
   FLines.clear();
-  const QString Text = FMemo->toPlainText();
+  // The document's own text: toPlainText() would turn no-break spaces into spaces and line
+  // separators (U+2028) into line feeds. Only paragraph separators end lines.
+  const QString Text = FMemo->document()->toRawText();
   const Char* P = reinterpret_cast<const Char*>(Text.utf16());
   const size_t N = static_cast<size_t>(Text.size());
   size_t Start = 0;
   for (size_t i = 0; i < N; ++i) {
-    if (P[i] == u'\n') {
+    if (P[i] == QChar::ParagraphSeparator) {
       FLines.emplace_back(P + Start, i - Start);
       Start = i + 1;
     }
@@ -135,9 +151,14 @@ void TMemoStrings::Changed() {
   for (const String& S : FLines) Size += S.size() + 1;
   QString Text;
   Text.reserve(static_cast<qsizetype>(Size));
+  // A line that holds a line end becomes several lines in the memo; only then are the lines
+  // read back, so that a long list is not split again after every change.
+  bool Breaks = false;
   for (const String& S : FLines) {
-    Text.append(QStringView(S.data(), static_cast<qsizetype>(S.size())));
+    const QStringView Line(S.data(), static_cast<qsizetype>(S.size()));
+    Text.append(Line);
     Text.append(u'\n');
+    if (!Breaks) Breaks = std::any_of(Line.begin(), Line.end(), BecomesLineEnd);
   }
   FWriting = true;
   try {
@@ -148,7 +169,7 @@ void TMemoStrings::Changed() {
   }
   FWriting = false;
   FDirty = false;
-  FValid = true;
+  FValid = !Breaks;
 }
 
 void TMemoStrings::SetUpdateState(bool Updating) {

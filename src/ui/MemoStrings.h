@@ -33,7 +33,8 @@ class TMemoStrings : public TStrings {
   void SetUpdateState(bool Updating) override;
 
  private:
-  // Lines of the memo's text: split at line feeds; a last empty line is no line.
+  // Lines of the memo's text, exactly as it holds them: split at paragraph ends; a last
+  // empty line is no line.
   void Snapshot() const;
   void CheckIndex(int32_t Index) const;
   // Puts the lines into the memo now, or at the end of the update.

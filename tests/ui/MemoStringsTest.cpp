@@ -52,6 +52,22 @@ TEST(MemoStrings, BulkUpdateSetsTheTextOnceAndFiresOneChange) {
   EXPECT_EQ(Memo.toPlainText(), QString());
 }
 
+TEST(MemoStrings, LinesHoldNoBreakSpacesAndLineSeparatorsAsTyped) {
+  TMemo Memo;
+  TMemoStrings Lines(&Memo);
+  // Written through the list, and typed or pasted into the memo.
+  Lines.SetText(u"a\u00A0b\r\nc\u2028d\r\n");
+  EXPECT_EQ(Lines.Count(), 2);
+  EXPECT_EQ(Lines.Get(0), u"a\u00A0b");
+  EXPECT_EQ(Lines.Get(1), u"c\u2028d");
+  Memo.clear();
+  Memo.insertPlainText(ToQString(u"x\u2028y\u00A0z\nlast"));
+  EXPECT_EQ(Lines.Text(), u"x\u2028y\u00A0z\r\nlast\r\n");
+  // Only paragraph ends split: a paragraph separator in a line written back becomes a line end.
+  Lines.Put(1, u"p\u2029q");
+  EXPECT_EQ(Lines.Text(), u"x\u2028y\u00A0z\r\np\r\nq\r\n");
+}
+
 TEST(MemoStrings, SetTextSplitsAtEveryKindOfLineBreak) {
   TMemo Memo;
   TMemoStrings Lines(&Memo);

@@ -1,6 +1,11 @@
 // The main window's commands other than the run.
 #include "window/MainFormFixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "app/engine/HashLineComposer.h"
+
 namespace ostrel::test {
 namespace {
 
@@ -22,24 +27,40 @@ TEST(MainFormCaption, VersionFormatsAsMajorMinorBuild) {
   EXPECT_EQ(FormatCaptionVersion(u"T", u"1.x"), u"T");
 }
 
-TEST_F(MainFormTest, GenerateSaltFillsTheSaltBox) {
+TEST_F(MainFormTest, GenerateSaltFillsTheSaltBoxWithTheWholeLength) {
   Form->CheckBox1->setChecked(true);
-  Form->Edit2->setText(QStringLiteral("8"));
-  Form->Button7->click();
-  const String Salt = Text(Form->Edit1);
-  EXPECT_EQ(Salt.size(), 8u);
-  EXPECT_EQ(Salt.find_first_not_of(u"0123456789abcdef"), String::npos);
-
-  Form->Edit2->setText(QStringLiteral("-3"));
-  Form->Button7->click();
-  EXPECT_EQ(Text(Form->Edit1), u"");
+  for (const int32_t Length : {8, 40000, MaxSaltLength}) {
+    Form->Edit2->setText(ToQString(IntToStr(Length)));
+    Form->Button7->click();
+    const String Salt = Text(Form->Edit1);
+    EXPECT_EQ(Salt.size(), static_cast<size_t>(Length));
+    EXPECT_EQ(Salt.find_first_not_of(u"0123456789abcdef"), String::npos);
+  }
+  EXPECT_TRUE(Boxes.Messages.empty());
 
   Form->Edit1->setText(QStringLiteral("kept"));
-  Form->Edit2->setText(QStringLiteral("eight"));
-  Form->Button7->click();
-  EXPECT_EQ(Text(Form->Edit1), u"kept");
-  ASSERT_EQ(Boxes.Messages.size(), 1u);
-  EXPECT_EQ(Boxes.Messages[0].Text, u"'eight' is not a valid integer value");
+  for (const char16_t* Bad : {u"eight", u"0", u"-3", u"1048577"}) {
+    Boxes.Messages.clear();
+    Form->Edit2->setText(ToQString(Bad));
+    Form->Button7->click();
+    EXPECT_EQ(Text(Form->Edit1), u"kept");
+    ASSERT_EQ(Boxes.Messages.size(), 1u);
+    EXPECT_EQ(Boxes.Messages[0].Text, u"Please, enter Salt Length (>= 1, <= 1048576)");
+    EXPECT_EQ(Boxes.Messages[0].Type, TMsgDlgType::mtWarning);
+  }
+}
+
+TEST_F(MainFormTest, SingleLineEditsHoldOneLine) {
+  for (TEdit* Edit : {Form->Edit1, Form->Edit2, Form->Edit3, Form->SourceFileEdit, Form->ResultFileEdit}) {
+    SCOPED_TRACE(Edit->objectName().toStdString());
+    Edit->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("salt\r\n"));
+    Edit->paste();
+    EXPECT_EQ(Text(Edit), u"salt");
+    Edit->setText(QStringLiteral("a\r\nb\nc\r"));
+    EXPECT_EQ(Text(Edit), u"abc");
+    EXPECT_EQ(Edit->maxLength(), MaxSaltLength);
+  }
 }
 
 TEST_F(MainFormTest, RadioButtonsEnableTheSaltBoxOnlyForStaticSalt) {
@@ -93,6 +114,38 @@ TEST_F(MainFormTest, SaveToFileJoinsTheLinesWithTheChosenDelimiter) {
   Boxes.FileAnswers.push_back(std::nullopt);
   Form->Button3->click();
   EXPECT_FALSE(std::filesystem::exists(Dir / "cancelled.txt"));
+}
+
+TEST_F(MainFormTest, SaveToFileReplacesTheFileOnlyWhenComplete) {
+  // A link keeps being a link; the file it points to gets the content.
+  WriteBytes(Dir / "target.txt", "old target\n");
+  std::filesystem::create_symlink(Dir / "target.txt", Dir / "link.txt");
+  std::filesystem::permissions(Dir / "target.txt", std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::owner_write |
+                                                       std::filesystem::perms::group_read);
+  Form->ResultLines()->SetText(u"a\r\nb\r\n");
+  Boxes.FileAnswers.push_back(PathOf("link.txt"));
+  Form->Button3->click();
+  EXPECT_TRUE(Boxes.Messages.empty());
+  EXPECT_TRUE(std::filesystem::is_symlink(Dir / "link.txt"));
+  EXPECT_EQ(ReadBytes(Dir / "target.txt"), "a\r\nb");
+  EXPECT_EQ(std::filesystem::status(Dir / "target.txt").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
+
+  // A save that fails half-way (the disk "fills" at 64 KiB) leaves the old file.
+  Form->ResultLines()->SetText(NumberedLines(20000));
+  Boxes.FileAnswers.push_back(PathOf("link.txt"));
+  {
+    TFileSizeLimit Limit(64 * 1024);
+    Form->Button3->click();
+  }
+  ASSERT_EQ(Boxes.Messages.size(), 1u);
+  EXPECT_EQ(Boxes.Messages[0].Type, TMsgDlgType::mtError);
+  EXPECT_EQ(Boxes.Messages[0].Text.rfind(u"Cannot write file \"" + PathOf("link.txt") + u"\".", 0), 0u)
+      << Utf8Encode(Boxes.Messages[0].Text);
+  EXPECT_EQ(ReadBytes(Dir / "target.txt"), "a\r\nb");
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"link.txt", "target.txt"}));
 }
 
 TEST_F(MainFormTest, LoadFromFileReplacesTheSourceList) {

@@ -3,15 +3,21 @@
 // folder and every box answered by the recording service.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "app/MD5MainFormUnit.h"
 #include "rtl/ParamStr.h"
+#include "rtl/SysUtils.h"
 #include "settings/uAppSettingsLocation.h"
 #include "ui/Application.h"
 #include "rtl/Unicode.h"
@@ -19,6 +25,29 @@
 #include "ui/TestDialogService.h"
 
 namespace ostrel::test {
+
+// While it lives, no file of this process may grow beyond Bytes: a write past that fails
+// (EFBIG), as on a full disk, after the bytes before it were written.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t Bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &FOld);
+    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit Limit = FOld;
+    Limit.rlim_cur = Bytes;
+    ::setrlimit(RLIMIT_FSIZE, &Limit);
+  }
+  ~TFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &FOld);
+    std::signal(SIGXFSZ, FOldHandler);
+  }
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+ private:
+  rlimit FOld{};
+  void (*FOldHandler)(int) = nullptr;
+};
 
 class MainFormTest : public testing::Test {
  protected:
@@ -57,7 +86,27 @@ class MainFormTest : public testing::Test {
     std::ofstream(Path, std::ios::binary) << Bytes;
   }
 
+  // The names in the test's folder but the settings folder, sorted: a failed write leaves
+  // no temporary file.
+  std::vector<std::string> FolderEntries() const {
+    std::vector<std::string> Names;
+    for (const auto& Entry : std::filesystem::directory_iterator(Dir))
+      if (Entry.path().filename() != "Ostrel") Names.push_back(Entry.path().filename());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+  }
+  // Lines "line1" .. "lineN", each ending in CR LF.
+  static String NumberedLines(int Count) {
+    String Text;
+    for (int i = 1; i <= Count; ++i) Text += u"line" + IntToStr(i) + u"\r\n";
+    return Text;
+  }
+
   void SetSource(const String& Text) { Form->SourceLines()->SetText(Text); }
+  void ChooseFileDestination(const char* Name) {
+    Form->ResultPageControl->setCurrentWidget(Form->OutFileTabSheet);
+    Form->ResultFileEdit->setText(ToQString(PathOf(Name)));
+  }
   String Result() const { return Form->ResultLines()->Text(); }
   static String Text(const QWidget* W) {
     if (auto* L = qobject_cast<const QLabel*>(W)) return FromQString(L->text());

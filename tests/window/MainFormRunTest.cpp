@@ -1,6 +1,8 @@
 // The run command through the window's own controls.
 #include "window/MainFormFixture.h"
 
+#include "app/engine/HashLineComposer.h"
+
 namespace ostrel::test {
 namespace {
 
@@ -126,14 +128,145 @@ TEST_F(MainFormTest, MissingFileNamesWarnAndChangeNothing) {
   EXPECT_TRUE(Form->FileCompletedLabel->isHidden());
 }
 
-TEST_F(MainFormTest, BadSaltLengthShowsTheConversionError) {
+TEST_F(MainFormTest, InvalidInputWarnsBeforeAnyDestinationIsTouched) {
+  const String SaltLengthWarning = u"Please, enter Salt Length (>= 1, <= 1048576)";
+  struct {
+    const char16_t* SaltLength;
+    const char16_t* Source;
+    String Warning;
+  } const Cases[] = {
+      {u"abc", u"abc\r\n", SaltLengthWarning},   {u"", u"abc\r\n", SaltLengthWarning},
+      {u"0", u"abc\r\n", SaltLengthWarning},     {u"1048577", u"abc\r\n", SaltLengthWarning},
+      {u"32", u"", u"Please, enter String list"},
+  };
+  WriteBytes(Dir / "out.txt", "old bytes\n");
+  Form->FileCompletedLabel->setText(QStringLiteral("Completed. 7 HASH values generated."));
+  Form->FileCompletedLabel->show();
+  for (const bool ToFile : {false, true}) {
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(Utf8Encode(String(C.SaltLength) + u" / " + C.Source + (ToFile ? u" / file" : u" / list")));
+      Boxes.Messages.clear();
+      Form->ResultLines()->SetText(u"keep\r\n");
+      SetSource(C.Source);
+      Form->Edit2->setText(ToQString(C.SaltLength));
+      if (ToFile) ChooseFileDestination("out.txt");
+      else Form->ResultPageControl->setCurrentWidget(Form->OutListTabSheet);
+      Form->Button1->click();
+      ASSERT_EQ(Boxes.Messages.size(), 1u);
+      EXPECT_EQ(Boxes.Messages[0].Text, C.Warning);
+      EXPECT_EQ(Boxes.Messages[0].Type, TMsgDlgType::mtWarning);
+      EXPECT_EQ(Result(), u"keep\r\n");
+      EXPECT_EQ(ReadBytes(Dir / "out.txt"), "old bytes\n");
+      EXPECT_FALSE(Form->FileCompletedLabel->isHidden());
+    }
+  }
+}
+
+TEST_F(MainFormTest, SaltLengthBoundsAreAccepted) {
   SetSource(u"abc\r\n");
-  Form->Edit2->setText(QStringLiteral("3x"));
+  Form->ComboBox1->setCurrentIndex(3);  // salt written before the hash
+  Form->RadioButton2->setChecked(true);
+  for (const int32_t Length : {1, MaxSaltLength}) {
+    Form->Edit2->setText(ToQString(IntToStr(Length)));
+    Form->Button1->click();
+    ASSERT_EQ(Form->ResultLines()->Count(), 1);
+    EXPECT_EQ(Form->ResultLines()->Get(0).size(), static_cast<size_t>(Length) + 32u);
+  }
+  EXPECT_TRUE(Boxes.Messages.empty());
+}
+
+TEST_F(MainFormTest, TypedExistingDestinationIsReplacedOnlyAfterConsent) {
+  WriteBytes(Dir / "out.txt", "old bytes\n");
+  SetSource(u"abc\r\n");
+  Form->CheckBox1->setChecked(true);
+  ChooseFileDestination("out.txt");
+
+  Boxes.MessageAnswer = false;
   Form->Button1->click();
   ASSERT_EQ(Boxes.Messages.size(), 1u);
-  EXPECT_EQ(Boxes.Messages[0].Text, u"'3x' is not a valid integer value");
+  const TMessageRequest& Asked = Boxes.Messages[0];
+  EXPECT_EQ(Asked.Type, TMsgDlgType::mtConfirmation);
+  EXPECT_TRUE(Asked.YesNo);
+  EXPECT_EQ(Asked.Text, u"File \"" + PathOf("out.txt") + u"\" already exists.\r\nDo you want to replace it?");
+  EXPECT_EQ(ReadBytes(Dir / "out.txt"), "old bytes\n");
+  EXPECT_TRUE(Form->FileCompletedLabel->isHidden());
+
+  Boxes.MessageAnswer = true;
+  Form->Button1->click();
+  EXPECT_EQ(Boxes.Messages.size(), 2u);
+  EXPECT_EQ(ReadBytes(Dir / "out.txt"), "900150983cd24fb0d6963f7d28e17f72\r\n");
+  Form->Button1->click();  // agreed once for this name
+  EXPECT_EQ(Boxes.Messages.size(), 2u);
+
+  // Not asked: appending, a new file, a name the save dialog chose (it asked itself).
+  WriteBytes(Dir / "other.txt", "other\n");
+  ChooseFileDestination("other.txt");
+  Form->CheckBox3->setChecked(true);
+  Form->Button1->click();
+  EXPECT_EQ(ReadBytes(Dir / "other.txt"), "other\n900150983cd24fb0d6963f7d28e17f72\r\n");
+  Form->CheckBox3->setChecked(false);
+  ChooseFileDestination("new.txt");
+  Form->Button1->click();
+  WriteBytes(Dir / "chosen.txt", "chosen\n");
+  Boxes.FileAnswers.push_back(PathOf("chosen.txt"));
+  Form->ResultBrowseButton->click();
+  Form->Button1->click();
+  EXPECT_EQ(ReadBytes(Dir / "chosen.txt"), "900150983cd24fb0d6963f7d28e17f72\r\n");
+  EXPECT_EQ(Boxes.Messages.size(), 2u);
+}
+
+TEST_F(MainFormTest, RunFailingHalfWayLeavesTheExistingDestinationAsItWas) {
+  WriteBytes(Dir / "out.txt", "old bytes\n");
+  SetSource(NumberedLines(4000));  // about 136 KB of hashes
+  ChooseFileDestination("out.txt");
+  Boxes.FileAnswers.push_back(PathOf("out.txt"));
+  Form->ResultBrowseButton->click();  // chosen: no question
+  {
+    TFileSizeLimit Limit(64 * 1024);
+    Form->Button1->click();
+  }
+  ASSERT_EQ(Boxes.Messages.size(), 1u);
   EXPECT_EQ(Boxes.Messages[0].Type, TMsgDlgType::mtError);
-  EXPECT_EQ(Result(), u"");
+  EXPECT_NE(Boxes.Messages[0].Text.find(PathOf("out.txt")), String::npos) << Utf8Encode(Boxes.Messages[0].Text);
+  EXPECT_EQ(ReadBytes(Dir / "out.txt"), "old bytes\n");
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"out.txt"});
+  EXPECT_TRUE(Form->FileCompletedLabel->isHidden());
+
+  Form->Button1->click();  // the same run without the limit completes
+  EXPECT_EQ(std::filesystem::file_size(Dir / "out.txt"), 4000u * 34u);
+  EXPECT_EQ(Text(Form->FileCompletedLabel), u"Completed. 4000 HASH values generated.");
+}
+
+TEST_F(MainFormTest, LinesSplitByTheReaderAreReported) {
+  WriteBytes(Dir / "in.txt", std::string(70000, 'a') + "\r\nabc\r\n" + std::string(65536, 'b') + "\r\n");
+  Form->SourcePageControl->setCurrentWidget(Form->SrcFileTabSheet);
+  Form->SourceFileEdit->setText(ToQString(PathOf("in.txt")));
+  Form->Button1->click();
+  EXPECT_EQ(Form->ResultLines()->Count(), 5);
+  EXPECT_EQ(Text(Form->ResultListLabel), u"List of MD5 (5): 2 lines over 65,535 characters were split.");
+
+  WriteBytes(Dir / "in.txt", std::string(70000, 'a') + "\r\nabc\r\n");
+  ChooseFileDestination("out.txt");
+  Form->Button1->click();
+  EXPECT_EQ(Text(Form->FileCompletedLabel),
+            u"Completed. 3 HASH values generated.\n1 line over 65,535 characters was split.");
+
+  Form->SourcePageControl->setCurrentWidget(Form->SrcListTabSheet);
+  SetSource(u"abc\r\n");
+  ChooseFileDestination("out2.txt");
+  Form->Button1->click();
+  EXPECT_EQ(Text(Form->FileCompletedLabel), u"Completed. 1 HASH values generated.");
+  EXPECT_TRUE(Boxes.Messages.empty());
+}
+
+TEST_F(MainFormTest, ListTextIsDigestedExactlyAsTyped) {
+  // No-break space and line separator stay what they are: one line each.
+  SetSource(u"a\u00A0b\r\nc\u2028d\r\n");
+  EXPECT_EQ(Text(Form->SourceListLabel), u"List of strings (2):");
+  Form->CheckBox1->setChecked(true);
+  Form->CheckBox2->setChecked(true);
+  Form->Button1->click();
+  EXPECT_EQ(Result(), u"a\u00A0b,7570c04097240e0563415b8d354c4607\r\nc\u2028d,c35defba605cae65578b4895f1b78dd1\r\n");
 }
 
 TEST_F(MainFormTest, FailedWriteReachesTheUserAndIsNotReportedAsCompleted) {

@@ -1,6 +1,9 @@
 // The main window's settings across a close and a new start.
 #include "window/MainFormFixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 namespace ostrel::test {
 namespace {
 
@@ -32,6 +35,39 @@ TEST_F(MainFormTest, SettingsSurviveARestart) {
   EXPECT_EQ(Text(Form->ResultFileEdit), u"out.txt");
   EXPECT_TRUE(Form->CheckBox2->isChecked());
   EXPECT_EQ(Text(Form->SourceListLabel), u"List of strings (3):");
+}
+
+TEST_F(MainFormTest, PastedSaltGivesTheSameHashesAfterARestart) {
+  SetSource(u"abc\r\n");
+  Form->ComboBox1->setCurrentIndex(1);  // HASH(String + Salt)
+  Form->CheckBox1->setChecked(true);
+  QGuiApplication::clipboard()->setText(QStringLiteral("salt\r\n"));
+  Form->Edit1->paste();
+  Form->Button1->click();
+  EXPECT_EQ(Result(), u"1e21f6da01c5047e4bf45b0496bd6937\r\n");  // MD5 of "abcsalt"
+
+  Restart();
+  EXPECT_NE(ReadBytes(SettingsFile()).find("\r\nSalt=salt\r\n"), std::string::npos);
+  Form->Button1->click();
+  EXPECT_EQ(Result(), u"1e21f6da01c5047e4bf45b0496bd6937\r\n");
+}
+
+TEST_F(MainFormTest, LongSaltAndUnusualSpacesComeBackExactly) {
+  const String LongSalt(40000, u'7');
+  Form->Edit1->setText(ToQString(LongSalt));
+  SetSource(u"a\u00A0b\r\nc\u2028d\r\n");
+  Restart();
+  EXPECT_NE(ReadBytes(SettingsFile()).find("Strings1=a\xC2\xA0" "b\r\n"), std::string::npos);
+  EXPECT_EQ(Text(Form->Edit1), LongSalt);
+  EXPECT_EQ(Form->SourceLines()->Count(), 2);
+  EXPECT_EQ(Form->SourceLines()->Get(0), u"a\u00A0b");
+  EXPECT_EQ(Form->SourceLines()->Get(1), u"c\u2028d");
+
+  // A stored salt longer than Qt's default edit limit loads whole.
+  Application->DestroyForms();
+  WriteBytes(SettingsFile(), "Salt=" + std::string(100000, 'x') + "\r\n");
+  Form = Application->CreateForm<TMD5MainForm>();
+  EXPECT_EQ(Text(Form->Edit1).size(), 100000u);
 }
 
 TEST_F(MainFormTest, WindowOpensOnItsListPagesAlthoughAFilePageWasStored) {
