@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     case TCliAction::Run: {
       const TCliOptions& o = command.Options;
       FUZZ_CHECK(command.Error.empty());
-      FUZZ_CHECK(o.Threads >= 0);
+      FUZZ_CHECK(o.Threads >= 0 && o.Threads <= MaxCliThreads);
+      FUZZ_CHECK(o.Hash.SaltLength >= 1 && o.Hash.SaltLength <= MaxSaltLength);
       FUZZ_CHECK(o.Hash.HashType <= 4);
       FUZZ_CHECK(o.Hash.SaltType >= 0 && o.Hash.SaltType <= 6);
       FUZZ_CHECK(o.LineBreak == u"\n" || o.LineBreak == u"\r\n");

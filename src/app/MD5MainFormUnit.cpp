@@ -115,22 +115,20 @@ void TMD5MainForm::Button1Click(QObject*) {
 }
 
 bool TMD5MainForm::CheckRunInput(String& SourceFileName, String& ResultFileName, int32_t& SaltLength) {
-  SourceFileName.clear();
-  if (SourcePageControl->currentWidget() == SrcFileTabSheet) {
-    SourceFileName = FromQString(SourceFileEdit->text());
-    if (SourceFileName.empty()) {
-      ShowWarningBox(u"Please, enter String list file", u"Warning");
-      return false;
-    }
-  }
-  ResultFileName.clear();
-  if (ResultPageControl->currentWidget() == OutFileTabSheet) {
-    ResultFileName = FromQString(ResultFileEdit->text());
-    if (ResultFileName.empty()) {
-      ShowWarningBox(u"Please, enter HASH list file", u"Warning");
-      return false;
-    }
-  }
+  // The file name of a "File" page, which must not be empty when that page is chosen.
+  const auto FileOfPage = [this](TPageControl* Pages, TTabSheet* FilePage, TEdit* Edit, const char16_t* Warning,
+                                 String& FileName) {
+    FileName.clear();
+    if (Pages->currentWidget() != FilePage) return true;
+    FileName = FromQString(Edit->text());
+    if (!FileName.empty()) return true;
+    ShowWarningBox(Warning, u"Warning");
+    return false;
+  };
+  if (!FileOfPage(SourcePageControl, SrcFileTabSheet, SourceFileEdit, u"Please, enter String list file", SourceFileName))
+    return false;
+  if (!FileOfPage(ResultPageControl, OutFileTabSheet, ResultFileEdit, u"Please, enter HASH list file", ResultFileName))
+    return false;
   if (!CheckSaltLength(SaltLength)) return false;
   if (SourceFileName.empty() && !CheckListNotEmpty(SourceLines(), u"String list", false)) return false;
   if (!ResultFileName.empty() && !CheckBox3->isChecked() && FileExists(ResultFileName) &&
