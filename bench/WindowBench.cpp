@@ -105,7 +105,12 @@ int RunWindowBench(int argc, char** argv) {
   Form.ResultPageControl->setCurrentWidget(Form.OutFileTabSheet);
   Form.SourceFileEdit->setText(QString::fromStdString(In.string()));
   Form.ResultFileEdit->setText(QString::fromStdString(OutWindow.string()));
-  const double FileRun = Best(Rounds, [&] { Form.Button1Click(Form.Button1); });
+  // Each round writes a new file, as the command-line rounds do: the window asks before it
+  // replaces a file that was typed in, and nobody is here to answer.
+  const double FileRun = Best(Rounds, [&] {
+    std::filesystem::remove(OutWindow);
+    Form.Button1Click(Form.Button1);
+  });
   const auto Cli = CliPath();
   if (Cli.empty()) {
     std::printf("window file-to-file lines=%d run=%.3fs (ostrel-cli not found beside the benchmark)\n", Lines,
@@ -114,7 +119,10 @@ int RunWindowBench(int argc, char** argv) {
     const std::string Command =
         "'" + Cli.string() + "' -j 1 -q --line-ending crlf -o '" + OutCli.string() + "' '" + In.string() + "'";
     int Status = 0;
-    const double CliRun = Best(Rounds, [&] { Status = std::system(Command.c_str()); });
+    const double CliRun = Best(Rounds, [&] {
+      std::filesystem::remove(OutCli);
+      Status = std::system(Command.c_str());
+    });
     const bool Same = Status == 0 && std::filesystem::file_size(OutCli) == std::filesystem::file_size(OutWindow);
     std::printf("window file-to-file lines=%d run=%.3fs ostrel-cli-j1=%.3fs ratio=%.2f (target <= 1.10)%s\n", Lines,
                 FileRun, CliRun, FileRun / CliRun, Same ? "" : " [outputs differ]");
