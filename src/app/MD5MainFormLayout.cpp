@@ -1,6 +1,10 @@
-// The main window's controls as designed: positions, sizes, captions, items and anchors.
+// The main window's controls as designed: positions, sizes, captions, items and anchors;
+// their keyboard order and accelerators.
+#include <iterator>
+
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 
 #include "app/MD5MainFormUnit.h"
 #include "app/engine/HashLineComposer.h"
@@ -38,6 +42,8 @@ TButton* MakeButton(QWidget* Parent, const char* Name, const char16_t* Caption, 
                     int Height) {
   auto* B = Make<TButton>(Parent, Name);
   B->setText(ToQString(Caption));
+  // Enter presses a focused button, as Space does (Qt does so by default only in dialogs).
+  B->setAutoDefault(true);
   Place(B, Left, Top, Width, Height);
   return B;
 }
@@ -72,6 +78,8 @@ T* MakeCheck(QWidget* Parent, const char* Name, const char16_t* Caption, int Lef
 TMemo* MakeMemo(QWidget* Parent, const char* Name, int Left, int Top, int Width, int Height) {
   auto* M = Make<TMemo>(Parent, Name);
   M->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Tab moves on to the next control; a tab character would become part of a hashed line.
+  M->setTabChangesFocus(true);
   M->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   M->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Place(M, Left, Top, Width, Height);
@@ -102,16 +110,16 @@ void TMD5MainForm::CreateControls() {
   SrcListTabSheet = MakePage(SourcePageControl, "SrcListTabSheet", u"List");
   SourceListLabel = MakeLabel(SrcListTabSheet, "SourceListLabel", u"List of strings (0):", 8, 11);
   SourceMemo = MakeMemo(SrcListTabSheet, "SourceMemo", 8, 30, 185, 404);
-  Button5 = MakeButton(SrcListTabSheet, "Button5", u"Load from file...", 8, 440, 105, 32);
-  Button6 = MakeButton(SrcListTabSheet, "Button6", u"Clear", 119, 440, 74, 32);
+  Button5 = MakeButton(SrcListTabSheet, "Button5", u"&Load from file...", 8, 440, 105, 32);
+  Button6 = MakeButton(SrcListTabSheet, "Button6", u"Cl&ear", 119, 440, 74, 32);
   SrcFileTabSheet = MakePage(SourcePageControl, "SrcFileTabSheet", u"File");
-  Label7 = MakeLabel(SrcFileTabSheet, "Label7", u"String list file:", 8, 11);
+  Label7 = MakeLabel(SrcFileTabSheet, "Label7", u"S&tring list file:", 8, 11);
   SourceFileEdit = MakeEdit(SrcFileTabSheet, "SourceFileEdit", u"", 8, 30, 185);
-  SourceBrowseButton = MakeButton(SrcFileTabSheet, "SourceBrowseButton", u"Browse...", 8, 57, 75, 32);
-  SourceExploreButton = MakeButton(SrcFileTabSheet, "SourceExploreButton", u"Explore to file", 89, 57, 96, 32);
+  SourceBrowseButton = MakeButton(SrcFileTabSheet, "SourceBrowseButton", u"&Browse...", 8, 57, 75, 32);
+  SourceExploreButton = MakeButton(SrcFileTabSheet, "SourceExploreButton", u"E&xplore to file", 89, 57, 96, 32);
 
   // Middle column: the options.
-  Label8 = MakeLabel(this, "Label8", u"HASH Type:", 248, 25);
+  Label8 = MakeLabel(this, "Label8", u"HASH T&ype:", 248, 25);
   ComboBox3 = MakeCombo(this, "ComboBox3", {u"MD5", u"SHA1", u"SHA-256", u"SHA-384", u"SHA-512"}, 312, 22, 109);
   ComboBox1 = MakeCombo(this, "ComboBox1",
                         {u"Don't use Salt", u"HASH(String + Salt)", u"HASH(Salt + String)",
@@ -121,16 +129,16 @@ void TMD5MainForm::CreateControls() {
   RadioButton1 = MakeCheck<TRadioButton>(this, "RadioButton1", u"Static Salt", 248, 86);
   RadioButton1->setChecked(true);
   Edit1 = MakeEdit(this, "Edit1", u"", 248, 108, 210);
-  Button7 = MakeButton(this, "Button7", u"Generate Salt", 360, 135, 98, 29);
+  Button7 = MakeButton(this, "Button7", u"Generate &Salt", 360, 135, 98, 29);
   RadioButton2 = MakeCheck<TRadioButton>(this, "RadioButton2", u"Random Salt", 248, 147);
   Label5 = MakeLabel(this, "Label5", u"Salt Length:", 360, 178);
   Edit2 = MakeEdit(this, "Edit2", u"32", 424, 175, 24);
-  CheckBox1 = MakeCheck<TCheckBox>(this, "CheckBox1", u"Lower case HASH", 292, 206);
-  CheckBox2 = MakeCheck<TCheckBox>(this, "CheckBox2", u"Out source string", 292, 237);
-  Label4 = MakeLabel(this, "Label4", u"Delimiter:", 312, 263);
+  CheckBox1 = MakeCheck<TCheckBox>(this, "CheckBox1", u"Lower case &HASH", 292, 206);
+  CheckBox2 = MakeCheck<TCheckBox>(this, "CheckBox2", u"&Out source string", 292, 237);
+  Label4 = MakeLabel(this, "Label4", u"&Delimiter:", 312, 263);
   Edit3 = MakeEdit(this, "Edit3", u",", 363, 260, 24);
-  CheckBox3 = MakeCheck<TCheckBox>(this, "CheckBox3", u"Append", 292, 296);
-  Button1 = MakeButton(this, "Button1", u"Generate >>", 292, 327, 113, 32);
+  CheckBox3 = MakeCheck<TCheckBox>(this, "CheckBox3", u"&Append", 292, 296);
+  Button1 = MakeButton(this, "Button1", u"&Generate >>", 292, 327, 113, 32);
   Label15 = MakeLabel(this, "Label15", u"Larkmoor Software", 267, 417);
   Label15->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
   Label15->setStyleSheet(QStringLiteral("color: blue;"));
@@ -143,7 +151,7 @@ void TMD5MainForm::CreateControls() {
   Label14 = MakeLabel(this, "Label14", u"", 267, 463);
   Label14->setAlignment(Qt::AlignCenter);
   Place(Label14, 267, 463, 163);
-  Button4 = MakeButton(this, "Button4", u"Close", 292, 487, 113, 32);
+  Button4 = MakeButton(this, "Button4", u"&Close", 292, 487, 113, 32);
 
   // Right column: the result.
   ResultPageControl = Make<TPageControl>(this, "ResultPageControl");
@@ -151,23 +159,25 @@ void TMD5MainForm::CreateControls() {
   OutListTabSheet = MakePage(ResultPageControl, "OutListTabSheet", u"List");
   ResultListLabel = MakeLabel(OutListTabSheet, "ResultListLabel", u"List of HASH (0):", 8, 11);
   ResultMemo = MakeMemo(OutListTabSheet, "ResultMemo", 8, 30, 421, 404);
-  Button3 = MakeButton(OutListTabSheet, "Button3", u"Save to file...", 8, 440, 105, 32);
-  Label18 = MakeLabel(OutListTabSheet, "Label18", u"Delimiter:", 119, 448);
+  Button3 = MakeButton(OutListTabSheet, "Button3", u"Sa&ve to file...", 8, 440, 105, 32);
+  Label18 = MakeLabel(OutListTabSheet, "Label18", u"Deli&miter:", 119, 448);
   ComboBox2 = MakeCombo(OutListTabSheet, "ComboBox2", {u"End-Of-Line", u"Comma", u"Semicolon"}, 170, 445, 81);
-  Button2 = MakeButton(OutListTabSheet, "Button2", u"Clear", 356, 440, 75, 32);
+  Button2 = MakeButton(OutListTabSheet, "Button2", u"Clea&r", 356, 440, 75, 32);
   OutFileTabSheet = MakePage(ResultPageControl, "OutFileTabSheet", u"File");
-  Label6 = MakeLabel(OutFileTabSheet, "Label6", u"HASH list file:", 8, 11);
+  Label6 = MakeLabel(OutFileTabSheet, "Label6", u"HASH l&ist file:", 8, 11);
   ResultFileEdit = MakeEdit(OutFileTabSheet, "ResultFileEdit", u"", 8, 30, 421);
-  ResultBrowseButton = MakeButton(OutFileTabSheet, "ResultBrowseButton", u"Browse...", 8, 57, 75, 32);
-  ResultExploreButton = MakeButton(OutFileTabSheet, "ResultExploreButton", u"Explore to file", 89, 57, 96, 32);
+  ResultBrowseButton = MakeButton(OutFileTabSheet, "ResultBrowseButton", u"Bro&wse...", 8, 57, 75, 32);
+  ResultExploreButton = MakeButton(OutFileTabSheet, "ResultExploreButton", u"Ex&plore to file", 89, 57, 96, 32);
   FileCompletedLabel = MakeLabel(OutFileTabSheet, "FileCompletedLabel", u"Completed.", 208, 65);
   FileCompletedLabel->setWordWrap(true);
   FileCompletedLabel->hide();
-  Label1 = MakeLabel(OutFileTabSheet, "Label1", u"Format:", 14, 109);
+  Label1 = MakeLabel(OutFileTabSheet, "Label1", u"&Format:", 14, 109);
   OutFileFormatComboBox =
       MakeCombo(OutFileTabSheet, "OutFileFormatComboBox", {u"UTF-8 without BOM", u"UTF-8"}, 58, 106, 119);
-  Label2 = MakeLabel(OutFileTabSheet, "Label2", u"Line Endings:", 14, 136);
+  Label2 = MakeLabel(OutFileTabSheet, "Label2", u"Li&ne Endings:", 14, 136);
   OutFileEndingsComboBox = MakeCombo(OutFileTabSheet, "OutFileEndingsComboBox", {u"Windows", u"Unix"}, 83, 133, 94);
+
+  SetKeyboardOrder();
 
   // Dialogs
   SourceOpenDialog = new TOpenDialog(this);
@@ -202,6 +212,41 @@ void TMD5MainForm::CreateControls() {
   }
 }
 
+void TMD5MainForm::SetKeyboardOrder() {
+  // Alt+letter of a caption goes to the control the caption names.
+  Label8->setBuddy(ComboBox3);
+  Label4->setBuddy(Edit3);
+  Label18->setBuddy(ComboBox2);
+  Label7->setBuddy(SourceFileEdit);
+  Label6->setBuddy(ResultFileEdit);
+  Label1->setBuddy(OutFileFormatComboBox);
+  Label2->setBuddy(OutFileEndingsComboBox);
+
+  // Tab follows the reading order: the source pages, the options from top to bottom, the
+  // result pages. Controls of a page not shown are passed over.
+  QWidget* const Order[] = {
+      SourcePageControl, SourceMemo, Button5, Button6, SourceFileEdit, SourceBrowseButton, SourceExploreButton,
+      ComboBox3, ComboBox1, RadioButton1, Edit1, Button7, RadioButton2, Edit2, CheckBox1, CheckBox2, Edit3,
+      CheckBox3, Button1, Button4,
+      ResultPageControl, ResultMemo, Button3, ComboBox2, Button2, ResultFileEdit, ResultBrowseButton,
+      ResultExploreButton, OutFileFormatComboBox, OutFileEndingsComboBox};
+  for (size_t i = 1; i < std::size(Order); ++i)
+    QWidget::setTabOrder(Order[i - 1], Order[i]);
+
+  // Ctrl+PgDn and Ctrl+PgUp turn the pages of the page control that holds the focus, round
+  // in a circle as Ctrl+Tab and Ctrl+Shift+Tab do (those Qt's page control handles itself).
+  for (TPageControl* Pages : {SourcePageControl, ResultPageControl}) {
+    const auto Turn = [Pages](int Step) {
+      const int Count = Pages->count();
+      if (Count > 0) Pages->setCurrentIndex((Pages->currentIndex() + Step + Count) % Count);
+    };
+    new QShortcut(
+        QKeySequence(Qt::CTRL | Qt::Key_PageDown), Pages, [Turn] { Turn(1); }, Qt::WidgetWithChildrenShortcut);
+    new QShortcut(
+        QKeySequence(Qt::CTRL | Qt::Key_PageUp), Pages, [Turn] { Turn(-1); }, Qt::WidgetWithChildrenShortcut);
+  }
+}
+
 void TMD5MainForm::ConnectEvents() {
   OnCreate = [this](QObject* Sender) { FormCreate(Sender); };
   OnShow = [this](QObject* Sender) { FormShow(Sender); };
@@ -221,6 +266,9 @@ void TMD5MainForm::ConnectEvents() {
   SetOnChange(SourceMemo, [this](QObject* S) { SourceMemoChange(S); });
   SetOnChange(ResultMemo, [this](QObject* S) { ResultMemoChange(S); });
   SetOnClick(Label15, [this](QObject* S) { Label15Click(S); });
+  // Enter in a single-line box runs the command, as the default button of a dialog would.
+  for (TEdit* Edit : {Edit1, Edit2, Edit3, SourceFileEdit, ResultFileEdit})
+    QObject::connect(Edit, &QLineEdit::returnPressed, Button1, &QAbstractButton::click);
 }
 
 }  // namespace ostrel

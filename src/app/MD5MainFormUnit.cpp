@@ -1,5 +1,6 @@
 #include "app/MD5MainFormUnit.h"
 
+#include "OstrelVersion.h"
 #include "app/engine/HashLineComposer.h"
 #include "app/engine/uHashListEngine.h"
 #include "rtl/Classes.h"
@@ -15,6 +16,7 @@ namespace ostrel {
 
 const char16_t* const SAppTitle = u"DIZI Duza Dorezoduz";
 const char16_t* const SProductPageUrl = u"http://www.larkmoor-software.example/ostrel.php?referer=ostrel";
+const char16_t* const SAppIconResource = u":/icons/ostrel.svg";
 
 namespace {
 
@@ -27,20 +29,7 @@ constexpr int32_t RunBufferSize = 65536;
 }  // namespace
 
 String FormatCaptionVersion(const String& Title, const String& Version) {
-  uint32_t Parts[4] = {0, 0, 0, 0};
-  size_t Start = 0;
-  for (int i = 0; i < 4 && Start <= Version.size(); ++i) {
-    size_t Dot = Version.find(u'.', Start);
-    if (Dot == String::npos) Dot = Version.size();
-    int32_t Value = 0;
-    if (!TryStrToInt(StringView(Version).substr(Start, Dot - Start), Value) || Value < 0 || Value > 0xFFFF)
-      return Title;
-    Parts[i] = static_cast<uint32_t>(Value);
-    Start = Dot + 1;
-    if (Dot == Version.size()) break;
-  }
-  return Title + u" " + IntToStr(Parts[0]) + u"." + IntToStr(Parts[1]) + u" (build " + IntToStr(Parts[2]) + u"." +
-         IntToStr(Parts[3]) + u")";
+  return Version.empty() ? Title : Title + u" " + Version;
 }
 
 TMD5MainForm::TMD5MainForm(QWidget* AOwner) : TVAppForm(AOwner) {
@@ -48,16 +37,15 @@ TMD5MainForm::TMD5MainForm(QWidget* AOwner) : TVAppForm(AOwner) {
   FSourceLines = std::make_unique<TMemoStrings>(SourceMemo);
   FResultLines = std::make_unique<TMemoStrings>(ResultMemo);
   ConnectEvents();
+  EnableFileDrops();
 }
 
 TMD5MainForm::~TMD5MainForm() = default;
 
 void TMD5MainForm::FormCreate(QObject*) {
-#ifdef OSTREL_VERSION
   SetCaption(FormatCaptionVersion(Application != nullptr && !Application->Title().empty() ? Application->Title()
                                                                                          : String(SAppTitle),
                                   Str(OSTREL_VERSION)));
-#endif
   Label3->setText(ToQString(FormatEdition()));
   SourcePageControl->setCurrentWidget(SrcListTabSheet);
   ResultPageControl->setCurrentWidget(OutListTabSheet);
@@ -71,8 +59,10 @@ void TMD5MainForm::Button1Click(QObject*) {
   String SourceFileName;
   String ResultFileName;
   int32_t SaltLength = 0;
-  if (!CheckRunInput(SourceFileName, ResultFileName, SaltLength)) return;
+  // What the last run reported goes before this run's checks can warn.
   FileCompletedLabel->hide();
+  ResultMemoChange(ResultMemo);
+  if (!CheckRunInput(SourceFileName, ResultFileName, SaltLength)) return;
   if (Application != nullptr) Application->ProcessMessages();
 
   TStrings* Results = ResultLines();
@@ -96,6 +86,7 @@ void TMD5MainForm::Button1Click(QObject*) {
 
     const int HashIndex = ComboBox3->currentIndex();
     const auto HashType = static_cast<uint8_t>(HashIndex >= 1 && HashIndex <= 4 ? HashIndex : 0);
+    if (ResultFileName.empty()) FResultHashName = FromQString(ComboBox3->itemText(HashType));
     GenerateHashList(HashType, TEncoding::UTF8(), Reader.get(), Writer.get(), FromQString(Edit1->text()),
                      ComboBox1->currentIndex(), RadioButton2->isChecked(), SaltLength, CheckBox1->isChecked(),
                      CheckBox2->isChecked(), FromQString(Edit3->text()));
@@ -191,6 +182,20 @@ void TMD5MainForm::Button5Click(QObject*) {
 
 void TMD5MainForm::Button6Click(QObject*) { SourceLines()->Clear(); }
 
+void TMD5MainForm::EnableFileDrops() {
+  EnableDroppingFile(SourceMemo);
+  EnableDroppingFile(SourceFileEdit);
+  EnableDroppingFile(ResultFileEdit);
+  OnDropFiles = [this](TMemo* Memo, TStrings* Files, bool& AHandled) { SourceMemoDropFiles(Memo, Files, AHandled); };
+}
+
+void TMD5MainForm::SourceMemoDropFiles(TMemo* Memo, TStrings* Files, bool& AHandled) {
+  if (Memo != SourceMemo || Files->Count() == 0) return;
+  // As "Load from file...": the list becomes the file's lines. Of several files the first is taken.
+  AHandled = true;
+  LoadStringsFromFile(SourceLines(), Files->Get(0));
+}
+
 void TMD5MainForm::Button7Click(QObject*) {
   Randomize();
   int32_t Count = 0;
@@ -227,7 +232,8 @@ void TMD5MainForm::SourceMemoChange(QObject*) {
 }
 
 void TMD5MainForm::ResultMemoChange(QObject*) {
-  ResultListLabel->setText(ToQString(u"List of MD5 (" + IntToStr(ResultLines()->Count()) + u"):"));
+  ResultListLabel->setText(
+      ToQString(u"List of " + FResultHashName + u" (" + IntToStr(ResultLines()->Count()) + u"):"));
   ResultListLabel->adjustSize();
 }
 
@@ -283,7 +289,7 @@ void TMD5MainForm::UpdateSaltControls() {
 
 void TMD5MainForm::ShowFileInExplorer(const String& FileName) {
   if (FileName.empty()) return;
-  DialogService().ShowInFileManager(FileName);
+  ShowInFileManagerOrWarn(this, FileName);
 }
 
 void TMD5MainForm::ShowWarningBox(const String& Text, const String& Title) {

@@ -17,6 +17,8 @@ namespace ostrel {
 extern const char16_t* const SAppTitle;
 // The maker's product page.
 extern const char16_t* const SProductPageUrl;
+// The application's icon, built into the program as a Qt resource.
+extern const char16_t* const SAppIconResource;
 
 class TMD5MainForm : public TVAppForm {
  public:
@@ -121,7 +123,13 @@ class TMD5MainForm : public TVAppForm {
 
  private:
   void CreateControls();
+  // Mnemonic buddies and the Tab order.
+  void SetKeyboardOrder();
   void ConnectEvents();
+  // Files dropped on the source list load it; on a file-name box they name the file; every
+  // other control refuses them.
+  void EnableFileDrops();
+  void SourceMemoDropFiles(TMemo* Memo, TStrings* Files, bool& AHandled);
   // The run's checks, before anything is touched: the file names (empty when the list is
   // the source or destination), Salt Length, a source list with lines, and consent to
   // replace an existing destination. False, after a warning or a "No", ends the run.
@@ -135,14 +143,16 @@ class TMD5MainForm : public TVAppForm {
   // Destination names the user already agreed to replace: chosen in the save dialog, which
   // asked, or confirmed at a run.
   std::set<String> FApprovedResultFiles;
+  // The digest the result list holds, named as the HASH Type box names it: the one of the
+  // last run into the list.
+  String FResultHashName = u"HASH";
 
   std::unique_ptr<TMemoStrings> FSourceLines;
   std::unique_ptr<TMemoStrings> FResultLines;
 };
 
-// The caption of the main window for a version "major.minor.release.build" (missing parts
-// are 0): "<title> major.minor (build release.build)"; the title alone when the version
-// does not read.
+// The caption of the main window: "<title> <version>", the version as the build wrote it
+// (for example "1.0.0 (c780829)"); the title alone without a version.
 String FormatCaptionVersion(const String& Title, const String& Version);
 
 }  // namespace ostrel

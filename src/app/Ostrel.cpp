@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QIcon>
 #include <QPixmap>
 
 #include "app/MD5MainFormUnit.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   App.Initialize();
   App.SetMainFormOnTaskBar(true);
   App.SetTitle(SAppTitle);
+  QApplication::setWindowIcon(QIcon(ToQString(SAppIconResource)));
   if (ScreenshotFile != nullptr) return Screenshot(App, ScreenshotFile);
   try {
     App.CreateForm<TMD5MainForm>();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "OstrelVersion.h"
 #include "app/engine/uHashListEngine.h"
 #include "cli/FileIdentity.h"
 #include "cli/ObservedStream.h"

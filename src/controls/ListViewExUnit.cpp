@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 
 #include "collections/uIntList.h"
 #include "rtl/SysUtils.h"
@@ -212,9 +213,7 @@ void TListViewEx::mousePressEvent(QMouseEvent* Event) {
     const QPoint Pos = Event->position().toPoint();
     const QModelIndex Index = indexAt(Pos);
     if (Index.isValid()) {
-      const int Left = visualRect(model()->index(Index.row(), 0)).left();
-      const int ZoneStart = (Left - 15) / 2;
-      if (Pos.x() >= ZoneStart && Pos.x() < ZoneStart + 16) {
+      if (CheckMarkRect(Index.row()).contains(Pos)) {
         Guarded([this, &Index] {
           int32_t CheckedCount = -1;
           TListItem* Item = this->Item(Index.row());
@@ -227,6 +226,29 @@ void TListViewEx::mousePressEvent(QMouseEvent* Event) {
     }
   }
   TListView::mousePressEvent(Event);
+}
+
+namespace {
+
+// Gives the view the option a styled delegate paints a cell with.
+class TCellOptionReader : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::initStyleOption;
+};
+
+}  // namespace
+
+QRect TListViewEx::CheckMarkRect(int32_t Row) const {
+  const QModelIndex First = model()->index(Row, 0);
+  if (!First.isValid()) return {};
+  QStyleOptionViewItem Option;
+  initViewItemOption(&Option);
+  Option.rect = visualRect(First);
+  Option.widget = this;
+  TCellOptionReader().initStyleOption(&Option, First);
+  // Where the box is drawn, also for an owner-data view that paints no box of its own.
+  Option.features |= QStyleOptionViewItem::HasCheckIndicator;
+  return style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &Option, this);
 }
 
 int32_t TListViewEx::DropTarget(const QMimeData* Data, const QPoint& Pos) const {
@@ -273,7 +295,7 @@ void TListViewEx::dropEvent(QDropEvent* Event) {
 }
 
 void TListViewEx::DoItemChecked(TListItem* Item, int32_t& CheckedCount) {
-  if (OnItemChecked) OnItemChecked(nullptr, Item, CheckedCount);
+  if (OnItemChecked) OnItemChecked(this, Item, CheckedCount);
 }
 
 void TListViewEx::DoInvalidated() {
@@ -282,7 +304,7 @@ void TListViewEx::DoInvalidated() {
 
 void TListViewEx::DoSortByColumn(int32_t Column, bool Desc) {
   if (!OnSortByColumn) return;
-  OnSortByColumn(nullptr, Column, Desc);
+  OnSortByColumn(this, Column, Desc);
   FSortedByColumn = FSortedByColumn == Column ? -1 : Column;
   viewport()->update();
   UpdateButtons();
@@ -290,7 +312,7 @@ void TListViewEx::DoSortByColumn(int32_t Column, bool Desc) {
 }
 
 void TListViewEx::DoMoveSelected(int32_t ToIndex) {
-  if (OnMoveSelected) OnMoveSelected(nullptr, ToIndex);
+  if (OnMoveSelected) OnMoveSelected(this, ToIndex);
 }
 
 void TListViewEx::InvalidateListView(int32_t AItemsCount, int32_t ACheckedCount) {

@@ -20,9 +20,9 @@ namespace ostrel {
 class TIntList;
 class TListViewEx;
 
-using TItemCheckedEvent = std::function<void(TObject* Sender, TListItem* Item, int32_t& CheckedCount)>;
-using TSortByColumnEvent = std::function<void(TObject* Sender, int32_t Column, bool Desc)>;
-using TMoveSelectedEvent = std::function<void(TObject* Sender, int32_t ToIndex)>;
+using TItemCheckedEvent = std::function<void(QObject* Sender, TListItem* Item, int32_t& CheckedCount)>;
+using TSortByColumnEvent = std::function<void(QObject* Sender, int32_t Column, bool Desc)>;
+using TMoveSelectedEvent = std::function<void(QObject* Sender, int32_t ToIndex)>;
 using TListViewNotifyEvent = std::function<void(TListViewEx* Sender)>;
 
 // What a drag of list items carries: the view it started in and the item index then.
@@ -130,6 +130,8 @@ class TListViewEx : public TListView {
  private:
   void OnSelectionChanged();
   int32_t SelectedIndex() const;
+  // Where the style draws the check box of the row: presses there check or uncheck the item.
+  QRect CheckMarkRect(int32_t Row) const;
   // The item index a drag of this view dropped at Pos carries, or -1 when it is refused.
   int32_t DropTarget(const QMimeData* Data, const QPoint& Pos) const;
   void SetAllSelected(bool Value);

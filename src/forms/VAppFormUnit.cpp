@@ -74,8 +74,14 @@ void TVAppForm::DoShow() {
       Image->setPixmap(QApplication::windowIcon().pixmap(Image->size()));
   }
   // The window always opens on the first pages, whatever the settings chose.
-  for (QTabWidget* Pages : findChildren<QTabWidget*>())
+  // Each page then lays itself out once, as its size may have changed while it was hidden.
+  for (QTabWidget* Pages : findChildren<QTabWidget*>()) {
     if (Pages->count() > 0) Pages->setCurrentIndex(0);
+    for (int i = 0; i < Pages->count(); ++i) {
+      QWidget* Page = Pages->widget(i);
+      if (TFormEvent Handler = ResizeHandler(Page)) Handler(Page);
+    }
+  }
 }
 
 void TVAppForm::DoDestroy() {

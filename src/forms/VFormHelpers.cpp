@@ -84,11 +84,11 @@ void TVForm::SetControlPos(TControl* AControl, TControl* ALabel, int32_t AOffs, 
 void TVForm::ExploreToFile(const String& FileName) {
   if (FileName.empty()) return;
   if (FileExists(FileName)) {
-    DialogService().ShowInFileManager(FileName);
+    ShowInFileManagerOrWarn(nullptr, FileName);
     return;
   }
   const String Folder = ExtractFileDir(FileName);
-  if (!Folder.empty() && DirectoryExists(Folder)) DialogService().OpenFolder(Folder);
+  if (!Folder.empty() && DirectoryExists(Folder)) OpenFolderOrWarn(nullptr, Folder);
 }
 
 String TVForm::BuildFilePath(const String& ADir, const String& AFileName) {

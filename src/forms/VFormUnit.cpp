@@ -11,10 +11,43 @@
 #include <QUrl>
 
 #include "controls/ListViewExUnit.h"
+#include "ui/Guard.h"
 #include "ui/MemoStrings.h"
 #include "ui/QtString.h"
 
 namespace ostrel {
+
+namespace {
+
+QStringList LocalFiles(const QMimeData* Data) {
+  QStringList Files;
+  if (Data == nullptr || !Data->hasUrls()) return Files;
+  for (const QUrl& Url : Data->urls())
+    if (Url.isLocalFile()) Files << QDir::toNativeSeparators(Url.toLocalFile());
+  return Files;
+}
+
+bool IsDragOrDrop(const QEvent* Event) {
+  const QEvent::Type Type = Event->type();
+  return Type == QEvent::DragEnter || Type == QEvent::DragMove || Type == QEvent::Drop;
+}
+
+// Turns dropped files away from the controls it watches.
+class TFileDropRefusal : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (!IsDragOrDrop(Event)) return false;
+    auto* Drag = static_cast<QDropEvent*>(Event);
+    if (LocalFiles(Drag->mimeData()).isEmpty()) return false;
+    Drag->ignore();
+    return true;
+  }
+};
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------
 // Hooks
@@ -117,7 +150,48 @@ void TVForm::HookDropTarget(TWinControl* Control) {
   Control->setAcceptDrops(true);
   // List views and memos take drops on their viewport.
   if (auto* Area = qobject_cast<QAbstractScrollArea*>(Control)) Area->viewport()->setAcceptDrops(true);
-  SubClass(Control, [this](TControl* C, TWinProcHandler* H, TMessage* M) { return HandleDropFiles(C, H, M); });
+  SubClass(Control, [this](TControl* C, TWinProcHandler* H, TMessage* M) {
+    try {
+      return HandleDropFiles(C, H, M);
+    } catch (...) {
+      // A drop that failed (a file that does not read) is still finished: it must not reach
+      // the control's own text drop.
+      HandleGuardedException(std::current_exception());
+      return IsDragOrDrop(M);
+    }
+  });
+}
+
+void TVForm::RefuseFileDrops() {
+  if (FFileDropsRefused) return;
+  FFileDropsRefused = true;
+  auto* Refusal = new TFileDropRefusal(this);
+  const auto IsDropTarget = [this](const QWidget* W) {
+    for (TWinControl* Control : fDropFileCtrls) {
+      if (W == Control) return true;
+      auto* Area = qobject_cast<QAbstractScrollArea*>(Control);
+      if (Area != nullptr && W == Area->viewport()) return true;
+    }
+    return false;
+  };
+  for (QWidget* W : findChildren<QWidget*>())
+    if (!IsDropTarget(W)) W->installEventFilter(Refusal);
+}
+
+void TVForm::SetResizeHandler(TControl* Control, TFormEvent Handler) {
+  const bool Hooked = FResizeHandlers.count(Control) != 0;
+  FResizeHandlers[Control] = std::move(Handler);
+  if (Hooked) return;
+  SubClass(Control, [this](TControl* C, TWinProcHandler*, TMessage* M) {
+    if (M->type() != QEvent::Resize) return false;
+    if (TFormEvent Handler = ResizeHandler(C)) Guarded(Handler)(C);
+    return false;
+  });
+}
+
+TFormEvent TVForm::ResizeHandler(TControl* Control) const {
+  const auto Found = FResizeHandlers.find(Control);
+  return Found != FResizeHandlers.end() ? Found->second : TFormEvent();
 }
 
 void TVForm::showEvent(QShowEvent* Event) {
@@ -126,21 +200,10 @@ void TVForm::showEvent(QShowEvent* Event) {
 }
 
 void TVForm::DoShow() {
+  RefuseFileDrops();
   for (TWinControl* Control : fDropFileCtrls) HookDropTarget(Control);
   if (OnShow) OnShow(this);
 }
-
-namespace {
-
-QStringList LocalFiles(const QMimeData* Data) {
-  QStringList Files;
-  if (Data == nullptr || !Data->hasUrls()) return Files;
-  for (const QUrl& Url : Data->urls())
-    if (Url.isLocalFile()) Files << QDir::toNativeSeparators(Url.toLocalFile());
-  return Files;
-}
-
-}  // namespace
 
 bool TVForm::HandleDropFiles(TControl* Control, TWinProcHandler*, TMessage* Msg) {
   const QEvent::Type Type = Msg->type();

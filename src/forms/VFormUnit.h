@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -85,6 +86,11 @@ class TVForm : public QWidget {
   // Drop targets: edits, memos and list views.
   void EnableDroppingFile(TWinControl* Control);
   virtual bool HandleDropFiles(TControl* Control, TWinProcHandler* Handler, TMessage* Msg);
+
+  // A control's resize handler runs, with the control as sender, whenever the control is
+  // resized; an empty handler removes it.
+  void SetResizeHandler(TControl* Control, TFormEvent Handler);
+  TFormEvent ResizeHandler(TControl* Control) const;
 
   // Events
   TFormEvent OnCreate;
@@ -197,7 +203,12 @@ class TVForm : public QWidget {
 
  private:
   void HookDropTarget(TWinControl* Control);
+  // Every control but the drop targets refuses dropped files: Qt's editors would otherwise
+  // take the files' URLs as text.
+  void RefuseFileDrops();
   std::set<TWinControl*> FDropHooked;  // carries the drop hook already
+  std::map<TControl*, TFormEvent> FResizeHandlers;
+  bool FFileDropsRefused = false;
 };
 
 // True after the first successful CheckUserCredentials of the process.

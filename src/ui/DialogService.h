@@ -54,15 +54,21 @@ class TDialogService {
   virtual bool PromptForCredentials(const TCredentialsRequest& Request, String& UserName, String& Password) = 0;
   // Opens a web address in the desktop's browser; shell errors are not reported.
   virtual void OpenUrl(const String& Url) = 0;
-  // Shows the file in the desktop's file manager, selected; errors are not reported.
-  virtual void ShowInFileManager(const String& FileName) = 0;
-  // Opens a folder in the desktop's file manager.
-  virtual void OpenFolder(const String& Folder) = 0;
+  // Shows the file in the desktop's file manager, selected, or else opens its folder.
+  // False when the desktop could do neither.
+  virtual bool ShowInFileManager(const String& FileName) = 0;
+  // Opens a folder in the desktop's file manager; false when the desktop could not.
+  virtual bool OpenFolder(const String& Folder) = 0;
 };
 
 // The service in force: the Qt one unless a test put its own in place.
 TDialogService& DialogService();
 // Puts Service in force (not owned); nil restores the Qt one. Answers the previous one.
 TDialogService* SetDialogService(TDialogService* Service);
+
+// The shell calls of the service in force; when the desktop cannot do what was asked, a
+// warning box owned by Owner (may be nil) says so.
+void ShowInFileManagerOrWarn(QWidget* Owner, const String& FileName);
+void OpenFolderOrWarn(QWidget* Owner, const String& Folder);
 
 }  // namespace ostrel

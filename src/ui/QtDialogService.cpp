@@ -1,6 +1,7 @@
 #include "ui/QtDialogService.h"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -10,14 +11,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "rtl/SysUtils.h"
 #include "ui/QtString.h"
 
+#ifndef _WIN32
+#include <QDBusConnection>
+#include <QDBusMessage>
+#endif
+
 #ifdef _WIN32
+#include <QProcess>
 #include <windows.h>
 #include <wincred.h>
 #include <objbase.h>
@@ -65,7 +72,12 @@ QString QtNameFilters(const String& Filter) {
     QString Patterns = Parts[i + 1];
     Patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
     // The description usually names the patterns already; Qt reads them from the parentheses.
-    Filters << (Parts[i].contains(QLatin1Char('(')) ? Parts[i] : Parts[i] + QStringLiteral(" (") + Patterns + u')');
+    QString Description = Parts[i];
+    const QRegularExpression AllFiles(QStringLiteral("(^|[ (;])\\*\\.\\*(?=$|[ );])"));
+    Patterns.replace(AllFiles, QStringLiteral("\\1*"));
+    Description.replace(AllFiles, QStringLiteral("\\1*"));
+    if (!Description.contains(QLatin1Char('('))) Description += QStringLiteral(" (") + Patterns + u')';
+    Filters << Description;
   }
   return Filters.join(QStringLiteral(";;"));
 }
@@ -143,6 +155,13 @@ bool WindowsCredentialPrompt(const TCredentialsRequest& Request, String& UserNam
 }  // namespace
 #endif
 
+void WipeQString(QString& S) {
+  if (S.isEmpty()) return;
+  // data() copies only when the text is shared: a copy elsewhere keeps its characters.
+  volatile char16_t* P = reinterpret_cast<volatile char16_t*>(S.data());
+  for (qsizetype i = 0; i < S.size(); ++i) P[i] = 0;
+}
+
 bool TQtDialogService::PromptForCredentials(const TCredentialsRequest& Request, String& UserName,
                                             String& Password) {
 #ifdef _WIN32
@@ -164,47 +183,95 @@ bool TQtDialogService::PromptForCredentials(const TCredentialsRequest& Request, 
   QObject::connect(Buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
   Layout->addWidget(Buttons);
   const bool Ok = Dialog.exec() == QDialog::Accepted;
+  // The password leaves the dialog only through the out parameter. The edit lets go of its
+  // text first, so that ours is the only reference and is overwritten where it lies.
+  QString Typed = PasswordEdit->text();
+  PasswordEdit->setText(QString());
   if (Ok) {
     UserName = FromQString(UserEdit->text());
-    Password = FromQString(PasswordEdit->text());
+    Password = FromQString(Typed);
   }
-  // The password leaves the dialog only through the out parameter.
-  PasswordEdit->clear();
+  WipeQString(Typed);
+  Typed.clear();
   return Ok;
 #endif
 }
 
 void TQtDialogService::OpenUrl(const String& Url) { QDesktopServices::openUrl(QUrl(ToQString(Url))); }
 
-void TQtDialogService::ShowInFileManager(const String& FileName) {
-  const QString Name = ToQString(FileName);
 #ifdef _WIN32
+namespace {
+
+bool StartExplorer(const QString& Parameters) {
   QProcess Explorer;
   Explorer.setProgram(QStringLiteral("explorer.exe"));
-  Explorer.setNativeArguments(QStringLiteral("/select,\"") + QDir::toNativeSeparators(Name) + u'"');
-  Explorer.startDetached();
-#else
-  // The desktop's file-manager service selects the file; without one, open its folder.
-  const QString Uri = QUrl::fromLocalFile(QFileInfo(Name).absoluteFilePath()).toString();
-  const bool Started = QProcess::startDetached(
-      QStringLiteral("dbus-send"),
-      {QStringLiteral("--session"), QStringLiteral("--dest=org.freedesktop.FileManager1"),
-       QStringLiteral("--type=method_call"), QStringLiteral("/org/freedesktop/FileManager1"),
-       QStringLiteral("org.freedesktop.FileManager1.ShowItems"), QStringLiteral("array:string:") + Uri,
-       QStringLiteral("string:")});
-  if (!Started) OpenFolder(FromQString(QFileInfo(Name).absolutePath()));
-#endif
+  Explorer.setNativeArguments(Parameters);
+  return Explorer.startDetached();
 }
 
-void TQtDialogService::OpenFolder(const String& Folder) {
-#ifdef _WIN32
-  QProcess Explorer;
-  Explorer.setProgram(QStringLiteral("explorer.exe"));
-  Explorer.setNativeArguments(QStringLiteral("/open,\"") + QDir::toNativeSeparators(ToQString(Folder)) + u'"');
-  Explorer.startDetached();
+}  // namespace
+
+bool TQtDialogService::ShowInFileManager(const String& FileName) {
+  return StartExplorer(QStringLiteral("/select,\"") + QDir::toNativeSeparators(ToQString(FileName)) + u'"');
+}
+
+bool TQtDialogService::OpenFolder(const String& Folder) {
+  return StartExplorer(QStringLiteral("/open,\"") + QDir::toNativeSeparators(ToQString(Folder)) + u'"');
+}
 #else
-  QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(Folder)));
+namespace {
+
+// Long enough for the service to be started on demand; the window waits for the answer.
+constexpr int ShowItemsTimeoutMs = 10000;
+
+}  // namespace
+
+bool ShowItemsOverDBus(const String& FileName) {
+  QDBusConnection Bus = QDBusConnection::sessionBus();
+  if (!Bus.isConnected()) return false;
+  QDBusMessage Call = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+  const QString Path = QFileInfo(ToQString(FileName)).absoluteFilePath();
+  const QString Uri = QUrl::fromLocalFile(Path).toString(QUrl::FullyEncoded);
+  // The items are a list of URIs and the second argument a startup notification id.
+  Call << QStringList{Uri} << QString();
+  return Bus.call(Call, QDBus::Block, ShowItemsTimeoutMs).type() == QDBusMessage::ReplyMessage;
+}
+
+bool TQtDialogService::ShowInFileManager(const String& FileName) {
+  if (ShowItemsOverDBus(FileName)) return true;
+  return OpenFolder(FromQString(QFileInfo(ToQString(FileName)).absolutePath()));
+}
+
+bool TQtDialogService::OpenFolder(const String& Folder) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(Folder)));
+}
 #endif
+
+namespace {
+
+void WarnShell(QWidget* Owner, const String& Text) {
+  TMessageRequest Request;
+  Request.Owner = Owner;
+  Request.Text = Text;
+  Request.Title = Owner != nullptr ? FromQString(Owner->window()->windowTitle())
+                                   : FromQString(QGuiApplication::applicationDisplayName());
+  Request.Type = TMsgDlgType::mtWarning;
+  DialogService().MessageBox(Request);
+}
+
+}  // namespace
+
+void ShowInFileManagerOrWarn(QWidget* Owner, const String& FileName) {
+  if (DialogService().ShowInFileManager(FileName)) return;
+  WarnShell(Owner, Format(u"Cannot show \"%s\": no file manager answered and its folder could not be opened.",
+                          FileName));
+}
+
+void OpenFolderOrWarn(QWidget* Owner, const String& Folder) {
+  if (DialogService().OpenFolder(Folder)) return;
+  WarnShell(Owner, Format(u"Cannot open the folder \"%s\": the desktop has no program that opens folders.", Folder));
 }
 
 }  // namespace ostrel

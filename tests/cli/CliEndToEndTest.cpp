@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "OstrelVersion.h"
 #include "cli/CliRunFixture.h"
 
 namespace ostrel {

@@ -9,6 +9,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 
 #include "collections/uIntList.h"
 #include "controls/ListViewExUnit.h"
@@ -148,7 +151,10 @@ TEST_F(ListViewExTest, HeaderClicksAskForAlternatingSortOrders) {
   EXPECT_EQ(View.SortedByColumn(), -1);
   int Invalidated = 0;
   View.OnInvalidated = [&](TListViewEx*) { ++Invalidated; };
-  View.OnSortByColumn = [&](TObject*, int32_t Column, bool Desc) { Sorts.emplace_back(Column, Desc); };
+  View.OnSortByColumn = [&](QObject* Sender, int32_t Column, bool Desc) {
+    EXPECT_EQ(Sender, &View);
+    Sorts.emplace_back(Column, Desc);
+  };
   for (int Column : {2, 2, 2, 1}) emit View.header()->sectionClicked(Column);
   EXPECT_EQ(Sorts, (std::vector<std::pair<int, bool>>{{2, false}, {2, true}, {2, false}, {1, false}}));
   EXPECT_EQ(Invalidated, 4);
@@ -173,38 +179,63 @@ TEST_F(ListViewExTest, InvalidateSetsTheOwnerDataCountAndLabels) {
   EXPECT_EQ(Virtual.Item(119)->Caption(), u"row119");
 }
 
-TEST_F(ListViewExTest, CheckZoneLeftOfTheCaptionReportsTheItem) {
+// Where the style draws the row's check box, computed as the style's painting does.
+QRect DrawnCheckBox(TListViewEx& View, int Row) {
+  struct TOptionOf : QStyledItemDelegate {
+    using QStyledItemDelegate::initStyleOption;
+  };
+  const QModelIndex First = View.model()->index(Row, 0);
+  QStyleOptionViewItem Option;
+  Option.initFrom(View.viewport());
+  Option.rect = View.visualRect(First);
+  Option.widget = &View;
+  TOptionOf().initStyleOption(&Option, First);
+  EXPECT_TRUE(Option.features & QStyleOptionViewItem::HasCheckIndicator);
+  return View.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &Option, &View);
+}
+
+TEST_F(ListViewExTest, PressOnTheDrawnCheckBoxReportsTheItem) {
+  View.SetCheckboxes(true);
   TLabel Checked;
   View.CheckedCountLabel = &Checked;
   std::vector<int32_t> Pressed;
   int32_t Answer = 3;
-  View.OnItemChecked = [&](TObject*, TListItem* Item, int32_t& Count) {
+  View.OnItemChecked = [&](QObject* Sender, TListItem* Item, int32_t& Count) {
+    EXPECT_EQ(Sender, &View);
     Pressed.push_back(Item->Index());
     Count = Answer;
   };
-  const int Left = View.visualRect(View.model()->index(2, 0)).left();
-  const int ZoneStart = (Left - 15) / 2;
-  Press(RowPoint(2, std::max(0, ZoneStart + 8)));
-  EXPECT_EQ(Pressed, std::vector<int32_t>{2});
+  const QRect Box = DrawnCheckBox(View, 2);
+  ASSERT_FALSE(Box.isEmpty());
+  for (const QPoint& At : {Box.center(), Box.topLeft(), Box.bottomRight()}) {
+    SCOPED_TRACE(At.x());
+    Pressed.clear();
+    Press(At);
+    EXPECT_EQ(Pressed, std::vector<int32_t>{2});
+  }
   EXPECT_EQ(Checked.text(), QStringLiteral("3 checked."));
 
   Answer = -1;
   Checked.setText(QStringLiteral("kept"));
-  Press(RowPoint(3, std::max(0, ZoneStart + 8)));
+  Pressed.clear();
+  Press(DrawnCheckBox(View, 3).center());
   EXPECT_EQ(Checked.text(), QStringLiteral("kept"));
-  Press(RowPoint(3, ZoneStart + 40));  // outside the zone
-  EXPECT_EQ(Pressed.size(), 2u);
+  Press(QPoint(DrawnCheckBox(View, 3).right() + 30, RowPoint(3).y()));  // on the caption
+  EXPECT_EQ(Pressed, std::vector<int32_t>{3});
 
   TButton CheckAll;
   CheckAll.setEnabled(false);
   View.CheckAllButton = &CheckAll;
-  Press(RowPoint(3, std::max(0, ZoneStart + 8)));
-  EXPECT_EQ(Pressed.size(), 2u);
+  Press(DrawnCheckBox(View, 3).center());
+  EXPECT_EQ(Pressed.size(), 1u);
 }
 
 TEST_F(ListViewExTest, DropsMoveTheSelectionOnlyWithinTheView) {
   std::vector<int32_t> Moves;
-  View.OnMoveSelected = [&](TObject*, int32_t ToIndex) { Moves.push_back(ToIndex); };
+  View.OnMoveSelected = [&](QObject* Sender, int32_t ToIndex) {
+    EXPECT_EQ(Sender, &View);
+    Moves.push_back(ToIndex);
+  };
   EXPECT_FALSE(Drop(&View, RowPoint(4)));  // no move control: moving is off
   View.MoveUpButton = &MoveUp;
   EXPECT_TRUE(Drop(&View, RowPoint(4)));

@@ -1,9 +1,11 @@
 // Settings load after creation and save at destruction; first pages when shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 #include <unistd.h>
 
 #include "forms/VAppFormUnit.h"
@@ -94,6 +96,29 @@ TEST_F(VAppFormTest, MissingFileKeepsDesignValuesAndIsWrittenAtTheEnd) {
   EXPECT_EQ(Form->Pages->currentIndex(), 1);
   Form->show();
   EXPECT_EQ(Form->Pages->currentIndex(), 0);
+}
+
+TEST_F(VAppFormTest, ShowingLetsEveryPageRunItsResizeHandlerOnce) {
+  auto* Form = Application->CreateForm<TTestAppForm>();
+  Form->Pages->setCurrentIndex(1);
+  std::vector<QObject*> Senders;
+  for (int i = 0; i < Form->Pages->count(); ++i)
+    Form->SetResizeHandler(Form->Pages->widget(i), [&](QObject* Sender) { Senders.push_back(Sender); });
+  Form->show();
+  EXPECT_EQ(Form->Pages->currentIndex(), 0);
+  // The pages may also have been resized while the window was laid out; each is called at least once.
+  for (int i = 0; i < Form->Pages->count(); ++i)
+    EXPECT_GE(std::count(Senders.begin(), Senders.end(), Form->Pages->widget(i)), 1) << i;
+  Senders.clear();
+  Form->SetResizeHandler(Form->Pages->widget(1), nullptr);
+  Form->hide();
+  Form->show();
+  EXPECT_EQ(Senders, std::vector<QObject*>{Form->Pages->widget(0)});
+
+  // A handler also runs when its page changes size.
+  Senders.clear();
+  Form->Pages->widget(0)->resize(Form->Pages->widget(0)->size() + QSize(10, 10));
+  EXPECT_EQ(Senders, std::vector<QObject*>{Form->Pages->widget(0)});
 }
 
 TEST_F(VAppFormTest, EmptyFileNameSkipsLoadAndSave) {

@@ -3,6 +3,7 @@
 
 #include "forms/VFormUnit.h"
 #include <filesystem>
+#include <fstream>
 
 #include "rtl/DateUtils.h"
 #include "rtl/Unicode.h"
@@ -47,6 +48,24 @@ TEST(VFormHelpers, ExploreToFileShowsTheFileOrItsFolder) {
   EXPECT_TRUE(Shell.ShownFiles.empty());
   ASSERT_EQ(Shell.OpenedFolders.size(), 1u);
   EXPECT_EQ(Shell.OpenedFolders[0], Dir);
+  EXPECT_TRUE(Shell.Messages.empty());
+}
+
+TEST(VFormHelpers, ExploreToFileSaysWhenTheDesktopCannotShowIt) {
+  TRecordingDialogService Shell;
+  Shell.ShellAnswer = false;
+  const std::filesystem::path Dir = std::filesystem::temp_directory_path();
+  const std::filesystem::path File = Dir / "ostrel-explore, with comma.txt";
+  std::ofstream(File) << "x";
+  TVForm::ExploreToFile(Utf8Decode(File.string()));
+  std::filesystem::remove(File);
+  TVForm::ExploreToFile(Utf8Decode(File.string()));  // gone: its folder is opened
+  ASSERT_EQ(Shell.ShownFiles.size(), 1u);
+  EXPECT_EQ(Shell.ShownFiles[0], Utf8Decode(File.string()));
+  ASSERT_EQ(Shell.Messages.size(), 2u);
+  for (const TMessageRequest& Box : Shell.Messages) EXPECT_EQ(Box.Type, TMsgDlgType::mtWarning);
+  EXPECT_NE(Shell.Messages[0].Text.find(u"ostrel-explore, with comma.txt"), String::npos);
+  EXPECT_NE(Shell.Messages[1].Text.find(Utf8Decode(Dir.string())), String::npos);
 }
 
 }  // namespace

@@ -35,8 +35,14 @@ class TRecordingDialogService : public TDialogService {
     return true;
   }
   void OpenUrl(const String& Url) override { Urls.push_back(Url); }
-  void ShowInFileManager(const String& FileName) override { ShownFiles.push_back(FileName); }
-  void OpenFolder(const String& Folder) override { OpenedFolders.push_back(Folder); }
+  bool ShowInFileManager(const String& FileName) override {
+    ShownFiles.push_back(FileName);
+    return ShellAnswer;
+  }
+  bool OpenFolder(const String& Folder) override {
+    OpenedFolders.push_back(Folder);
+    return ShellAnswer;
+  }
 
   // The texts of the boxes shown so far.
   std::vector<String> Texts() const {
@@ -48,6 +54,7 @@ class TRecordingDialogService : public TDialogService {
   bool MessageAnswer = true;  // Yes / OK
   std::deque<std::optional<String>> FileAnswers;  // nullopt: Cancel
   std::optional<std::pair<String, String>> CredentialsAnswer;
+  bool ShellAnswer = true;  // the desktop showed the file or folder
 
   std::vector<TMessageRequest> Messages;
   std::vector<TFileDialogRequest> FileDialogs;

@@ -3,6 +3,11 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QRegularExpression>
+
+#include "OstrelVersion.h"
 
 #include "app/engine/HashLineComposer.h"
 
@@ -10,7 +15,7 @@ namespace ostrel::test {
 namespace {
 
 TEST_F(MainFormTest, CreationSetsCaptionEditionAndFirstPages) {
-  EXPECT_EQ(Form->Caption(), u"DIZI Duza Dorezoduz 1.0 (build 0.0)");
+  EXPECT_EQ(Form->Caption(), u"DIZI Duza Dorezoduz " + Str(OSTREL_VERSION));
   EXPECT_EQ(Text(Form->Label3), Format(u"%d-Bit Edition", static_cast<int32_t>(sizeof(void*) * 8)));
   EXPECT_EQ(Form->SourcePageControl->currentWidget(), Form->SrcListTabSheet);
   EXPECT_EQ(Form->ResultPageControl->currentWidget(), Form->OutListTabSheet);
@@ -21,10 +26,25 @@ TEST_F(MainFormTest, CreationSetsCaptionEditionAndFirstPages) {
   EXPECT_EQ(Text(Form->Label14).rfind(u"Copyright (c) 2024", 0), 0u);
 }
 
-TEST(MainFormCaption, VersionFormatsAsMajorMinorBuild) {
-  EXPECT_EQ(FormatCaptionVersion(u"T", u"2.7.7383.37497"), u"T 2.7 (build 7383.37497)");
-  EXPECT_EQ(FormatCaptionVersion(u"T", u"1.0"), u"T 1.0 (build 0.0)");
-  EXPECT_EQ(FormatCaptionVersion(u"T", u"1.x"), u"T");
+TEST(MainFormCaption, VersionIsTheProjectVersionAndTheCommit) {
+  EXPECT_EQ(FormatCaptionVersion(u"T", u"1.0.0 (c780829)"), u"T 1.0.0 (c780829)");
+  EXPECT_EQ(FormatCaptionVersion(u"T", u""), u"T");
+  // What the build wrote: "major.minor.patch", in a git checkout followed by the short commit.
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+( \\([0-9a-f]{7,}\\))?$"))
+                  .match(QString::fromUtf8(OSTREL_VERSION))
+                  .hasMatch())
+      << OSTREL_VERSION;
+}
+
+TEST(MainFormIcon, TheIconIsBuiltInAndDraws) {
+  const QIcon Icon(ToQString(SAppIconResource));
+  for (const int Size : {16, 64}) {
+    const QImage Image = Icon.pixmap(Size, Size).toImage();
+    ASSERT_FALSE(Image.isNull()) << Size;
+    EXPECT_EQ(Image.width(), Size);
+    // Drawn, not blank: the centre is opaque.
+    EXPECT_GT(qAlpha(Image.pixel(Size / 2, Size / 2)), 200) << Size;
+  }
 }
 
 TEST_F(MainFormTest, GenerateSaltFillsTheSaltBoxWithTheWholeLength) {

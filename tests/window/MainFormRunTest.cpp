@@ -48,7 +48,8 @@ TEST_F(MainFormTest, RunToTheListAppliesEveryOptionGroup) {
     EXPECT_EQ(Result(), C.Expected);
   }
   EXPECT_TRUE(Boxes.Messages.empty());
-  EXPECT_EQ(Text(Form->ResultListLabel), u"List of MD5 (1):");
+  // Named after the last run's digest, as the HASH Type box names it.
+  EXPECT_EQ(Text(Form->ResultListLabel), u"List of SHA-512 (1):");
 }
 
 TEST_F(MainFormTest, RandomSaltMakesNewSaltsPerRunAndAppendKeepsEarlierLines) {
@@ -140,10 +141,10 @@ TEST_F(MainFormTest, InvalidInputWarnsBeforeAnyDestinationIsTouched) {
       {u"32", u"", u"Please, enter String list"},
   };
   WriteBytes(Dir / "out.txt", "old bytes\n");
-  Form->FileCompletedLabel->setText(QStringLiteral("Completed. 7 HASH values generated."));
-  Form->FileCompletedLabel->show();
   for (const bool ToFile : {false, true}) {
     for (const auto& C : Cases) {
+      Form->FileCompletedLabel->setText(QStringLiteral("Completed. 7 HASH values generated."));
+      Form->FileCompletedLabel->show();
       SCOPED_TRACE(Utf8Encode(String(C.SaltLength) + u" / " + C.Source + (ToFile ? u" / file" : u" / list")));
       Boxes.Messages.clear();
       Form->ResultLines()->SetText(u"keep\r\n");
@@ -157,7 +158,8 @@ TEST_F(MainFormTest, InvalidInputWarnsBeforeAnyDestinationIsTouched) {
       EXPECT_EQ(Boxes.Messages[0].Type, TMsgDlgType::mtWarning);
       EXPECT_EQ(Result(), u"keep\r\n");
       EXPECT_EQ(ReadBytes(Dir / "out.txt"), "old bytes\n");
-      EXPECT_FALSE(Form->FileCompletedLabel->isHidden());
+      // The last run's report does not stay beside a warning about this one.
+      EXPECT_TRUE(Form->FileCompletedLabel->isHidden());
     }
   }
 }
@@ -250,6 +252,8 @@ TEST_F(MainFormTest, LinesSplitByTheReaderAreReported) {
   Form->Button1->click();
   EXPECT_EQ(Text(Form->FileCompletedLabel),
             u"Completed. 3 HASH values generated.\n1 line over 65,535 characters was split.");
+  // The list run's note went when this run started; the list's own count stays.
+  EXPECT_EQ(Text(Form->ResultListLabel), u"List of MD5 (5):");
 
   Form->SourcePageControl->setCurrentWidget(Form->SrcListTabSheet);
   SetSource(u"abc\r\n");

@@ -1,0 +1,196 @@
+// The main window driven from the keyboard alone: key events go to the focused window, as
+// the window system would deliver them (shortcuts and mnemonics included).
+#include "window/MainFormFixture.h"
+
+#include <map>
+
+#include <QApplication>
+#include <QTabBar>
+#include <QTest>
+
+namespace ostrel::test {
+namespace {
+
+class MainFormKeyboardTest : public MainFormTest {
+ protected:
+  void SetUp() override {
+    MainFormTest::SetUp();
+    Form->show();
+    QApplication::setActiveWindow(Form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
+  }
+
+  static void Key(Qt::Key K, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+    QTest::keyClick(static_cast<QWidget*>(nullptr), K, Modifiers);
+  }
+  static void Type(const char* Text) { QTest::keyClicks(static_cast<QWidget*>(nullptr), QString::fromUtf8(Text)); }
+
+  // The focused control's name; a page control's tab bar is named after its page control.
+  static std::string Focused() {
+    const QWidget* W = QApplication::focusWidget();
+    if (W == nullptr) return "(none)";
+    if (qobject_cast<const QTabBar*>(W) != nullptr) return W->parentWidget()->objectName().toStdString() + "/tabs";
+    return W->objectName().toStdString();
+  }
+  // Presses Tab (or Shift+Tab) until the named control has the focus; false after a full round.
+  static bool TabTo(const std::string& Name, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+    for (int i = 0; i < 40 && Focused() != Name; ++i) Key(Qt::Key_Tab, Modifiers);
+    return Focused() == Name;
+  }
+  // The controls Tab (or Shift+Tab) visits from the focused one until it comes back to it.
+  // Of the two salt radio buttons only the checked one counts: Tab enters the pair there (Qt
+  // lets Shift+Tab stop at the other as well) and the arrow keys move between them.
+  std::vector<std::string> TabRound(Qt::KeyboardModifiers Modifiers) const {
+    const std::string Start = Focused();
+    const std::string Unchecked = Form->RadioButton1->isChecked() ? "RadioButton2" : "RadioButton1";
+    std::vector<std::string> Seen{Start};
+    for (int i = 0; i < 40; ++i) {
+      Key(Qt::Key_Tab, Modifiers);
+      if (Focused() == Start) break;
+      if (Focused() != Unchecked) Seen.push_back(Focused());
+    }
+    return Seen;
+  }
+};
+
+TEST_F(MainFormKeyboardTest, ListTypedGeneratedAndSavedWithKeysOnly) {
+  ASSERT_TRUE(TabTo("SourceMemo"));
+  Type("abc");
+  Key(Qt::Key_Return);
+  Type("message digest");
+  Key(Qt::Key_Tab);  // leaves the list instead of adding a tab character to its last line
+  EXPECT_EQ(Focused(), "Button5");
+  EXPECT_EQ(Form->SourceLines()->Text(), u"abc\r\nmessage digest\r\n");
+
+  Key(Qt::Key_Y, Qt::AltModifier);  // "HASH T&ype:"
+  EXPECT_EQ(Focused(), "ComboBox3");
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(Form->ComboBox3->currentText(), QStringLiteral("SHA-256"));
+
+  ASSERT_TRUE(TabTo("Button1"));
+  Key(Qt::Key_Return);  // a focused button takes Enter as it takes Space
+  const String Expected =
+      u"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD\r\n"
+      u"F7846F55CF23E14EEBEAB5B4E1550CAD5B509E3348FBC4EFA3A1413D393CB650\r\n";
+  EXPECT_EQ(Result(), Expected);
+  EXPECT_EQ(Text(Form->ResultListLabel), u"List of SHA-256 (2):");
+
+  ASSERT_TRUE(TabTo("Button3"));
+  Boxes.FileAnswers.push_back(PathOf("hashes.txt"));
+  Key(Qt::Key_Space);
+  EXPECT_EQ(ReadBytes(Dir / "hashes.txt"), Utf8Encode(Expected.substr(0, Expected.size() - 2)));
+  EXPECT_TRUE(Boxes.Messages.empty());
+}
+
+TEST_F(MainFormKeyboardTest, TabVisitsEveryControlInReadingOrder) {
+  const std::vector<std::string> Options = {"ComboBox3", "ComboBox1", "RadioButton1", "Edit1",    "Button7",
+                                            "Edit2",     "CheckBox1", "CheckBox2",    "Edit3",    "CheckBox3",
+                                            "Button1",   "Button4"};
+  const auto Join = [&Options](std::vector<std::string> Source, std::vector<std::string> Result) {
+    Source.insert(Source.end(), Options.begin(), Options.end());
+    Source.insert(Source.end(), Result.begin(), Result.end());
+    return Source;
+  };
+  const std::vector<std::string> ListPages =
+      Join({"SourcePageControl/tabs", "SourceMemo", "Button5", "Button6"},
+           {"ResultPageControl/tabs", "ResultMemo", "Button3", "ComboBox2", "Button2"});
+  const std::vector<std::string> FilePages =
+      Join({"SourcePageControl/tabs", "SourceFileEdit", "SourceBrowseButton", "SourceExploreButton"},
+           {"ResultPageControl/tabs", "ResultFileEdit", "ResultBrowseButton", "ResultExploreButton",
+            "OutFileFormatComboBox", "OutFileEndingsComboBox"});
+
+  for (const auto* Expected : {&ListPages, &FilePages}) {
+    SCOPED_TRACE(Expected == &ListPages ? "list pages" : "file pages");
+    ASSERT_TRUE(TabTo("SourcePageControl/tabs"));
+    EXPECT_EQ(TabRound(Qt::NoModifier), *Expected);
+    std::vector<std::string> Backwards(Expected->rbegin(), Expected->rend() - 1);
+    Backwards.insert(Backwards.begin(), Expected->front());
+    EXPECT_EQ(TabRound(Qt::ShiftModifier), Backwards);
+
+    // Ctrl+PgDn from inside each page control turns to its "File" page.
+    ASSERT_TRUE(TabTo(Expected == &ListPages ? "SourceMemo" : "SourceFileEdit"));
+    Key(Qt::Key_PageDown, Qt::ControlModifier);
+    ASSERT_TRUE(TabTo(Expected == &ListPages ? "ResultMemo" : "ResultFileEdit"));
+    Key(Qt::Key_PageDown, Qt::ControlModifier);
+    if (Expected == &ListPages) {
+      EXPECT_EQ(Form->SourcePageControl->currentWidget(), Form->SrcFileTabSheet);
+      EXPECT_EQ(Form->ResultPageControl->currentWidget(), Form->OutFileTabSheet);
+    }
+  }
+  // The pages turn round: Ctrl+PgDn from the last page, Ctrl+PgUp and Ctrl+Tab from the first.
+  EXPECT_EQ(Form->SourcePageControl->currentWidget(), Form->SrcListTabSheet);
+  EXPECT_EQ(Form->ResultPageControl->currentWidget(), Form->OutListTabSheet);
+  ASSERT_TRUE(TabTo("ResultMemo"));
+  Key(Qt::Key_PageUp, Qt::ControlModifier);
+  EXPECT_EQ(Form->ResultPageControl->currentWidget(), Form->OutFileTabSheet);
+  Key(Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(Form->ResultPageControl->currentWidget(), Form->OutListTabSheet);
+  Key(Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(Form->ResultPageControl->currentWidget(), Form->OutFileTabSheet);
+  EXPECT_EQ(Result(), u"");  // no tab character went into the list
+
+  // The arrow keys move between the salt radio buttons.
+  ASSERT_TRUE(TabTo("RadioButton1"));
+  Key(Qt::Key_Down);
+  EXPECT_EQ(Focused(), "RadioButton2");
+  EXPECT_TRUE(Form->RadioButton2->isChecked());
+  EXPECT_FALSE(Form->Edit1->isEnabled());
+}
+
+TEST_F(MainFormKeyboardTest, EveryButtonAndCheckBoxHasItsOwnAccelerator) {
+  // Letters of every caption that carries one (buttons, check boxes, captions of boxes): no
+  // two controls share one, as both pages of the two page controls can be shown together.
+  std::map<QChar, std::string> Owners;
+  for (QWidget* W : Form->findChildren<QWidget*>()) {
+    QString Caption;
+    if (qobject_cast<QPushButton*>(W) != nullptr || qobject_cast<QCheckBox*>(W) != nullptr ||
+        qobject_cast<QRadioButton*>(W) != nullptr)
+      Caption = static_cast<QAbstractButton*>(W)->text();
+    else if (auto* L = qobject_cast<QLabel*>(W); L != nullptr && L->buddy() != nullptr) Caption = L->text();
+    else continue;
+    SCOPED_TRACE(W->objectName().toStdString());
+    if (qobject_cast<TRadioButton*>(W) != nullptr) {
+      // The settings file stores the salt choice by the radio button's caption.
+      EXPECT_FALSE(Caption.contains(u'&'));
+      continue;
+    }
+    const QKeySequence Mnemonic = QKeySequence::mnemonic(Caption);
+    ASSERT_FALSE(Mnemonic.isEmpty()) << Caption.toStdString();
+    const QChar Letter = Caption.at(Caption.indexOf(u'&') + 1).toUpper();
+    EXPECT_TRUE(Owners.emplace(Letter, W->objectName().toStdString()).second)
+        << "Alt+" << QString(Letter).toStdString() << " also belongs to " << Owners[Letter];
+  }
+  EXPECT_GE(Owners.size(), 14u);
+
+  // Alt+letter presses a button or toggles a check box (shown pressed for a moment first, so
+  // the click comes from the event loop); on a caption it goes to its box.
+  SetSource(u"abc\r\n");
+  Key(Qt::Key_A, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return Form->CheckBox3->isChecked(); }));
+  Key(Qt::Key_G, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !Result().empty(); }));
+  EXPECT_EQ(Result(), u"900150983CD24FB0D6963F7D28E17F72\r\n");
+  Key(Qt::Key_D, Qt::AltModifier);
+  EXPECT_EQ(Focused(), "Edit3");
+}
+
+TEST_F(MainFormKeyboardTest, EnterInASingleLineBoxRunsGenerate) {
+  SetSource(u"abc\r\n");
+  Key(Qt::Key_D, Qt::AltModifier);  // the Delimiter box
+  ASSERT_EQ(Focused(), "Edit3");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Result(), u"900150983CD24FB0D6963F7D28E17F72\r\n");
+
+  // A run that stops at a check leaves the focus where the check put it.
+  Form->ResultLines()->Clear();
+  Form->Edit2->setText(QStringLiteral("x"));
+  ASSERT_TRUE(TabTo("Edit1"));
+  Key(Qt::Key_Enter);
+  ASSERT_EQ(Boxes.Messages.size(), 1u);
+  EXPECT_EQ(Result(), u"");
+  EXPECT_EQ(Focused(), "Edit2");
+}
+
+}  // namespace
+}  // namespace ostrel::test
