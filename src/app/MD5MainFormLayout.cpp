@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QScreen>
 #include <QShortcut>
 
@@ -210,6 +211,12 @@ void TMD5MainForm::CreateControls() {
     const QRect Area = Screen->availableGeometry();
     move(Area.center() - QPoint(width() / 2, height() / 2));
   }
+
+  // The status line: filled with the run's progress controls; empty until then.
+  StatusPanel = Make<QWidget>(this, "StatusPanel");
+  new QHBoxLayout(StatusPanel);
+  StatusPanel->layout()->setContentsMargins(0, 0, 0, 0);
+  Place(StatusPanel, 14, 530, 917, 20);
 }
 
 void TMD5MainForm::SetKeyboardOrder() {

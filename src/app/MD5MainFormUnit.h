@@ -76,6 +76,8 @@ class TMD5MainForm : public TVAppForm {
   TLabel* Label3;
   TLabel* Label8;
   TComboBox* ComboBox3;
+  // The status line along the bottom: the run's progress and its outcome.
+  QWidget* StatusPanel;
 
   // The memos' lines.
   TMemoStrings* SourceLines() const { return FSourceLines.get(); }
