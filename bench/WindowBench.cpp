@@ -2,8 +2,10 @@
 //  1. 1,000,000 lines, list to list, MD5: the whole run command beside Qt's own
 //     QPlainTextEdit::setPlainText of the same result text into the same memo.
 //  2. The same lines file to file through the run command beside `ostrel-cli -j 1`
-//     (found next to the benchmark's folder; skipped when it is not there).
-// The settings are not touched: the window is built without its creation step.
+//     (found next to the benchmark's folder; skipped when it is not there), and the longest
+//     time the event loop went without a turn while those runs went on.
+// A click on Generate returns at once; each round waits for the run's end as the window
+// sees it. The window is created as the program creates it, its settings in a scratch folder.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +15,9 @@
 #include <random>
 #include <string>
 #include <unistd.h>
+
+#include <QCoreApplication>
+#include <QTimer>
 
 #include "BenchModes.h"
 #include "app/MD5MainFormUnit.h"
@@ -58,6 +63,39 @@ std::filesystem::path CliPath() {
   return std::filesystem::exists(Cli) ? Cli : std::filesystem::path();
 }
 
+// Clicks Generate and lets the event loop run until the run has ended.
+void RunAndWait(TMD5MainForm& Form) {
+  Form.Button1Click(Form.Button1);
+  while (Form.IsRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+// The longest interval between two turns of the event loop while it is armed, seen by a
+// timer that asks for a turn every 10 ms.
+class TLoopGapMeter {
+ public:
+  TLoopGapMeter() {
+    FTimer.setInterval(10);
+    QObject::connect(&FTimer, &QTimer::timeout, [this] {
+      const auto Now = std::chrono::steady_clock::now();
+      if (FArmed) FLongest = std::max(FLongest, Seconds(Now - FLast));
+      FLast = Now;
+    });
+    FTimer.start();
+  }
+  void Arm() {
+    FLast = std::chrono::steady_clock::now();
+    FArmed = true;
+  }
+  void Disarm() { FArmed = false; }
+  double Longest() const { return FLongest; }
+
+ private:
+  QTimer FTimer;
+  bool FArmed = false;
+  std::chrono::steady_clock::time_point FLast;
+  double FLongest = 0;
+};
+
 }  // namespace
 
 int RunWindowBench(int argc, char** argv) {
@@ -68,12 +106,14 @@ int RunWindowBench(int argc, char** argv) {
     if (std::string(argv[i]) == "--rounds") Rounds = std::max(1, std::atoi(argv[i + 1]));
   }
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const auto Dir = std::filesystem::temp_directory_path() / ("ostrel-window-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(Dir);
+  setenv("XDG_CONFIG_HOME", Dir.c_str(), 1);
   TApplication App(argc, argv);
   App.Initialize();
   App.SetTitle(SAppTitle);
 
-  TMD5MainForm Form;
-  Form.FormCreate(&Form);
+  TMD5MainForm& Form = *App.CreateForm<TMD5MainForm>();
   Form.show();
   App.ProcessMessages();
   const std::string Source = MakeSource(Lines);
@@ -83,7 +123,7 @@ int RunWindowBench(int argc, char** argv) {
   const double Run = Best(Rounds, [&] {
     Form.ResultLines()->Clear();
     App.ProcessMessages();
-    Form.Button1Click(Form.Button1);
+    RunAndWait(Form);
     App.ProcessMessages();
   });
   const QString ResultText = Form.ResultMemo->toPlainText();
@@ -97,8 +137,6 @@ int RunWindowBench(int argc, char** argv) {
               SetText, Run / SetText);
 
   // 2. File to file.
-  const auto Dir = std::filesystem::temp_directory_path() / ("ostrel-window-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(Dir);
   const auto In = Dir / "in.txt", OutWindow = Dir / "out-window.txt", OutCli = Dir / "out-cli.txt";
   std::ofstream(In, std::ios::binary) << Source;
   Form.SourcePageControl->setCurrentWidget(Form.SrcFileTabSheet);
@@ -107,10 +145,14 @@ int RunWindowBench(int argc, char** argv) {
   Form.ResultFileEdit->setText(QString::fromStdString(OutWindow.string()));
   // Each round writes a new file, as the command-line rounds do: the window asks before it
   // replaces a file that was typed in, and nobody is here to answer.
+  TLoopGapMeter Gaps;
   const double FileRun = Best(Rounds, [&] {
     std::filesystem::remove(OutWindow);
-    Form.Button1Click(Form.Button1);
+    Gaps.Arm();
+    RunAndWait(Form);
+    Gaps.Disarm();
   });
+  std::printf("window file run longest event-loop gap=%.1fms (target <= 100)\n", Gaps.Longest() * 1000);
   const auto Cli = CliPath();
   if (Cli.empty()) {
     std::printf("window file-to-file lines=%d run=%.3fs (ostrel-cli not found beside the benchmark)\n", Lines,
@@ -127,6 +169,9 @@ int RunWindowBench(int argc, char** argv) {
     std::printf("window file-to-file lines=%d run=%.3fs ostrel-cli-j1=%.3fs ratio=%.2f (target <= 1.10)%s\n", Lines,
                 FileRun, CliRun, FileRun / CliRun, Same ? "" : " [outputs differ]");
   }
+  // The source list goes to the scratch folder's settings with the window.
+  Form.SourceLines()->Clear();
+  App.DestroyForms();
   std::filesystem::remove_all(Dir);
   return 0;
 }

@@ -1,15 +1,19 @@
-// The main window's controls as designed: positions, sizes, captions, items and anchors;
-// their keyboard order and accelerators.
+// The main window's controls: captions, items and the layouts that place them, measured from
+// the font; their keyboard order and accelerators.
 #include <iterator>
 
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOption>
+#include <QVBoxLayout>
 
 #include "app/MD5MainFormUnit.h"
 #include "app/engine/HashLineComposer.h"
-#include "ui/Anchors.h"
 #include "ui/Events.h"
 #include "ui/QtString.h"
 
@@ -19,6 +23,9 @@ namespace {
 
 const char16_t* const STextFilesFilter = u"Text files (*.txt)|*.txt|All files (*.*)|*.*";
 
+// The window's size as designed; it grows where the font needs more.
+const QSize DesignSize(945, 550);
+
 template <typename T>
 T* Make(QWidget* Parent, const char* Name) {
   auto* W = new T(Parent);
@@ -26,75 +33,164 @@ T* Make(QWidget* Parent, const char* Name) {
   return W;
 }
 
-// Text boxes, combo boxes, check boxes and labels take the height their font needs.
-void Place(QWidget* W, int Left, int Top, int Width = -1, int Height = -1) {
-  const QSize Hint = W->sizeHint();
-  W->setGeometry(Left, Top, Width >= 0 ? Width : Hint.width(), Height >= 0 ? Height : Hint.height());
-}
-
-TLabel* MakeLabel(QWidget* Parent, const char* Name, const char16_t* Caption, int Left, int Top) {
+TLabel* MakeLabel(QWidget* Parent, const char* Name, const char16_t* Caption) {
   auto* L = Make<TLabel>(Parent, Name);
   L->setText(ToQString(Caption));
-  Place(L, Left, Top);
   return L;
 }
 
-TButton* MakeButton(QWidget* Parent, const char* Name, const char16_t* Caption, int Left, int Top, int Width,
-                    int Height) {
+TButton* MakeButton(QWidget* Parent, const char* Name, const char16_t* Caption) {
   auto* B = Make<TButton>(Parent, Name);
   B->setText(ToQString(Caption));
   // Enter presses a focused button, as Space does (Qt does so by default only in dialogs).
   B->setAutoDefault(true);
-  Place(B, Left, Top, Width, Height);
   return B;
 }
 
-TEdit* MakeEdit(QWidget* Parent, const char* Name, const char16_t* Text, int Left, int Top, int Width) {
+TEdit* MakeEdit(QWidget* Parent, const char* Name, const char16_t* Text) {
   auto* E = Make<TEdit>(Parent, Name);
   // Qt's default of 32,767 characters would cut a longer salt without a word.
   E->setMaxLength(MaxSaltLength);
   E->setText(ToQString(Text));
-  Place(E, Left, Top, Width);
   return E;
 }
 
-TComboBox* MakeCombo(QWidget* Parent, const char* Name, std::initializer_list<const char16_t*> Items, int Left,
-                     int Top, int Width) {
+// A box for short values, just wide enough for Sample in the box's font.
+TEdit* MakeShortEdit(QWidget* Parent, const char* Name, const char16_t* Text, const QString& Sample) {
+  TEdit* E = MakeEdit(Parent, Name, Text);
+  // The line edit keeps a margin of 2 pixels on each side of its text, inside the frame.
+  constexpr int TextMargins = 2 * 2;
+  QStyleOptionFrame Option;
+  Option.initFrom(E);
+  Option.lineWidth = E->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &Option, E);
+  const QSize Content(E->fontMetrics().horizontalAdvance(Sample) + TextMargins, E->fontMetrics().height());
+  E->setFixedWidth(E->style()->sizeFromContents(QStyle::CT_LineEdit, &Option, Content, E).width());
+  return E;
+}
+
+TComboBox* MakeCombo(QWidget* Parent, const char* Name, std::initializer_list<const char16_t*> Items) {
   auto* C = Make<TComboBox>(Parent, Name);
   C->setEditable(false);
+  // As wide as its widest entry, also when the font changes later.
+  C->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   for (const char16_t* Item : Items) C->addItem(ToQString(Item));
   C->setCurrentIndex(0);
-  Place(C, Left, Top, Width);
   return C;
 }
 
 template <typename T>
-T* MakeCheck(QWidget* Parent, const char* Name, const char16_t* Caption, int Left, int Top) {
+T* MakeCheck(QWidget* Parent, const char* Name, const char16_t* Caption) {
   auto* C = Make<T>(Parent, Name);
   C->setText(ToQString(Caption));
-  Place(C, Left, Top);
   return C;
 }
 
-TMemo* MakeMemo(QWidget* Parent, const char* Name, int Left, int Top, int Width, int Height) {
+TMemo* MakeMemo(QWidget* Parent, const char* Name) {
   auto* M = Make<TMemo>(Parent, Name);
   M->setLineWrapMode(QPlainTextEdit::NoWrap);
   // Tab moves on to the next control; a tab character would become part of a hashed line.
   M->setTabChangesFocus(true);
   M->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   M->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Place(M, Left, Top, Width, Height);
   return M;
 }
 
-// A page's client area at design time: the page control less its frame and tabs. Anchors
-// inside the page measure from it.
 TTabSheet* MakePage(TPageControl* Pages, const char* Name, const char16_t* Caption) {
   auto* Page = new TTabSheet();
   Page->setObjectName(QString::fromLatin1(Name));
   Pages->addTab(Page, ToQString(Caption));
-  Page->resize(Pages->width() - 8, Pages->height() - 28);
   return Page;
+}
+
+// A row of controls from the left, after Indent pixels; a nullptr takes the spare width.
+QHBoxLayout* Row(std::initializer_list<QWidget*> Widgets, int Indent = 0) {
+  auto* L = new QHBoxLayout;
+  if (Indent > 0) L->addSpacing(Indent);
+  for (QWidget* W : Widgets) {
+    if (W != nullptr) L->addWidget(W);
+    else L->addStretch(1);
+  }
+  return L;
+}
+
+// A row of its own, with the control in its middle.
+QHBoxLayout* Centred(QWidget* W) { return Row({nullptr, W, nullptr}); }
+
+// The controls' places: three columns over the status line, each page laid out in itself.
+void ArrangeControls(TMD5MainForm& F) {
+  // Source pages: the list grows with the page, its buttons stay below it on the left.
+  auto* SourceList = new QVBoxLayout(F.SrcListTabSheet);
+  SourceList->addWidget(F.SourceListLabel);
+  SourceList->addWidget(F.SourceMemo, 1);
+  SourceList->addLayout(Row({F.Button5, F.Button6, nullptr}));
+  auto* SourceFile = new QVBoxLayout(F.SrcFileTabSheet);
+  SourceFile->addWidget(F.Label7);
+  SourceFile->addWidget(F.SourceFileEdit);
+  SourceFile->addLayout(Row({F.SourceBrowseButton, F.SourceExploreButton, nullptr}));
+  SourceFile->addStretch(1);
+
+  // Result pages: as the source's; the completion text wraps beside the file buttons, the
+  // file's format below them.
+  auto* ResultList = new QVBoxLayout(F.OutListTabSheet);
+  ResultList->addWidget(F.ResultListLabel);
+  ResultList->addWidget(F.ResultMemo, 1);
+  ResultList->addLayout(Row({F.Button3, F.Label18, F.ComboBox2, nullptr, F.Button2}));
+  auto* ResultFile = new QVBoxLayout(F.OutFileTabSheet);
+  ResultFile->addWidget(F.Label6);
+  ResultFile->addWidget(F.ResultFileEdit);
+  QHBoxLayout* FileButtons = Row({F.ResultBrowseButton, F.ResultExploreButton});
+  FileButtons->addWidget(F.FileCompletedLabel, 1);
+  FileButtons->addStretch(0);
+  ResultFile->addLayout(FileButtons);
+  auto* Format = new QFormLayout;
+  Format->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+  Format->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  Format->addRow(F.Label1, F.OutFileFormatComboBox);
+  Format->addRow(F.Label2, F.OutFileEndingsComboBox);
+  ResultFile->addSpacing(F.fontMetrics().height() / 2);
+  ResultFile->addLayout(Format);
+  ResultFile->addStretch(1);
+
+  // Options, top to bottom. The check boxes stand indented under the salt choice, the
+  // output delimiter further under "Out source string" to which it belongs.
+  const int Indent = F.fontMetrics().height() * 5 / 2;
+  QStyleOptionButton CheckOption;
+  CheckOption.initFrom(F.CheckBox2);
+  const int CheckTextIndent = Indent + F.style()->pixelMetric(QStyle::PM_IndicatorWidth, &CheckOption, F.CheckBox2) +
+                              F.style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &CheckOption, F.CheckBox2);
+  F.Label15->setAlignment(Qt::AlignCenter);
+  F.Label3->setAlignment(Qt::AlignCenter);
+  F.Label14->setAlignment(Qt::AlignCenter);
+  auto* Options = new QVBoxLayout;
+  Options->addLayout(Row({F.Label8, F.ComboBox3, nullptr}));
+  Options->addLayout(Row({F.ComboBox1}));
+  Options->addSpacing(F.fontMetrics().height() / 2);
+  Options->addWidget(F.RadioButton1);
+  Options->addWidget(F.Edit1);
+  Options->addLayout(Row({F.RadioButton2, nullptr, F.Button7}));
+  Options->addLayout(Row({nullptr, F.Label5, F.Edit2}));
+  Options->addSpacing(F.fontMetrics().height() / 2);
+  Options->addLayout(Row({F.CheckBox1}, Indent));
+  Options->addLayout(Row({F.CheckBox2}, Indent));
+  Options->addLayout(Row({F.Label4, F.Edit3, nullptr}, CheckTextIndent));
+  Options->addLayout(Row({F.CheckBox3}, Indent));
+  Options->addSpacing(F.fontMetrics().height() / 2);
+  Options->addLayout(Centred(F.Button1));
+  Options->addStretch(1);
+  Options->addWidget(F.Label15);
+  Options->addWidget(F.Label3);
+  Options->addWidget(F.Label14);
+  Options->addLayout(Centred(F.Button4));
+
+  // The lists share the spare width as they shared the designed one; the options keep theirs.
+  auto* Window = new QGridLayout(&F);
+  Window->addWidget(F.SourcePageControl, 0, 0);
+  Window->addLayout(Options, 0, 1);
+  Window->addWidget(F.ResultPageControl, 0, 2);
+  Window->addWidget(F.StatusPanel, 1, 0, 1, 3);
+  Window->setColumnStretch(0, 1);
+  Window->setColumnStretch(2, 2);
+  Window->setRowStretch(0, 1);
 }
 
 }  // namespace
@@ -102,82 +198,76 @@ TTabSheet* MakePage(TPageControl* Pages, const char* Name, const char16_t* Capti
 void TMD5MainForm::CreateControls() {
   setObjectName(QStringLiteral("MD5MainForm"));
   SetCaption(SAppTitle);
-  setFont(QFont(QStringLiteral("Tahoma"), 8));
-  resize(945, 550);
 
   // Left column: the source.
   SourcePageControl = Make<TPageControl>(this, "SourcePageControl");
-  Place(SourcePageControl, 14, 22, 212, 508);
   SrcListTabSheet = MakePage(SourcePageControl, "SrcListTabSheet", u"List");
-  SourceListLabel = MakeLabel(SrcListTabSheet, "SourceListLabel", u"List of strings (0):", 8, 11);
-  SourceMemo = MakeMemo(SrcListTabSheet, "SourceMemo", 8, 30, 185, 404);
-  Button5 = MakeButton(SrcListTabSheet, "Button5", u"&Load from file...", 8, 440, 105, 32);
-  Button6 = MakeButton(SrcListTabSheet, "Button6", u"Cl&ear", 119, 440, 74, 32);
+  SourceListLabel = MakeLabel(SrcListTabSheet, "SourceListLabel", u"List of strings (0):");
+  SourceMemo = MakeMemo(SrcListTabSheet, "SourceMemo");
+  Button5 = MakeButton(SrcListTabSheet, "Button5", u"&Load from file...");
+  Button6 = MakeButton(SrcListTabSheet, "Button6", u"Cl&ear");
   SrcFileTabSheet = MakePage(SourcePageControl, "SrcFileTabSheet", u"File");
-  Label7 = MakeLabel(SrcFileTabSheet, "Label7", u"S&tring list file:", 8, 11);
-  SourceFileEdit = MakeEdit(SrcFileTabSheet, "SourceFileEdit", u"", 8, 30, 185);
-  SourceBrowseButton = MakeButton(SrcFileTabSheet, "SourceBrowseButton", u"&Browse...", 8, 57, 75, 32);
-  SourceExploreButton = MakeButton(SrcFileTabSheet, "SourceExploreButton", u"E&xplore to file", 89, 57, 96, 32);
+  Label7 = MakeLabel(SrcFileTabSheet, "Label7", u"S&tring list file:");
+  SourceFileEdit = MakeEdit(SrcFileTabSheet, "SourceFileEdit", u"");
+  SourceBrowseButton = MakeButton(SrcFileTabSheet, "SourceBrowseButton", u"&Browse...");
+  SourceExploreButton = MakeButton(SrcFileTabSheet, "SourceExploreButton", u"E&xplore to file");
 
   // Middle column: the options.
-  Label8 = MakeLabel(this, "Label8", u"HASH T&ype:", 248, 25);
-  ComboBox3 = MakeCombo(this, "ComboBox3", {u"MD5", u"SHA1", u"SHA-256", u"SHA-384", u"SHA-512"}, 312, 22, 109);
+  Label8 = MakeLabel(this, "Label8", u"HASH T&ype:");
+  ComboBox3 = MakeCombo(this, "ComboBox3", {u"MD5", u"SHA1", u"SHA-256", u"SHA-384", u"SHA-512"});
   ComboBox1 = MakeCombo(this, "ComboBox1",
                         {u"Don't use Salt", u"HASH(String + Salt)", u"HASH(Salt + String)",
                          u"Salt + HASH(String + Salt)", u"Salt + HASH(Salt + String)", u"HASH(String + Salt) + Salt",
-                         u"HASH(Salt + String) + Salt"},
-                        276, 54, 145);
-  RadioButton1 = MakeCheck<TRadioButton>(this, "RadioButton1", u"Static Salt", 248, 86);
+                         u"HASH(Salt + String) + Salt"});
+  RadioButton1 = MakeCheck<TRadioButton>(this, "RadioButton1", u"Static Salt");
   RadioButton1->setChecked(true);
-  Edit1 = MakeEdit(this, "Edit1", u"", 248, 108, 210);
-  Button7 = MakeButton(this, "Button7", u"Generate &Salt", 360, 135, 98, 29);
-  RadioButton2 = MakeCheck<TRadioButton>(this, "RadioButton2", u"Random Salt", 248, 147);
-  Label5 = MakeLabel(this, "Label5", u"Salt Length:", 360, 178);
-  Edit2 = MakeEdit(this, "Edit2", u"32", 424, 175, 24);
-  CheckBox1 = MakeCheck<TCheckBox>(this, "CheckBox1", u"Lower case &HASH", 292, 206);
-  CheckBox2 = MakeCheck<TCheckBox>(this, "CheckBox2", u"&Out source string", 292, 237);
-  Label4 = MakeLabel(this, "Label4", u"&Delimiter:", 312, 263);
-  Edit3 = MakeEdit(this, "Edit3", u",", 363, 260, 24);
-  CheckBox3 = MakeCheck<TCheckBox>(this, "CheckBox3", u"&Append", 292, 296);
-  Button1 = MakeButton(this, "Button1", u"&Generate >>", 292, 327, 113, 32);
-  Label15 = MakeLabel(this, "Label15", u"Larkmoor Software", 267, 417);
-  Label15->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+  Edit1 = MakeEdit(this, "Edit1", u"");
+  Button7 = MakeButton(this, "Button7", u"Generate &Salt");
+  RadioButton2 = MakeCheck<TRadioButton>(this, "RadioButton2", u"Random Salt");
+  Label5 = MakeLabel(this, "Label5", u"Salt Length:");
+  // Room for the longest Salt Length there is.
+  Edit2 = MakeShortEdit(this, "Edit2", u"32", QString(QString::number(MaxSaltLength).size(), QLatin1Char('0')));
+  CheckBox1 = MakeCheck<TCheckBox>(this, "CheckBox1", u"Lower case &HASH");
+  CheckBox2 = MakeCheck<TCheckBox>(this, "CheckBox2", u"&Out source string");
+  Label4 = MakeLabel(this, "Label4", u"&Delimiter:");
+  Edit3 = MakeShortEdit(this, "Edit3", u",", QStringLiteral("MMMM"));
+  CheckBox3 = MakeCheck<TCheckBox>(this, "CheckBox3", u"&Append");
+  Button1 = MakeButton(this, "Button1", u"&Generate >>");
+  Label15 = MakeLabel(this, "Label15", u"Larkmoor Software");
   Label15->setStyleSheet(QStringLiteral("color: blue;"));
   Label15->setCursor(Qt::PointingHandCursor);
-  Label15->setAlignment(Qt::AlignCenter);
-  Place(Label15, 267, 417, 163, 22);
-  Label3 = MakeLabel(this, "Label3", u"32-Bit Edition", 267, 445);
-  Label3->setAlignment(Qt::AlignCenter);
-  Place(Label3, 267, 445, 163);
-  Label14 = MakeLabel(this, "Label14", u"", 267, 463);
-  Label14->setAlignment(Qt::AlignCenter);
-  Place(Label14, 267, 463, 163);
-  Button4 = MakeButton(this, "Button4", u"&Close", 292, 487, 113, 32);
+  Label3 = MakeLabel(this, "Label3", u"32-Bit Edition");
+  Label14 = MakeLabel(this, "Label14", u"");
+  Button4 = MakeButton(this, "Button4", u"&Close");
 
   // Right column: the result.
   ResultPageControl = Make<TPageControl>(this, "ResultPageControl");
-  Place(ResultPageControl, 480, 22, 449, 508);
   OutListTabSheet = MakePage(ResultPageControl, "OutListTabSheet", u"List");
-  ResultListLabel = MakeLabel(OutListTabSheet, "ResultListLabel", u"List of HASH (0):", 8, 11);
-  ResultMemo = MakeMemo(OutListTabSheet, "ResultMemo", 8, 30, 421, 404);
-  Button3 = MakeButton(OutListTabSheet, "Button3", u"Sa&ve to file...", 8, 440, 105, 32);
-  Label18 = MakeLabel(OutListTabSheet, "Label18", u"Deli&miter:", 119, 448);
-  ComboBox2 = MakeCombo(OutListTabSheet, "ComboBox2", {u"End-Of-Line", u"Comma", u"Semicolon"}, 170, 445, 81);
-  Button2 = MakeButton(OutListTabSheet, "Button2", u"Clea&r", 356, 440, 75, 32);
+  ResultListLabel = MakeLabel(OutListTabSheet, "ResultListLabel", u"List of HASH (0):");
+  ResultMemo = MakeMemo(OutListTabSheet, "ResultMemo");
+  Button3 = MakeButton(OutListTabSheet, "Button3", u"Sa&ve to file...");
+  Label18 = MakeLabel(OutListTabSheet, "Label18", u"Deli&miter:");
+  ComboBox2 = MakeCombo(OutListTabSheet, "ComboBox2", {u"End-Of-Line", u"Comma", u"Semicolon"});
+  Button2 = MakeButton(OutListTabSheet, "Button2", u"Clea&r");
   OutFileTabSheet = MakePage(ResultPageControl, "OutFileTabSheet", u"File");
-  Label6 = MakeLabel(OutFileTabSheet, "Label6", u"HASH l&ist file:", 8, 11);
-  ResultFileEdit = MakeEdit(OutFileTabSheet, "ResultFileEdit", u"", 8, 30, 421);
-  ResultBrowseButton = MakeButton(OutFileTabSheet, "ResultBrowseButton", u"Bro&wse...", 8, 57, 75, 32);
-  ResultExploreButton = MakeButton(OutFileTabSheet, "ResultExploreButton", u"Ex&plore to file", 89, 57, 96, 32);
-  FileCompletedLabel = MakeLabel(OutFileTabSheet, "FileCompletedLabel", u"Completed.", 208, 65);
+  Label6 = MakeLabel(OutFileTabSheet, "Label6", u"HASH l&ist file:");
+  ResultFileEdit = MakeEdit(OutFileTabSheet, "ResultFileEdit", u"");
+  ResultBrowseButton = MakeButton(OutFileTabSheet, "ResultBrowseButton", u"Bro&wse...");
+  ResultExploreButton = MakeButton(OutFileTabSheet, "ResultExploreButton", u"Ex&plore to file");
+  FileCompletedLabel = MakeLabel(OutFileTabSheet, "FileCompletedLabel", u"Completed.");
   FileCompletedLabel->setWordWrap(true);
   FileCompletedLabel->hide();
-  Label1 = MakeLabel(OutFileTabSheet, "Label1", u"&Format:", 14, 109);
-  OutFileFormatComboBox =
-      MakeCombo(OutFileTabSheet, "OutFileFormatComboBox", {u"UTF-8 without BOM", u"UTF-8"}, 58, 106, 119);
-  Label2 = MakeLabel(OutFileTabSheet, "Label2", u"Li&ne Endings:", 14, 136);
-  OutFileEndingsComboBox = MakeCombo(OutFileTabSheet, "OutFileEndingsComboBox", {u"Windows", u"Unix"}, 83, 133, 94);
+  Label1 = MakeLabel(OutFileTabSheet, "Label1", u"&Format:");
+  OutFileFormatComboBox = MakeCombo(OutFileTabSheet, "OutFileFormatComboBox", {u"UTF-8 without BOM", u"UTF-8"});
+  Label2 = MakeLabel(OutFileTabSheet, "Label2", u"Li&ne Endings:");
+  OutFileEndingsComboBox = MakeCombo(OutFileTabSheet, "OutFileEndingsComboBox", {u"Windows", u"Unix"});
 
+  // The status line: filled with the run's progress controls; empty until then.
+  StatusPanel = Make<QWidget>(this, "StatusPanel");
+  new QHBoxLayout(StatusPanel);
+  StatusPanel->layout()->setContentsMargins(0, 0, 0, 0);
+
+  ArrangeControls(*this);
   SetKeyboardOrder();
 
   // Dialogs
@@ -191,32 +281,12 @@ void TMD5MainForm::CreateControls() {
   ResultSaveDialog->SetDefaultExt(u".txt");
   ResultSaveDialog->SetOptions(ofOverwritePrompt | ofHideReadOnly | ofEnableSizing);
 
-  // Anchors: the left column keeps its width and follows the height, the middle keeps its
-  // place, the right column follows both.
-  SetAnchors(SourcePageControl, akLeft | akTop | akBottom);
-  SetAnchors(SourceMemo, akLeft | akTop | akRight | akBottom);
-  SetAnchors(Button5, akLeft | akBottom);
-  SetAnchors(Button6, akLeft | akBottom);
-  SetAnchors(SourceFileEdit, akLeft | akTop | akRight);
-  SetAnchors(ResultPageControl, akLeft | akTop | akRight | akBottom);
-  SetAnchors(ResultMemo, akLeft | akTop | akRight | akBottom);
-  SetAnchors(Button3, akLeft | akBottom);
-  SetAnchors(Label18, akLeft | akBottom);
-  SetAnchors(ComboBox2, akLeft | akBottom);
-  SetAnchors(Button2, akRight | akBottom);
-  SetAnchors(ResultFileEdit, akLeft | akTop | akRight);
-
   // Centred on the screen.
+  resize(DesignSize.expandedTo(sizeHint()));
   if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
     const QRect Area = Screen->availableGeometry();
     move(Area.center() - QPoint(width() / 2, height() / 2));
   }
-
-  // The status line: filled with the run's progress controls; empty until then.
-  StatusPanel = Make<QWidget>(this, "StatusPanel");
-  new QHBoxLayout(StatusPanel);
-  StatusPanel->layout()->setContentsMargins(0, 0, 0, 0);
-  Place(StatusPanel, 14, 530, 917, 20);
 }
 
 void TMD5MainForm::SetKeyboardOrder() {

@@ -1,6 +1,7 @@
 #include "app/MD5MainFormUnit.h"
 
 #include "OstrelVersion.h"
+#include "app/MD5MainFormRun.h"
 #include "app/engine/HashLineComposer.h"
 #include "app/engine/uHashListEngine.h"
 #include "rtl/Classes.h"
@@ -22,9 +23,6 @@ namespace {
 
 // The year the copyright line starts from.
 constexpr int32_t CopyrightStartYear = 2024;
-// Bytes per read and write of a run's files: large enough that a file run keeps pace with
-// the command-line front end (1 KiB blocks cost a system call every few dozen lines).
-constexpr int32_t RunBufferSize = 65536;
 
 }  // namespace
 
@@ -34,13 +32,12 @@ String FormatCaptionVersion(const String& Title, const String& Version) {
 
 TMD5MainForm::TMD5MainForm(QWidget* AOwner) : TVAppForm(AOwner) {
   CreateControls();
+  CreateStatusControls();
   FSourceLines = std::make_unique<TMemoStrings>(SourceMemo);
   FResultLines = std::make_unique<TMemoStrings>(ResultMemo);
   ConnectEvents();
   EnableFileDrops();
 }
-
-TMD5MainForm::~TMD5MainForm() = default;
 
 void TMD5MainForm::FormCreate(QObject*) {
   SetCaption(FormatCaptionVersion(Application != nullptr && !Application->Title().empty() ? Application->Title()
@@ -53,84 +50,6 @@ void TMD5MainForm::FormCreate(QObject*) {
 
 void TMD5MainForm::FormShow(QObject*) { Label14->setText(ToQString(FormatCopyright(CopyrightStartYear))); }
 
-// The run command.
-void TMD5MainForm::Button1Click(QObject*) {
-  Randomize();
-  String SourceFileName;
-  String ResultFileName;
-  int32_t SaltLength = 0;
-  // What the last run reported goes before this run's checks can warn.
-  FileCompletedLabel->hide();
-  ResultMemoChange(ResultMemo);
-  if (!CheckRunInput(SourceFileName, ResultFileName, SaltLength)) return;
-  if (Application != nullptr) Application->ProcessMessages();
-
-  TStrings* Results = ResultLines();
-  Results->BeginUpdate();
-  std::unique_ptr<TLineReader> Reader;
-  std::unique_ptr<TLineWriter> Writer;
-  int32_t Count = 0;
-  int64_t SplitLines = 0;
-  try {
-    if (SourceFileName.empty()) Reader = std::make_unique<TLineReader>(SourceLines(), false);
-    else Reader = std::make_unique<TLineReader>(SourceFileName, RunBufferSize);
-
-    const bool Append = CheckBox3->isChecked();
-    if (ResultFileName.empty()) {
-      Writer = std::make_unique<TLineWriter>(Results, Append, nullptr, false);
-    } else {
-      Writer = std::make_unique<TLineWriter>(ResultFileName, Append, String(), nullptr, RunBufferSize);
-      Writer->SetWriteBOM(OutFileFormatComboBox->currentIndex() == 1);
-      if (OutFileEndingsComboBox->currentIndex() == 1) Writer->SetLineBreak(u"\n");
-    }
-
-    const int HashIndex = ComboBox3->currentIndex();
-    const auto HashType = static_cast<uint8_t>(HashIndex >= 1 && HashIndex <= 4 ? HashIndex : 0);
-    if (ResultFileName.empty()) FResultHashName = FromQString(ComboBox3->itemText(HashType));
-    GenerateHashList(HashType, TEncoding::UTF8(), Reader.get(), Writer.get(), FromQString(Edit1->text()),
-                     ComboBox1->currentIndex(), RadioButton2->isChecked(), SaltLength, CheckBox1->isChecked(),
-                     CheckBox2->isChecked(), FromQString(Edit3->text()));
-
-    Count = Writer->LineIndex();
-    SplitLines = Reader->TruncatedLineCount();
-    // Closed here, not by the destructor, so that a failed write reaches the user; a file
-    // is complete only once its writer closed.
-    Writer->Close();
-    Reader->Close();
-  } catch (...) {
-    Results->EndUpdate();
-    throw;
-  }
-  Results->EndUpdate();
-  ReportRun(ResultFileName, Count, SplitLines);
-}
-
-bool TMD5MainForm::CheckRunInput(String& SourceFileName, String& ResultFileName, int32_t& SaltLength) {
-  // The file name of a "File" page, which must not be empty when that page is chosen.
-  const auto FileOfPage = [this](TPageControl* Pages, TTabSheet* FilePage, TEdit* Edit, const char16_t* Warning,
-                                 String& FileName) {
-    FileName.clear();
-    if (Pages->currentWidget() != FilePage) return true;
-    FileName = FromQString(Edit->text());
-    if (!FileName.empty()) return true;
-    ShowWarningBox(Warning, u"Warning");
-    return false;
-  };
-  if (!FileOfPage(SourcePageControl, SrcFileTabSheet, SourceFileEdit, u"Please, enter String list file", SourceFileName))
-    return false;
-  if (!FileOfPage(ResultPageControl, OutFileTabSheet, ResultFileEdit, u"Please, enter HASH list file", ResultFileName))
-    return false;
-  if (!CheckSaltLength(SaltLength)) return false;
-  if (SourceFileName.empty() && !CheckListNotEmpty(SourceLines(), u"String list", false)) return false;
-  if (!ResultFileName.empty() && !CheckBox3->isChecked() && FileExists(ResultFileName) &&
-      FApprovedResultFiles.count(ResultFileName) == 0) {
-    if (!Confirm(Format(u"File \"%s\" already exists.\r\nDo you want to replace it?", ResultFileName)))
-      return false;
-    FApprovedResultFiles.insert(ResultFileName);
-  }
-  return true;
-}
-
 bool TMD5MainForm::CheckSaltLength(int32_t& SaltLength) {
   const String Text = FromQString(Edit2->text());
   if (!CheckStrToInt(Text, u"Salt Length", 1, MaxSaltLength)) {
@@ -140,27 +59,6 @@ bool TMD5MainForm::CheckSaltLength(int32_t& SaltLength) {
   }
   SaltLength = StrToInt(Text);
   return true;
-}
-
-void TMD5MainForm::ReportRun(const String& ResultFileName, int32_t Count, int64_t SplitLines) {
-  // The reader cuts lines at 65,535 characters; each part became a line of its own.
-  String SplitNote;
-  if (SplitLines == 1) SplitNote = u"1 line over 65,535 characters was split.";
-  else if (SplitLines > 1) SplitNote = IntToStr(SplitLines) + u" lines over 65,535 characters were split.";
-
-  if (!ResultFileName.empty()) {
-    String Text = u"Completed. " + IntToStr(Count) + u" HASH values generated.";
-    if (!SplitNote.empty()) Text += u"\n" + SplitNote;
-    FileCompletedLabel->setText(ToQString(Text));
-    // Wrapped within the page, so that a long note is not cut at its edge.
-    const int Width = OutFileTabSheet->width() - FileCompletedLabel->x() - 8;
-    FileCompletedLabel->resize(Width, FileCompletedLabel->heightForWidth(Width));
-    FileCompletedLabel->show();
-  } else if (!SplitNote.empty()) {
-    ResultMemoChange(ResultMemo);
-    ResultListLabel->setText(ResultListLabel->text() + QStringLiteral(" ") + ToQString(SplitNote));
-    ResultListLabel->adjustSize();
-  }
 }
 
 void TMD5MainForm::Button2Click(QObject*) { ResultLines()->Clear(); }
@@ -312,10 +210,6 @@ void TMD5MainForm::GenerateRandomSalt(int32_t Count, bool LowerCase, String& Sal
   ostrel::GenerateRandomSalt(Count, LowerCase, Salt);
 }
 
-void TMD5MainForm::UpdateControlsState(bool) {}
-
 bool TMD5MainForm::ApplySettings() { return true; }
-
-void TMD5MainForm::ProgressStart(QObject*) {}
 
 }  // namespace ostrel

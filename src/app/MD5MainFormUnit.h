@@ -4,12 +4,17 @@
 #include <memory>
 #include <set>
 
+#include <QPointer>
+
 #include "forms/VAppFormUnit.h"
 #include "rtl/Types.h"
 #include "textio/uLineReaderWriter.h"
 #include "ui/Controls.h"
 #include "ui/FileDialogs.h"
 #include "ui/MemoStrings.h"
+
+class QCloseEvent;
+class QTimer;
 
 namespace ostrel {
 
@@ -19,6 +24,9 @@ extern const char16_t* const SAppTitle;
 extern const char16_t* const SProductPageUrl;
 // The application's icon, built into the program as a Qt resource.
 extern const char16_t* const SAppIconResource;
+// Bytes per read and write of the window's files: large enough that a file run keeps pace
+// with the command-line front end (1 KiB blocks cost a system call every few dozen lines).
+constexpr int32_t RunBufferSize = 65536;
 
 class TMD5MainForm : public TVAppForm {
  public:
@@ -78,6 +86,8 @@ class TMD5MainForm : public TVAppForm {
   TComboBox* ComboBox3;
   // The status line along the bottom: the run's progress and its outcome.
   QWidget* StatusPanel;
+  // In the status line beside the tracker's controls: lines per second of the run.
+  TLabel* RateLabel = nullptr;
 
   // The memos' lines.
   TMemoStrings* SourceLines() const { return FSourceLines.get(); }
@@ -119,11 +129,30 @@ class TMD5MainForm : public TVAppForm {
   void GetSettingsFileName(bool ForLoad, String& FileName) override;
   void LoadAppSettings(TAppSettings* AppSettings, const String& FileName) override;
   void SaveAppSettings(TAppSettings* AppSettings, const String& FileName) override;
+  // While a run goes on: Generate becomes Stop and what would change the run is disabled.
   void UpdateControlsState(bool Running) override;
   bool ApplySettings() override;
+  // Starts the prepared run on its worker thread.
   void ProgressStart(QObject* Sender) override;
+  // A run starts without saving the settings first: they hold the source list, which may be
+  // millions of lines; they are saved when the window goes.
+  void ProgressBeforeStart(TObject* Sender, bool& Allow) override;
+  // Adds the rate to what the tracker shows.
+  void ProgressDisplay(TObject* Sender) override;
+  void DoDestroy() override;
+
+  // From the click on Generate until the run's end was handled on this thread.
+  bool IsRunning() const { return FRun != nullptr; }
+  // Ends a run: the worker stops after the lines in hand, the destination keeps what it had.
+  // With ReportErrors, an error that ended the run meanwhile is raised.
+  void StopRun(bool ReportErrors = true);
+
+ protected:
+  void closeEvent(QCloseEvent* Event) override;
 
  private:
+  // The reader, writer, options and worker of the run going on.
+  struct TRun;
   void CreateControls();
   // Mnemonic buddies and the Tab order.
   void SetKeyboardOrder();
@@ -141,6 +170,16 @@ class TMD5MainForm : public TVAppForm {
   // How the run reports lines the reader had to split: on the completion label for a file,
   // on the result list's label for the list.
   void ReportRun(const String& ResultFileName, int32_t Count, int64_t SplitLines);
+  // Builds the run's reader and writer over copies or files, so that the worker touches no control.
+  std::unique_ptr<TRun> PrepareRun(const String& SourceFileName, const String& ResultFileName, int32_t SaltLength);
+  // Back on this thread once the worker ended: completes or drops the destination, reports,
+  // and, with ReportErrors, raises what failed the run.
+  void EndRun(bool ReportErrors);
+  // Copies the worker's counters into the tracker.
+  void PollRun();
+  // The status line's controls, under the names the tracker binds.
+  void CreateStatusControls();
+  void ShowStatus(const String& Text);
 
   // Destination names the user already agreed to replace: chosen in the save dialog, which
   // asked, or confirmed at a run.
@@ -151,6 +190,13 @@ class TMD5MainForm : public TVAppForm {
 
   std::unique_ptr<TMemoStrings> FSourceLines;
   std::unique_ptr<TMemoStrings> FResultLines;
+  std::unique_ptr<TRun> FRun;
+  // Numbers the runs, so that a worker's late notice of its end cannot end a later run.
+  uint64_t FRunSerial = 0;
+  QTimer* FRunPollTimer = nullptr;
+  // Generate's caption while no run goes on.
+  QString FGenerateCaption;
+  QPointer<QWidget> FFocusBeforeRun;
 };
 
 // The caption of the main window: "<title> <version>", the version as the build wrote it

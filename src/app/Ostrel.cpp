@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QPixmap>
+#include <QThread>
 
 #include "app/MD5MainFormUnit.h"
 #include "rtl/FileReplacement.h"
@@ -40,6 +42,13 @@ int Screenshot(ostrel::TApplication& App, const char* FileName) {
   Form.CheckBox1->setChecked(true);
   Form.show();
   Form.Button1Click(Form.Button1);
+  // The run goes on a worker; the picture shows its outcome.
+  QElapsedTimer Waited;
+  Waited.start();
+  while (Form.IsRunning() && Waited.elapsed() < 10000) {
+    App.ProcessMessages();
+    QThread::msleep(5);
+  }
   App.ProcessMessages();
   if (!Form.grab().save(QString::fromLocal8Bit(FileName), "PNG")) {
     std::fprintf(stderr, "ostrel: cannot write %s\n", FileName);

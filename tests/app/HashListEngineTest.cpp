@@ -216,6 +216,45 @@ TEST(GenerateHashList, LinesWrittenBeforeAWriterErrorStay) {
   EXPECT_EQ(target.Count(), 2);
 }
 
+TEST(GenerateHashList, RunStateCountsLinesAndStopsBetweenBatches) {
+  // A list that asks the run to stop when its first line arrives stands in for a Stop
+  // pressed while the worker is busy.
+  struct StoppingList : TStringList {
+    THashListRunState* State = nullptr;
+    int32_t Add(const String& S) override {
+      State->StopRequested = true;
+      return TStringList::Add(S);
+    }
+  };
+  struct Case {
+    const char* Name;
+    bool StopFirst;         // stop asked before the run starts
+    bool StopAtFirstLine;   // stop asked by the destination
+    bool ExpectCompleted;
+    int32_t ExpectedLines;
+  } const cases[] = {
+      {"runs to the end", false, false, true, 100},
+      {"stop before the start", true, false, false, 0},
+      {"stop during the first batch", false, true, false, static_cast<int32_t>(THashLineComposer::BatchSize)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* lines = new TStringList();
+    for (int i = 0; i < 100; ++i) lines->Add(u"line");
+    TLineReader reader(lines, true);
+    THashListRunState state;
+    state.StopRequested = c.StopFirst;
+    StoppingList stopping;
+    stopping.State = &state;
+    TStringList plain;
+    TStringList* target = c.StopAtFirstLine ? static_cast<TStringList*>(&stopping) : &plain;
+    TLineWriter writer(target, false, nullptr, false);
+    EXPECT_EQ(GenerateHashList(THashListOptions(), TEncoding::UTF8(), &reader, &writer, &state), c.ExpectCompleted);
+    EXPECT_EQ(target->Count(), c.ExpectedLines);
+    EXPECT_EQ(state.LinesDone.load(), c.ExpectedLines);
+  }
+}
+
 TEST(GenerateRandomSalt, LengthAndAlphabet) {
   String salt = u"old";
   GenerateRandomSalt(0, true, salt);

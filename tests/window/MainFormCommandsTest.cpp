@@ -97,7 +97,7 @@ TEST_F(MainFormTest, ClearEmptiesTheListsAndCountLabelsFollow) {
   EXPECT_EQ(Text(Form->ResultListLabel), u"List of HASH (0):");
   SetSource(u"a\r\nb\r\n");
   EXPECT_EQ(Text(Form->SourceListLabel), u"List of strings (2):");
-  Form->Button1->click();
+  Generate();
   EXPECT_EQ(Text(Form->ResultListLabel), u"List of MD5 (2):");
   Form->Button2->click();
   EXPECT_EQ(Result(), u"");
@@ -203,17 +203,6 @@ TEST_F(MainFormTest, ProductLinkOpensTheProductPage) {
   EXPECT_EQ(Boxes.Urls[0], SProductPageUrl);
   EXPECT_NE(Boxes.Urls[0].find(u"/ostrel.php?referer=ostrel"), String::npos);
   EXPECT_EQ(Boxes.Urls[0].rfind(u"http://", 0), 0u);
-}
-
-TEST_F(MainFormTest, ColumnsFollowTheirAnchorsWhenTheWindowGrows) {
-  Form->show();
-  const QRect Left = Form->SourcePageControl->geometry();
-  const QRect Middle = Form->Button1->geometry();
-  const QRect Right = Form->ResultPageControl->geometry();
-  Form->resize(Form->width() + 100, Form->height() + 50);
-  EXPECT_EQ(Form->SourcePageControl->geometry(), Left.adjusted(0, 0, 0, 50));
-  EXPECT_EQ(Form->Button1->geometry(), Middle);
-  EXPECT_EQ(Form->ResultPageControl->geometry(), Right.adjusted(0, 0, 100, 50));
 }
 
 }  // namespace

@@ -15,6 +15,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 #include "app/MD5MainFormUnit.h"
 #include "rtl/ParamStr.h"
 #include "rtl/SysUtils.h"
@@ -100,6 +103,20 @@ class MainFormTest : public testing::Test {
     String Text;
     for (int i = 1; i <= Count; ++i) Text += u"line" + IntToStr(i) + u"\r\n";
     return Text;
+  }
+
+  // Lets the event loop run until the window's run has ended: a click on Generate returns
+  // while the worker is still at it. False if it has not ended within TimeoutMs.
+  bool WaitForRun(int TimeoutMs = 60000) {
+    QDeadlineTimer Deadline(TimeoutMs);
+    while (Form->IsRunning() && !Deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return !Form->IsRunning();
+  }
+  // Generate, waited for.
+  void Generate() {
+    Form->Button1->click();
+    EXPECT_TRUE(WaitForRun());
   }
 
   void SetSource(const String& Text) { Form->SourceLines()->SetText(Text); }

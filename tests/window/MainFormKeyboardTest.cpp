@@ -70,6 +70,7 @@ TEST_F(MainFormKeyboardTest, ListTypedGeneratedAndSavedWithKeysOnly) {
 
   ASSERT_TRUE(TabTo("Button1"));
   Key(Qt::Key_Return);  // a focused button takes Enter as it takes Space
+  ASSERT_TRUE(WaitForRun());
   const String Expected =
       u"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD\r\n"
       u"F7846F55CF23E14EEBEAB5B4E1550CAD5B509E3348FBC4EFA3A1413D393CB650\r\n";
@@ -180,6 +181,7 @@ TEST_F(MainFormKeyboardTest, EnterInASingleLineBoxRunsGenerate) {
   Key(Qt::Key_D, Qt::AltModifier);  // the Delimiter box
   ASSERT_EQ(Focused(), "Edit3");
   Key(Qt::Key_Return);
+  ASSERT_TRUE(WaitForRun());
   EXPECT_EQ(Result(), u"900150983CD24FB0D6963F7D28E17F72\r\n");
 
   // A run that stops at a check leaves the focus where the check put it.

@@ -44,7 +44,7 @@ TEST_F(MainFormTest, RunToTheListAppliesEveryOptionGroup) {
     Form->CheckBox1->setChecked(C.LowerCase);
     Form->CheckBox2->setChecked(C.OutSource);
     Form->Edit3->setText(ToQString(C.Delimiter));
-    Form->Button1->click();
+    Generate();
     EXPECT_EQ(Result(), C.Expected);
   }
   EXPECT_TRUE(Boxes.Messages.empty());
@@ -58,13 +58,13 @@ TEST_F(MainFormTest, RandomSaltMakesNewSaltsPerRunAndAppendKeepsEarlierLines) {
   Form->RadioButton2->setChecked(true);
   Form->Edit2->setText(QStringLiteral("8"));
   Form->CheckBox1->setChecked(true);
-  Form->Button1->click();
+  Generate();
   const String First = Form->ResultLines()->Get(0);
   ASSERT_EQ(First.size(), 8u + 32u);
   EXPECT_EQ(First.find_first_not_of(u"0123456789abcdef"), String::npos);
 
   Form->CheckBox3->setChecked(true);  // Append
-  Form->Button1->click();
+  Generate();
   ASSERT_EQ(Form->ResultLines()->Count(), 2);
   EXPECT_EQ(Form->ResultLines()->Get(0), First);
   EXPECT_NE(Form->ResultLines()->Get(1), First);
@@ -78,7 +78,7 @@ TEST_F(MainFormTest, RunToAFileWritesTheChosenFormatAndReportsTheCount) {
   Form->ResultFileEdit->setText(ToQString(Out));
   Form->OutFileFormatComboBox->setCurrentIndex(1);   // UTF-8 with BOM
   Form->OutFileEndingsComboBox->setCurrentIndex(1);  // Unix
-  Form->Button1->click();
+  Generate();
   EXPECT_TRUE(Boxes.Messages.empty());
   EXPECT_EQ(ReadBytes(Dir / "out.txt"),
             "\xEF\xBB\xBF"
@@ -89,7 +89,7 @@ TEST_F(MainFormTest, RunToAFileWritesTheChosenFormatAndReportsTheCount) {
   // Appending: no second mark, and the count covers this run only.
   SetSource(u"abc\r\n");
   Form->CheckBox3->setChecked(true);
-  Form->Button1->click();
+  Generate();
   EXPECT_EQ(ReadBytes(Dir / "out.txt"),
             "\xEF\xBB\xBF"
             "900150983cd24fb0d6963f7d28e17f72\nd41d8cd98f00b204e9800998ecf8427e\n"
@@ -104,7 +104,7 @@ TEST_F(MainFormTest, RunFromASourceFileReadsItAsUtf8) {
   Form->SourceFileEdit->setText(ToQString(PathOf("in.txt")));
   Form->ComboBox3->setCurrentIndex(1);
   Form->CheckBox1->setChecked(true);
-  Form->Button1->click();
+  Generate();
   EXPECT_EQ(Result(), u"a9993e364706816aba3e25717850c26c9cd0d89d\r\nbf15be717ac1b080b4f1c456692825891ff5073d\r\n");
 }
 
@@ -119,7 +119,7 @@ TEST_F(MainFormTest, MissingFileNamesWarnAndChangeNothing) {
     Boxes.Messages.clear();
     Form->SourcePageControl->setCurrentWidget(C.SourceFile ? Form->SrcFileTabSheet : Form->SrcListTabSheet);
     Form->ResultPageControl->setCurrentWidget(Form->OutFileTabSheet);
-    Form->Button1->click();
+    Generate();
     ASSERT_EQ(Boxes.Messages.size(), 1u);
     EXPECT_EQ(Boxes.Messages[0].Text, C.Warning);
     EXPECT_EQ(Boxes.Messages[0].Title, u"Warning");
@@ -152,7 +152,7 @@ TEST_F(MainFormTest, InvalidInputWarnsBeforeAnyDestinationIsTouched) {
       Form->Edit2->setText(ToQString(C.SaltLength));
       if (ToFile) ChooseFileDestination("out.txt");
       else Form->ResultPageControl->setCurrentWidget(Form->OutListTabSheet);
-      Form->Button1->click();
+      Generate();
       ASSERT_EQ(Boxes.Messages.size(), 1u);
       EXPECT_EQ(Boxes.Messages[0].Text, C.Warning);
       EXPECT_EQ(Boxes.Messages[0].Type, TMsgDlgType::mtWarning);
@@ -170,7 +170,7 @@ TEST_F(MainFormTest, SaltLengthBoundsAreAccepted) {
   Form->RadioButton2->setChecked(true);
   for (const int32_t Length : {1, MaxSaltLength}) {
     Form->Edit2->setText(ToQString(IntToStr(Length)));
-    Form->Button1->click();
+    Generate();
     ASSERT_EQ(Form->ResultLines()->Count(), 1);
     EXPECT_EQ(Form->ResultLines()->Get(0).size(), static_cast<size_t>(Length) + 32u);
   }
@@ -184,7 +184,7 @@ TEST_F(MainFormTest, TypedExistingDestinationIsReplacedOnlyAfterConsent) {
   ChooseFileDestination("out.txt");
 
   Boxes.MessageAnswer = false;
-  Form->Button1->click();
+  Generate();
   ASSERT_EQ(Boxes.Messages.size(), 1u);
   const TMessageRequest& Asked = Boxes.Messages[0];
   EXPECT_EQ(Asked.Type, TMsgDlgType::mtConfirmation);
@@ -194,25 +194,25 @@ TEST_F(MainFormTest, TypedExistingDestinationIsReplacedOnlyAfterConsent) {
   EXPECT_TRUE(Form->FileCompletedLabel->isHidden());
 
   Boxes.MessageAnswer = true;
-  Form->Button1->click();
+  Generate();
   EXPECT_EQ(Boxes.Messages.size(), 2u);
   EXPECT_EQ(ReadBytes(Dir / "out.txt"), "900150983cd24fb0d6963f7d28e17f72\r\n");
-  Form->Button1->click();  // agreed once for this name
+  Generate();  // agreed once for this name
   EXPECT_EQ(Boxes.Messages.size(), 2u);
 
   // Not asked: appending, a new file, a name the save dialog chose (it asked itself).
   WriteBytes(Dir / "other.txt", "other\n");
   ChooseFileDestination("other.txt");
   Form->CheckBox3->setChecked(true);
-  Form->Button1->click();
+  Generate();
   EXPECT_EQ(ReadBytes(Dir / "other.txt"), "other\n900150983cd24fb0d6963f7d28e17f72\r\n");
   Form->CheckBox3->setChecked(false);
   ChooseFileDestination("new.txt");
-  Form->Button1->click();
+  Generate();
   WriteBytes(Dir / "chosen.txt", "chosen\n");
   Boxes.FileAnswers.push_back(PathOf("chosen.txt"));
   Form->ResultBrowseButton->click();
-  Form->Button1->click();
+  Generate();
   EXPECT_EQ(ReadBytes(Dir / "chosen.txt"), "900150983cd24fb0d6963f7d28e17f72\r\n");
   EXPECT_EQ(Boxes.Messages.size(), 2u);
 }
@@ -225,7 +225,7 @@ TEST_F(MainFormTest, RunFailingHalfWayLeavesTheExistingDestinationAsItWas) {
   Form->ResultBrowseButton->click();  // chosen: no question
   {
     TFileSizeLimit Limit(64 * 1024);
-    Form->Button1->click();
+    Generate();
   }
   ASSERT_EQ(Boxes.Messages.size(), 1u);
   EXPECT_EQ(Boxes.Messages[0].Type, TMsgDlgType::mtError);
@@ -234,7 +234,7 @@ TEST_F(MainFormTest, RunFailingHalfWayLeavesTheExistingDestinationAsItWas) {
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"out.txt"});
   EXPECT_TRUE(Form->FileCompletedLabel->isHidden());
 
-  Form->Button1->click();  // the same run without the limit completes
+  Generate();  // the same run without the limit completes
   EXPECT_EQ(std::filesystem::file_size(Dir / "out.txt"), 4000u * 34u);
   EXPECT_EQ(Text(Form->FileCompletedLabel), u"Completed. 4000 HASH values generated.");
 }
@@ -243,13 +243,13 @@ TEST_F(MainFormTest, LinesSplitByTheReaderAreReported) {
   WriteBytes(Dir / "in.txt", std::string(70000, 'a') + "\r\nabc\r\n" + std::string(65536, 'b') + "\r\n");
   Form->SourcePageControl->setCurrentWidget(Form->SrcFileTabSheet);
   Form->SourceFileEdit->setText(ToQString(PathOf("in.txt")));
-  Form->Button1->click();
+  Generate();
   EXPECT_EQ(Form->ResultLines()->Count(), 5);
   EXPECT_EQ(Text(Form->ResultListLabel), u"List of MD5 (5): 2 lines over 65,535 characters were split.");
 
   WriteBytes(Dir / "in.txt", std::string(70000, 'a') + "\r\nabc\r\n");
   ChooseFileDestination("out.txt");
-  Form->Button1->click();
+  Generate();
   EXPECT_EQ(Text(Form->FileCompletedLabel),
             u"Completed. 3 HASH values generated.\n1 line over 65,535 characters was split.");
   // The list run's note went when this run started; the list's own count stays.
@@ -258,7 +258,7 @@ TEST_F(MainFormTest, LinesSplitByTheReaderAreReported) {
   Form->SourcePageControl->setCurrentWidget(Form->SrcListTabSheet);
   SetSource(u"abc\r\n");
   ChooseFileDestination("out2.txt");
-  Form->Button1->click();
+  Generate();
   EXPECT_EQ(Text(Form->FileCompletedLabel), u"Completed. 1 HASH values generated.");
   EXPECT_TRUE(Boxes.Messages.empty());
 }
@@ -269,7 +269,7 @@ TEST_F(MainFormTest, ListTextIsDigestedExactlyAsTyped) {
   EXPECT_EQ(Text(Form->SourceListLabel), u"List of strings (2):");
   Form->CheckBox1->setChecked(true);
   Form->CheckBox2->setChecked(true);
-  Form->Button1->click();
+  Generate();
   EXPECT_EQ(Result(), u"a\u00A0b,7570c04097240e0563415b8d354c4607\r\nc\u2028d,c35defba605cae65578b4895f1b78dd1\r\n");
 }
 
@@ -279,7 +279,7 @@ TEST_F(MainFormTest, FailedWriteReachesTheUserAndIsNotReportedAsCompleted) {
   Form->ResultPageControl->setCurrentWidget(Form->OutFileTabSheet);
   Form->ResultFileEdit->setText(QStringLiteral("/dev/full"));
   Form->CheckBox3->setChecked(true);
-  Form->Button1->click();
+  Generate();
   ASSERT_EQ(Boxes.Messages.size(), 1u);
   EXPECT_EQ(Boxes.Messages[0].Type, TMsgDlgType::mtError);
   EXPECT_TRUE(Form->FileCompletedLabel->isHidden());
@@ -288,7 +288,7 @@ TEST_F(MainFormTest, FailedWriteReachesTheUserAndIsNotReportedAsCompleted) {
 TEST_F(MainFormTest, UnopenableSourceFileShowsTheOpenError) {
   Form->SourcePageControl->setCurrentWidget(Form->SrcFileTabSheet);
   Form->SourceFileEdit->setText(ToQString(PathOf("missing.txt")));
-  Form->Button1->click();
+  Generate();
   ASSERT_EQ(Boxes.Messages.size(), 1u);
   EXPECT_EQ(Boxes.Messages[0].Text.rfind(u"Cannot open file \"" + PathOf("missing.txt") + u"\".", 0), 0u)
       << Utf8Encode(Boxes.Messages[0].Text);

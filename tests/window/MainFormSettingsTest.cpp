@@ -43,12 +43,12 @@ TEST_F(MainFormTest, PastedSaltGivesTheSameHashesAfterARestart) {
   Form->CheckBox1->setChecked(true);
   QGuiApplication::clipboard()->setText(QStringLiteral("salt\r\n"));
   Form->Edit1->paste();
-  Form->Button1->click();
+  Generate();
   EXPECT_EQ(Result(), u"1e21f6da01c5047e4bf45b0496bd6937\r\n");  // MD5 of "abcsalt"
 
   Restart();
   EXPECT_NE(ReadBytes(SettingsFile()).find("\r\nSalt=salt\r\n"), std::string::npos);
-  Form->Button1->click();
+  Generate();
   EXPECT_EQ(Result(), u"1e21f6da01c5047e4bf45b0496bd6937\r\n");
 }
 

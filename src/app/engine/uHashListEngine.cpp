@@ -20,14 +20,24 @@ void GenerateHashList(uint8_t HashType, TEncoding* Encoding, TLineReader* Reader
 }
 
 void GenerateHashList(const THashListOptions& Options, TEncoding* Encoding, TLineReader* Reader, TLineWriter* Writer) {
+  GenerateHashList(Options, Encoding, Reader, Writer, nullptr);
+}
+
+bool GenerateHashList(const THashListOptions& Options, TEncoding* Encoding, TLineReader* Reader, TLineWriter* Writer,
+                      THashListRunState* State) {
   const auto digest = CreateHashDigest(Options.HashType);  // freed on every way out
-  if (!digest) return;
+  if (!digest) return true;
   THashLineComposer composer(*digest, Encoding ? *Encoding : *TEncoding::UTF8(), Options);
   // Lines go through the composer a batch at a time; the buffers serve every batch.
   constexpr size_t BatchSize = THashLineComposer::BatchSize;
+  // Batches between two readings of the stream position, which may cost a system call.
+  constexpr uint32_t PositionEvery = 256;
   String lines[BatchSize];
   StringView views[BatchSize];
+  int64_t done = 0;
+  uint32_t batches = 0;
   while (!Reader->EndOfLines()) {
+    if (State != nullptr && State->StopRequested.load(std::memory_order_relaxed)) return false;
     size_t count = 0;
     std::exception_ptr readError;
     try {
@@ -43,7 +53,14 @@ void GenerateHashList(const THashListOptions& Options, TEncoding* Encoding, TLin
     composer.ComposeLines(views, count);
     for (size_t i = 0; i < count; ++i) Writer->WriteLine(composer.Output(i));
     if (readError) std::rethrow_exception(readError);
+    if (State != nullptr) {
+      done += static_cast<int64_t>(count);
+      State->LinesDone.store(done, std::memory_order_relaxed);
+      if (++batches % PositionEvery == 0) State->BytesRead.store(Reader->StreamPosition(), std::memory_order_relaxed);
+    }
   }
+  if (State != nullptr) State->BytesRead.store(Reader->StreamPosition(), std::memory_order_relaxed);
+  return true;
 }
 
 }  // namespace ostrel

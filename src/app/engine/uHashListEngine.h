@@ -1,5 +1,6 @@
 #pragma once
 // The generation engine: one line of hexadecimal digest text per source line.
+#include <atomic>
 #include <cstdint>
 
 #include "app/engine/HashLineComposer.h"
@@ -7,6 +8,18 @@
 #include "textio/uLineReaderWriter.h"
 
 namespace ostrel {
+
+// What a front end on another thread sees of a run and how it stops it. The engine looks
+// at it once per batch of lines, so watching a run costs nothing measurable.
+struct THashListRunState {
+  // Set from any thread: the run ends after the batch in hand, without an error.
+  std::atomic<bool> StopRequested{false};
+  // Lines written so far.
+  std::atomic<int64_t> LinesDone{0};
+  // Bytes the reader has taken from its stream (0 over a string list), refreshed every few
+  // thousand lines: a file run's share done is this against the stream's size.
+  std::atomic<int64_t> BytesRead{0};
+};
 
 // Reads Reader to its end and writes one line per line read; opens and closes neither.
 // A HashType outside 0..4 returns at once without reading or writing.
@@ -16,5 +29,10 @@ void GenerateHashList(uint8_t HashType, TEncoding* Encoding, TLineReader* Reader
 
 // The same with the options gathered in one record.
 void GenerateHashList(const THashListOptions& Options, TEncoding* Encoding, TLineReader* Reader, TLineWriter* Writer);
+
+// The same, reporting into State and stopping when State asks; State may be nil. True when
+// the reader was read to its end, false when the run stopped on request.
+bool GenerateHashList(const THashListOptions& Options, TEncoding* Encoding, TLineReader* Reader, TLineWriter* Writer,
+                      THashListRunState* State);
 
 }  // namespace ostrel

@@ -1,0 +1,248 @@
+// The run command: checks, then a worker thread over copies and files, with progress in the
+// status line, Stop, and the end of the run handled back on the window's thread.
+#include <QCloseEvent>
+#include <QMetaObject>
+#include <QTimer>
+#include <exception>
+#include <thread>
+
+#include "app/MD5MainFormRun.h"
+#include "rtl/DateUtils.h"
+#include "rtl/Files.h"
+#include "rtl/Random.h"
+#include "rtl/SysUtils.h"
+#include "ui/Application.h"
+#include "ui/Guard.h"
+#include "ui/QtString.h"
+
+namespace ostrel {
+
+// A run still going stops, and its worker is joined, while every control is still there.
+TMD5MainForm::~TMD5MainForm() { FRun.reset(); }
+
+// The run command; while a run goes on, the same button stops it.
+void TMD5MainForm::Button1Click(QObject*) {
+  if (IsRunning()) {
+    StopRun();
+    return;
+  }
+  Randomize();
+  String SourceFileName;
+  String ResultFileName;
+  int32_t SaltLength = 0;
+  // What the last run reported goes before this run's checks can warn.
+  FileCompletedLabel->hide();
+  ResultMemoChange(ResultMemo);
+  ShowStatus(String());
+  if (!CheckRunInput(SourceFileName, ResultFileName, SaltLength)) return;
+
+  FRun = PrepareRun(SourceFileName, ResultFileName, SaltLength);
+  if (TProgress* P = Progress()) {
+    P->SetMin(0);
+    P->SetMax(FRun->SourceSize > 0 ? FRun->SourceSize : FRun->SourceLineCount);
+    P->StartProgress();
+  } else {
+    UpdateControlsState(true);
+    ProgressStart(this);
+  }
+  // A start the tracker refused leaves nothing running.
+  if (FRun != nullptr && !FRun->Worker.joinable() && !FRun->Ending) FRun.reset();
+}
+
+std::unique_ptr<TMD5MainForm::TRun> TMD5MainForm::PrepareRun(const String& SourceFileName,
+                                                             const String& ResultFileName, int32_t SaltLength) {
+  auto Run = std::make_unique<TRun>();
+  Run->Serial = ++FRunSerial;
+  Run->ResultFileName = ResultFileName;
+  Run->Append = CheckBox3->isChecked();
+  if (SourceFileName.empty()) {
+    // The worker reads a copy: the list on screen belongs to this thread.
+    auto* Lines = new TStringList();
+    Lines->Assign(*SourceLines());
+    Run->SourceLineCount = Lines->Count();
+    Run->Reader = std::make_unique<TLineReader>(Lines, /*OwnsLines*/ true);
+  } else {
+    Run->Reader = std::make_unique<TLineReader>(SourceFileName, RunBufferSize);
+    Run->SourceSize = Run->Reader->StreamSize();
+  }
+  if (ResultFileName.empty()) {
+    Run->ResultList = std::make_unique<TStringList>();
+    Run->Writer = std::make_unique<TLineWriter>(Run->ResultList.get(), false, nullptr, false);
+  } else {
+    Run->Writer = std::make_unique<TLineWriter>(ResultFileName, Run->Append, String(), nullptr, RunBufferSize);
+    Run->Writer->SetWriteBOM(OutFileFormatComboBox->currentIndex() == 1);
+    if (OutFileEndingsComboBox->currentIndex() == 1) Run->Writer->SetLineBreak(u"\n");
+  }
+
+  const int HashIndex = ComboBox3->currentIndex();
+  THashListOptions& Options = Run->Options;
+  Options.HashType = static_cast<uint8_t>(HashIndex >= 1 && HashIndex <= 4 ? HashIndex : 0);
+  Run->HashName = FromQString(ComboBox3->itemText(Options.HashType));
+  Options.Salt = FromQString(Edit1->text());
+  Options.SaltType = ComboBox1->currentIndex();
+  Options.RandomSalt = RadioButton2->isChecked();
+  Options.SaltLength = SaltLength;
+  Options.LowerCase = CheckBox1->isChecked();
+  Options.OutSource = CheckBox2->isChecked();
+  Options.Delimiter = FromQString(Edit3->text());
+  return Run;
+}
+
+void TMD5MainForm::ProgressBeforeStart(TObject*, bool& Allow) {
+  FOnStopStatus = SStopped;
+  Allow = ApplySettings();
+  if (!Allow) return;
+  // A few redraws a second while the run goes on.
+  if (TProgress* P = Progress()) P->SetUpdatePeriod(250);
+  UpdateControlsState(true);
+}
+
+void TMD5MainForm::ProgressStart(QObject*) {
+  if (FRun == nullptr || FRun->Worker.joinable() || FRun->Ending) return;
+  TRun* Run = FRun.get();
+  const uint64_t Serial = Run->Serial;
+  Run->Worker = std::thread([this, Run, Serial] {
+    try {
+      Run->Completed = ostrel::GenerateHashList(Run->Options, TEncoding::UTF8(), Run->Reader.get(), Run->Writer.get(),
+                                        &Run->State);
+    } catch (...) {
+      Run->Error = std::current_exception();
+    }
+    // Handled on the window's thread; dropped if the window is gone by then (it joins
+    // this thread before it goes, so the window is alive while this is posted).
+    QMetaObject::invokeMethod(
+        this,
+        [Handler = Guarded([this, Serial] {
+           if (FRun != nullptr && FRun->Serial == Serial) EndRun(true);
+         })] { Handler(); },
+        Qt::QueuedConnection);
+  });
+  FRunPollTimer->start();
+}
+
+void TMD5MainForm::StopRun(bool ReportErrors) {
+  if (FRun == nullptr || FRun->Ending) return;
+  FRun->State.StopRequested = true;
+  EndRun(ReportErrors);
+}
+
+void TMD5MainForm::EndRun(bool ReportErrors) {
+  if (FRun == nullptr || FRun->Ending) return;
+  TRun& Run = *FRun;
+  Run.Ending = true;
+  FRunPollTimer->stop();
+  const bool Started = Run.Worker.joinable();
+  if (Started) Run.Worker.join();  // at most the batch of lines in hand after a Stop
+  PollRun();
+
+  std::exception_ptr Error = Run.Error;
+  const int32_t Count = Run.Writer->LineIndex();
+  const int64_t SplitLines = Run.Reader->TruncatedLineCount();
+  bool Completed = Started && Run.Completed && !Error;
+  if (Completed) {
+    // Closed here, not by the destructor, so that a failed write reaches the user; a file
+    // is complete only once its writer closed.
+    try {
+      Run.Writer->Close();
+      Run.Reader->Close();
+    } catch (...) {
+      Error = std::current_exception();
+      Completed = false;
+    }
+  }
+  // A writer freed without Close leaves its file as it was.
+  Run.Writer.reset();
+  Run.Reader.reset();
+  if (Completed && Run.ResultFileName.empty()) {
+    TStrings* Results = ResultLines();
+    Results->BeginUpdate();
+    if (!Run.Append) Results->Clear();
+    FResultHashName = Run.HashName;
+    Results->AddStrings(*Run.ResultList);
+    Results->EndUpdate();
+  }
+
+  const String Status = Completed ? u"Completed. " + IntToStr(Count) + u" HASH values generated."
+                        : Error   ? String(u"Failed.")
+                                  : String(SStopped);
+  FOnStopStatus = Status;
+  if (TProgress* P = Progress()) {
+    P->SetStatus(Status);
+    P->EndProgress();
+  } else {
+    ShowStatus(Status);
+    UpdateControlsState(false);
+  }
+  const String ResultFileName = Run.ResultFileName;
+  FRun.reset();
+  if (Completed) ReportRun(ResultFileName, Count, SplitLines);
+  if (Error && ReportErrors) std::rethrow_exception(Error);
+}
+
+void TMD5MainForm::PollRun() {
+  TProgress* P = Progress();
+  if (FRun == nullptr || P == nullptr) return;
+  const int64_t Lines = FRun->State.LinesDone.load(std::memory_order_relaxed);
+  P->SetProcessed(Lines);
+  P->SetPosition(FRun->SourceSize > 0 ? FRun->State.BytesRead.load(std::memory_order_relaxed) : Lines);
+}
+
+// The run stops before the window and its settings go; nobody is left to read its errors.
+void TMD5MainForm::closeEvent(QCloseEvent* Event) {
+  StopRun(false);
+  TVAppForm::closeEvent(Event);
+}
+
+void TMD5MainForm::DoDestroy() {
+  StopRun(false);
+  TVAppForm::DoDestroy();
+}
+
+bool TMD5MainForm::CheckRunInput(String& SourceFileName, String& ResultFileName, int32_t& SaltLength) {
+  // The file name of a "File" page, which must not be empty when that page is chosen.
+  const auto FileOfPage = [this](TPageControl* Pages, TTabSheet* FilePage, TEdit* Edit, const char16_t* Warning,
+                                 String& FileName) {
+    FileName.clear();
+    if (Pages->currentWidget() != FilePage) return true;
+    FileName = FromQString(Edit->text());
+    if (!FileName.empty()) return true;
+    ShowWarningBox(Warning, u"Warning");
+    return false;
+  };
+  if (!FileOfPage(SourcePageControl, SrcFileTabSheet, SourceFileEdit, u"Please, enter String list file", SourceFileName))
+    return false;
+  if (!FileOfPage(ResultPageControl, OutFileTabSheet, ResultFileEdit, u"Please, enter HASH list file", ResultFileName))
+    return false;
+  if (!CheckSaltLength(SaltLength)) return false;
+  if (SourceFileName.empty() && !CheckListNotEmpty(SourceLines(), u"String list", false)) return false;
+  if (!ResultFileName.empty() && !CheckBox3->isChecked() && FileExists(ResultFileName) &&
+      FApprovedResultFiles.count(ResultFileName) == 0) {
+    if (!Confirm(Format(u"File \"%s\" already exists.\r\nDo you want to replace it?", ResultFileName)))
+      return false;
+    FApprovedResultFiles.insert(ResultFileName);
+  }
+  return true;
+}
+
+void TMD5MainForm::ReportRun(const String& ResultFileName, int32_t Count, int64_t SplitLines) {
+  // The reader cuts lines at 65,535 characters; each part became a line of its own.
+  String SplitNote;
+  if (SplitLines == 1) SplitNote = u"1 line over 65,535 characters was split.";
+  else if (SplitLines > 1) SplitNote = IntToStr(SplitLines) + u" lines over 65,535 characters were split.";
+
+  if (!ResultFileName.empty()) {
+    String Text = u"Completed. " + IntToStr(Count) + u" HASH values generated.";
+    if (!SplitNote.empty()) Text += u"\n" + SplitNote;
+    FileCompletedLabel->setText(ToQString(Text));
+    // Wrapped within the page, so that a long note is not cut at its edge.
+    const int Width = OutFileTabSheet->width() - FileCompletedLabel->x() - 8;
+    FileCompletedLabel->resize(Width, FileCompletedLabel->heightForWidth(Width));
+    FileCompletedLabel->show();
+  } else if (!SplitNote.empty()) {
+    ResultMemoChange(ResultMemo);
+    ResultListLabel->setText(ResultListLabel->text() + QStringLiteral(" ") + ToQString(SplitNote));
+    ResultListLabel->adjustSize();
+  }
+}
+
+}  // namespace ostrel

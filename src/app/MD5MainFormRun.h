@@ -1,0 +1,42 @@
+#pragma once
+// What a run of the main window holds while its worker thread goes on.
+#include <exception>
+#include <memory>
+#include <thread>
+
+#include "app/MD5MainFormUnit.h"
+#include "app/engine/uHashListEngine.h"
+
+namespace ostrel {
+
+struct TMD5MainForm::TRun {
+  uint64_t Serial = 0;
+  String ResultFileName;  // empty: the result list
+  bool Append = false;
+  THashListOptions Options;
+  String HashName;  // as the HASH Type box names it
+  // The share done is measured in bytes of a source file, in lines of the source list.
+  int64_t SourceSize = 0;
+  int64_t SourceLineCount = 0;
+  std::unique_ptr<TLineReader> Reader;
+  std::unique_ptr<TLineWriter> Writer;
+  // A list destination's new lines; they replace the result list's only when the run completed.
+  std::unique_ptr<TStringList> ResultList;
+  THashListRunState State;
+  std::thread Worker;
+  // Written by the worker, read after it was joined.
+  bool Completed = false;
+  std::exception_ptr Error;
+  // The end is being handled; a second Stop has nothing to do.
+  bool Ending = false;
+
+  ~TRun() {
+    // Freed before its end was handled (the window going): the destination stays as it was.
+    if (Worker.joinable()) {
+      State.StopRequested = true;
+      Worker.join();
+    }
+  }
+};
+
+}  // namespace ostrel

@@ -1,0 +1,91 @@
+// The status line along the bottom of the window and the window's state while a run goes
+// on. The status controls carry the names the progress tracker binds when the window is created.
+#include <QHBoxLayout>
+#include <QTimer>
+
+#include "app/MD5MainFormUnit.h"
+#include "rtl/DateUtils.h"
+#include "rtl/SysUtils.h"
+#include "ui/Guard.h"
+#include "ui/QtString.h"
+
+namespace ostrel {
+
+namespace {
+
+// How often the worker's counters are copied into the tracker, in milliseconds.
+constexpr int RunPollInterval = 100;
+
+const char16_t* const SGenerateRunningCaption = u"&Stop";
+
+}  // namespace
+
+void TMD5MainForm::CreateStatusControls() {
+  auto* Layout = qobject_cast<QBoxLayout*>(StatusPanel->layout());
+  if (Layout == nullptr) Layout = new QHBoxLayout(StatusPanel);
+  const auto AddLabel = [this, Layout](const char* Name, const char16_t* Text) {
+    auto* Label = new TLabel(ToQString(Text), StatusPanel);
+    Label->setObjectName(QLatin1String(Name));
+    Layout->addWidget(Label);
+    return Label;
+  };
+  Layout->setStretchFactor(AddLabel("StatusLabel", u""), 1);
+  // Counters and time, shown from the first run on; they keep the last run's values.
+  for (QWidget* W : {AddLabel("ProcessedTitleLabel", u"Lines:"), AddLabel("ProcessedLabel", u"0"),
+                     RateLabel = AddLabel("RateLabel", u""), AddLabel("ElapsedTitleLabel", u"Elapsed:"),
+                     AddLabel("ElapsedLabel", u"0:00:00")})
+    W->hide();
+  // Bar and percentage only while a run goes on.
+  auto* Bar = new TProgressBar(StatusPanel);
+  Bar->setObjectName(QStringLiteral("TotalProgressBar"));
+  Bar->setTextVisible(false);
+  Layout->addWidget(Bar);
+  Bar->hide();
+  AddLabel("ProgressLabel", u"0 %")->hide();
+
+  FRunPollTimer = new QTimer(this);
+  FRunPollTimer->setInterval(RunPollInterval);
+  QObject::connect(FRunPollTimer, &QTimer::timeout, this, Guarded([this](auto&&...) { PollRun(); }));
+}
+
+void TMD5MainForm::ShowStatus(const String& Text) {
+  if (TProgress* P = Progress()) P->SetStatus(Text);
+  if (auto* Label = StatusPanel->findChild<TLabel*>(QStringLiteral("StatusLabel"))) Label->setText(ToQString(Text));
+}
+
+void TMD5MainForm::UpdateControlsState(bool Running) {
+  // Disabling the focused control loses the focus: Stop takes it while the run goes on, and
+  // it goes back once the run ended.
+  if (Running) FFocusBeforeRun = focusWidget();
+  for (QWidget* W : std::initializer_list<QWidget*>{SourcePageControl, ResultPageControl, ComboBox3, ComboBox1,
+                                                    RadioButton1, RadioButton2, Edit2, CheckBox1, CheckBox2, Edit3,
+                                                    CheckBox3})
+    W->setEnabled(!Running);
+  if (Running) {
+    Edit1->setEnabled(false);
+    Button7->setEnabled(false);
+    FGenerateCaption = Button1->text();
+    Button1->setText(ToQString(SGenerateRunningCaption));
+    if (focusWidget() == nullptr || !focusWidget()->isEnabled()) Button1->setFocus();
+  } else {
+    UpdateSaltControls();
+    if (!FGenerateCaption.isEmpty()) Button1->setText(FGenerateCaption);
+    if (FFocusBeforeRun != nullptr && FFocusBeforeRun->isEnabled()) FFocusBeforeRun->setFocus();
+  }
+  for (const char* Name : {"TotalProgressBar", "ProgressLabel"})
+    if (auto* W = StatusPanel->findChild<QWidget*>(QLatin1String(Name))) W->setVisible(Running);
+  if (Running)
+    for (const char* Name : {"ProcessedTitleLabel", "ProcessedLabel", "RateLabel", "ElapsedTitleLabel", "ElapsedLabel"})
+      if (auto* W = StatusPanel->findChild<QWidget*>(QLatin1String(Name))) W->show();
+}
+
+void TMD5MainForm::ProgressDisplay(TObject* Sender) {
+  TVAppForm::ProgressDisplay(Sender);
+  TProgress* P = Progress();
+  if (P == nullptr || P->StartTime() == 0) return;
+  const TDateTime Until = P->EndTime() != 0 ? P->EndTime() : P->Clock();
+  const int64_t MSecs = DateTimeToMilliseconds(Until) - DateTimeToMilliseconds(P->StartTime());
+  RateLabel->setText(MSecs > 0 ? ToQString(IntToStr(P->Processed() * 1000 / MSecs) + u" lines/s") : QString());
+}
+
+}  // namespace ostrel

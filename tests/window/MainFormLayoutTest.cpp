@@ -1,0 +1,206 @@
+// The main window measured from its font: at each scale and with a large font every caption
+// and every combo entry is shown whole, no control lies outside the window or on another,
+// and the spare room of a larger window goes to the lists.
+#include "window/MainFormFixture.h"
+
+#include "app/engine/HashLineComposer.h"
+
+#include <cstdlib>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLayout>
+#include <QProcess>
+
+namespace ostrel::test {
+namespace {
+
+std::string NameOf(const QWidget* W) { return W->objectName().toStdString(); }
+
+std::string SizeText(const QSize& S) { return std::to_string(S.width()) + "x" + std::to_string(S.height()); }
+
+// The x of the text cursor at Position, as the box shows it (painting scrolls the text so
+// that the cursor is in view).
+int CursorX(QLineEdit* Edit, int Position) {
+  Edit->setCursorPosition(Position);
+  Edit->grab();
+  return Edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+}
+
+// What is cut of a control's text, or empty when it is shown whole.
+std::string CutText(QWidget* W) {
+  const QSize Size = W->size();
+  if (auto* Label = qobject_cast<QLabel*>(W); Label != nullptr && Label->wordWrap()) {
+    if (Size.height() < Label->heightForWidth(Size.width()))
+      return "wrapped text needs height " + std::to_string(Label->heightForWidth(Size.width()));
+  } else if (auto* Combo = qobject_cast<QComboBox*>(W)) {
+    // So measured, the box's size hint holds its widest entry.
+    if (Combo->sizeAdjustPolicy() != QComboBox::AdjustToContents) return "measured from its first entries only";
+    if (Size.width() < W->sizeHint().width() || Size.height() < W->sizeHint().height())
+      return "widest entry needs " + SizeText(W->sizeHint());
+  } else if (auto* Edit = qobject_cast<QLineEdit*>(W)) {
+    if (Size.height() < Edit->sizeHint().height()) return "needs height " + std::to_string(Edit->sizeHint().height());
+    const int Advance = Edit->fontMetrics().horizontalAdvance(Edit->text());
+    const int Shown = CursorX(Edit, static_cast<int>(Edit->text().size())) - CursorX(Edit, 0);
+    if (Shown + 1 < Advance) return "shows " + std::to_string(Shown) + " of " + std::to_string(Advance) + " pixels of text";
+  } else if (qobject_cast<QLabel*>(W) != nullptr || qobject_cast<QAbstractButton*>(W) != nullptr) {
+    if (Size.width() < W->sizeHint().width() || Size.height() < W->sizeHint().height())
+      return "needs " + SizeText(W->sizeHint());
+  } else if (Size.width() < W->minimumSizeHint().width() || Size.height() < W->minimumSizeHint().height()) {
+    return "needs at least " + SizeText(W->minimumSizeHint());
+  }
+  return std::string();
+}
+
+class MainFormLayoutTest : public MainFormTest {
+ protected:
+  void SetUp() override {
+    MainFormTest::SetUp();
+    Prepare();
+  }
+
+  // The window shown with the longest texts its labels and boxes take at a run.
+  void Prepare() {
+    Form->show();
+    Form->ResultListLabel->setText(QStringLiteral("List of SHA-512 (1000000):"));
+    Form->FileCompletedLabel->setText(
+        QStringLiteral("Completed. 1000000 HASH values generated.\n2 lines over 65,535 characters were split."));
+    Form->FileCompletedLabel->show();
+    Form->Edit2->setText(QString::number(MaxSaltLength));
+    Form->Edit3->setText(QStringLiteral(" | "));
+    Settle();
+  }
+
+  void Settle() const {
+    QApplication::processEvents();
+    Form->layout()->activate();
+  }
+
+  // The window's own controls (not the parts Qt builds inside them) that are shown.
+  std::vector<QWidget*> ShownControls() const {
+    std::vector<QWidget*> Controls;
+    for (QWidget* W : Form->findChildren<QWidget*>())
+      if (!W->objectName().isEmpty() && !W->objectName().startsWith(QStringLiteral("qt_")) && W->isVisibleTo(Form))
+        Controls.push_back(W);
+    return Controls;
+  }
+
+  // Every fault of the controls shown on every pair of pages: a text cut, a control outside
+  // its parent or the window, two controls on one another.
+  std::vector<std::string> Faults() {
+    std::vector<std::string> Found;
+    for (QWidget* Source : {Form->SrcListTabSheet, Form->SrcFileTabSheet})
+      for (QWidget* Result : {Form->OutListTabSheet, Form->OutFileTabSheet}) {
+        Form->SourcePageControl->setCurrentWidget(Source);
+        Form->ResultPageControl->setCurrentWidget(Result);
+        Settle();
+        const std::vector<QWidget*> Controls = ShownControls();
+        for (QWidget* W : Controls) {
+          if (const std::string Cut = CutText(W); !Cut.empty())
+            Found.push_back(NameOf(W) + " is " + SizeText(W->size()) + ", " + Cut);
+          const QRect InWindow(W->mapTo(Form, QPoint(0, 0)), W->size());
+          if (!W->parentWidget()->rect().contains(W->geometry()) || !Form->rect().contains(InWindow))
+            Found.push_back(NameOf(W) + " lies outside its page or the window");
+          for (QWidget* Other : Controls)
+            if (W < Other && Other->parentWidget() == W->parentWidget() && W->geometry().intersects(Other->geometry()))
+              Found.push_back(NameOf(W) + " and " + NameOf(Other) + " overlap");
+        }
+      }
+    std::sort(Found.begin(), Found.end());
+    Found.erase(std::unique(Found.begin(), Found.end()), Found.end());
+    return Found;
+  }
+
+  // The middle column's extent: the options from the digest's box to "Close".
+  QRect OptionsColumn() const {
+    QRect Column;
+    for (QWidget* W : std::initializer_list<QWidget*>{Form->Label8, Form->ComboBox3, Form->ComboBox1,
+                                                     Form->RadioButton1, Form->Edit1, Form->Button7, Form->Edit2,
+                                                     Form->CheckBox1, Form->Edit3, Form->Button1, Form->Button4})
+      Column |= W->geometry();
+    return Column;
+  }
+};
+
+TEST_F(MainFormLayoutTest, EveryTextShownWholeAtTheSmallestSize) {
+  Form->resize(1, 1);
+  Settle();
+  EXPECT_EQ(Form->size(), Form->layout()->minimumSize());
+  EXPECT_EQ(Faults(), std::vector<std::string>{});
+  // The status line is the bottom row, below both columns.
+  const QRect Status = Form->StatusPanel->geometry();
+  EXPECT_GE(Status.top(), Form->SourcePageControl->geometry().bottom());
+  EXPECT_GE(Status.top(), Form->ResultPageControl->geometry().bottom());
+  EXPECT_GE(Status.top(), OptionsColumn().bottom());
+  EXPECT_EQ(Status.width(), Form->SourcePageControl->geometry().united(Form->ResultPageControl->geometry()).width());
+}
+
+TEST_F(MainFormLayoutTest, EveryTextShownWholeWithALargeFont) {
+  struct TFontGuard {
+    QFont Normal = QApplication::font();
+    ~TFontGuard() { QApplication::setFont(Normal); }
+  } Font;
+  QFont Large = Font.Normal;
+  Large.setPointSizeF(Font.Normal.pointSizeF() * 2);
+  QApplication::setFont(Large);
+  Restart();
+  Prepare();
+  Form->resize(1, 1);
+  Settle();
+  EXPECT_EQ(Faults(), std::vector<std::string>{});
+}
+
+TEST_F(MainFormLayoutTest, ALargerWindowGrowsBothListsAndKeepsTheOptionsWidth) {
+  Form->resize(1, 1);
+  Settle();
+  const QSize Source = Form->SourceMemo->size();
+  const QSize Result = Form->ResultMemo->size();
+  const int OptionsWidth = OptionsColumn().width();
+  Form->resize(Form->width() + 300, Form->height() + 200);
+  Settle();
+  EXPECT_GT(Form->SourceMemo->width(), Source.width());
+  EXPECT_GT(Form->SourceMemo->height(), Source.height());
+  EXPECT_GT(Form->ResultMemo->width(), Result.width());
+  EXPECT_GT(Form->ResultMemo->height(), Result.height());
+  EXPECT_EQ(OptionsColumn().width(), OptionsWidth);
+  EXPECT_EQ(Form->StatusPanel->geometry().bottom(), Form->rect().bottom() - Form->layout()->contentsMargins().bottom());
+  EXPECT_EQ(Faults(), std::vector<std::string>{});
+}
+
+// The scale the environment asks for is the one the window is drawn at; the tests above
+// run again in processes of their own at each scale (below).
+TEST_F(MainFormLayoutTest, DrawnAtTheScaleAsked) {
+  double Expected = 1;
+  if (const char* Dpi = std::getenv("QT_FONT_DPI")) Expected *= std::atof(Dpi) / 96;
+  if (const char* Factor = std::getenv("QT_SCALE_FACTOR")) Expected *= std::atof(Factor);
+  EXPECT_DOUBLE_EQ(Form->devicePixelRatioF(), Expected);
+}
+
+// Qt fixes the scale when the application starts, so each scale gets a process of its own.
+TEST(MainFormLayoutScaleTest, LayoutTestsPassAtEachScale) {
+  struct TScale {
+    const char* Variable;
+    const char* Value;
+  };
+  for (const TScale& Scale : {TScale{"QT_FONT_DPI", "144"}, TScale{"QT_SCALE_FACTOR", "1.5"},
+                              TScale{"QT_SCALE_FACTOR", "2"}}) {
+    SCOPED_TRACE(std::string(Scale.Variable) + "=" + Scale.Value);
+    QProcess Tests;
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.remove(QStringLiteral("QT_FONT_DPI"));
+    Environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    Environment.insert(QString::fromLatin1(Scale.Variable), QString::fromLatin1(Scale.Value));
+    Tests.setProcessEnvironment(Environment);
+    Tests.setProcessChannelMode(QProcess::MergedChannels);
+    Tests.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=MainFormLayoutTest.*")});
+    ASSERT_TRUE(Tests.waitForFinished(120000));
+    const std::string Output = Tests.readAll().toStdString();
+    EXPECT_EQ(Tests.exitCode(), 0) << Output;
+    EXPECT_NE(Output.find("[  PASSED  ]"), std::string::npos) << Output;
+    EXPECT_EQ(Output.find("[  PASSED  ] 0 tests"), std::string::npos) << Output;
+  }
+}
+
+}  // namespace
+}  // namespace ostrel::test

@@ -1,0 +1,134 @@
+// The run on its worker thread: progress in the status line, Stop, and closing during a run.
+#include "window/MainFormFixture.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace ostrel::test {
+namespace {
+
+class MainFormWorkerTest : public MainFormTest {
+ protected:
+  // A source file long enough that a run is still going when the test acts on it.
+  void WriteLongSource() {
+    std::string Text;
+    Text.reserve(LongSourceLines * 12);
+    for (int i = 0; i < LongSourceLines; ++i) Text += "l" + std::to_string(i) + "\n";
+    WriteBytes(Dir / "in.txt", Text);
+    Form->SourcePageControl->setCurrentWidget(Form->SrcFileTabSheet);
+    Form->SourceFileEdit->setText(ToQString(PathOf("in.txt")));
+  }
+
+  // Starts the run and lets the event loop go until the worker has written lines.
+  void StartAndWaitForLines() {
+    Form->Button1->click();
+    ASSERT_TRUE(Form->IsRunning());
+    QDeadlineTimer Deadline(30000);
+    while (Form->Progress()->Processed() == 0 && Form->IsRunning() && !Deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(Form->IsRunning()) << "the run ended before it could be stopped";
+    ASSERT_GT(Form->Progress()->Processed(), 0);
+  }
+
+  QWidget* Status(const char* Name) const { return Form->StatusPanel->findChild<QWidget*>(QLatin1String(Name)); }
+
+  static constexpr int LongSourceLines = 3000000;
+};
+
+TEST_F(MainFormWorkerTest, StatusControlsAreBoundAndAFileRunReportsProgressAndCompletion) {
+  TProgress* P = Form->Progress();
+  EXPECT_EQ(P->StatusLabel(), Status("StatusLabel"));
+  EXPECT_EQ(P->ProgressBar(), Status("TotalProgressBar"));
+  EXPECT_EQ(P->ProgressLabel(), Status("ProgressLabel"));
+  EXPECT_EQ(P->ProcessedLabel(), Status("ProcessedLabel"));
+  EXPECT_EQ(P->ElapsedLabel(), Status("ElapsedLabel"));
+
+  WriteBytes(Dir / "in.txt", "abc\n\nx\n");
+  Form->SourcePageControl->setCurrentWidget(Form->SrcFileTabSheet);
+  Form->SourceFileEdit->setText(ToQString(PathOf("in.txt")));
+  ChooseFileDestination("out.txt");
+  Generate();
+  EXPECT_TRUE(Boxes.Messages.empty());
+  EXPECT_EQ(std::filesystem::file_size(Dir / "out.txt"), 3u * 34u);
+  EXPECT_EQ(Text(Status("StatusLabel")), u"Completed. 3 HASH values generated.");
+  EXPECT_EQ(Text(Status("ProcessedLabel")), u"3");
+  EXPECT_EQ(Text(Status("ProgressLabel")), u"100 %");  // the whole file was read
+  EXPECT_EQ(Text(Form->FileCompletedLabel), u"Completed. 3 HASH values generated.");
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"in.txt", "out.txt"}));
+
+  // A new run clears the last run's status, also when it ends at a warning.
+  Form->ResultFileEdit->clear();
+  Form->Button1->click();
+  EXPECT_EQ(Text(Status("StatusLabel")), u"");
+}
+
+TEST_F(MainFormWorkerTest, StopLeavesAFileDestinationAsItWasAndRestoresTheControls) {
+  WriteLongSource();
+  WriteBytes(Dir / "out.txt", "old bytes\n");
+  ChooseFileDestination("out.txt");
+  Boxes.FileAnswers.push_back(PathOf("out.txt"));
+  Form->ResultBrowseButton->click();  // chosen: no question
+  StartAndWaitForLines();
+
+  // While it runs: Generate is Stop, what would change the run is disabled.
+  EXPECT_EQ(Form->Button1->text(), QStringLiteral("&Stop"));
+  EXPECT_TRUE(Form->Button1->isEnabled());
+  EXPECT_TRUE(Form->Button4->isEnabled());
+  for (QWidget* W : std::initializer_list<QWidget*>{Form->SourcePageControl, Form->ResultPageControl, Form->ComboBox3,
+                                                    Form->ComboBox1, Form->Edit1, Form->Edit2, Form->CheckBox1,
+                                                    Form->CheckBox2, Form->CheckBox3, Form->RadioButton2})
+    EXPECT_FALSE(W->isEnabled()) << W->objectName().toStdString();
+
+  Form->Button1->click();  // Stop: ended before the click returns
+  EXPECT_FALSE(Form->IsRunning());
+  EXPECT_EQ(ReadBytes(Dir / "out.txt"), "old bytes\n");
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"in.txt", "out.txt"}));
+  EXPECT_EQ(Text(Status("StatusLabel")), u"Stopped.");
+  EXPECT_TRUE(Form->FileCompletedLabel->isHidden());
+  EXPECT_TRUE(Boxes.Messages.empty());
+
+  EXPECT_EQ(Form->Button1->text(), QStringLiteral("&Generate >>"));
+  for (QWidget* W : std::initializer_list<QWidget*>{Form->SourcePageControl, Form->ResultPageControl, Form->ComboBox3,
+                                                    Form->Edit1, Form->Button7, Form->CheckBox3})
+    EXPECT_TRUE(W->isEnabled()) << W->objectName().toStdString();
+}
+
+TEST_F(MainFormWorkerTest, StopLeavesTheResultListAsItWas) {
+  Form->show();
+  QApplication::setActiveWindow(Form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
+  WriteLongSource();
+  Form->ResultLines()->SetText(u"keep\r\n");
+  StartAndWaitForLines();
+  // Stop's accelerator is its own while the run disables the control that shares it.
+  // A pressed accelerator clicks through the event loop, as the button's press is drawn.
+  QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_S, Qt::AltModifier);
+  EXPECT_TRUE(WaitForRun());
+  EXPECT_EQ(Result(), u"keep\r\n");
+  EXPECT_EQ(Text(Form->ResultListLabel), u"List of HASH (1):");
+  EXPECT_EQ(Text(Status("StatusLabel")), u"Stopped.");
+}
+
+TEST_F(MainFormWorkerTest, ClosingTheWindowStopsTheRunFirst) {
+  WriteLongSource();
+  WriteBytes(Dir / "out.txt", "old bytes\n");
+  ChooseFileDestination("out.txt");
+  Boxes.FileAnswers.push_back(PathOf("out.txt"));
+  Form->ResultBrowseButton->click();
+  StartAndWaitForLines();
+  Form->close();
+  EXPECT_FALSE(Form->IsRunning());
+  EXPECT_EQ(ReadBytes(Dir / "out.txt"), "old bytes\n");
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"in.txt", "out.txt"}));
+
+  // Destroyed in the middle of a run, the window stops it and still saves its settings.
+  StartAndWaitForLines();
+  Application->DestroyForms();
+  Form = nullptr;
+  EXPECT_EQ(ReadBytes(Dir / "out.txt"), "old bytes\n");
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"in.txt", "out.txt"}));
+  EXPECT_NE(ReadBytes(SettingsFile()).find("in.txt"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ostrel::test
