@@ -170,7 +170,10 @@ void TMD5MainForm::EndRun(bool ReportErrors) {
     P->SetStatus(Status);
     P->EndProgress();
   } else {
+    // A window made without its tracker (the offscreen picture) still shows the count.
     ShowStatus(Status);
+    if (auto* Lines = StatusPanel->findChild<TLabel*>(QStringLiteral("ProcessedLabel")))
+      Lines->setText(ToQString(IntToStr(Count)));
     UpdateControlsState(false);
   }
   const String ResultFileName = Run.ResultFileName;
