@@ -237,14 +237,10 @@ void TMD5MainForm::ReportRun(const String& ResultFileName, int32_t Count, int64_
     String Text = u"Completed. " + IntToStr(Count) + u" HASH values generated.";
     if (!SplitNote.empty()) Text += u"\n" + SplitNote;
     FileCompletedLabel->setText(ToQString(Text));
-    // Wrapped within the page, so that a long note is not cut at its edge.
-    const int Width = OutFileTabSheet->width() - FileCompletedLabel->x() - 8;
-    FileCompletedLabel->resize(Width, FileCompletedLabel->heightForWidth(Width));
     FileCompletedLabel->show();
   } else if (!SplitNote.empty()) {
     ResultMemoChange(ResultMemo);
     ResultListLabel->setText(ResultListLabel->text() + QStringLiteral(" ") + ToQString(SplitNote));
-    ResultListLabel->adjustSize();
   }
 }
 

@@ -126,13 +126,11 @@ void TMD5MainForm::ResultExploreButtonClick(QObject*) { ShowFileInExplorer(FromQ
 
 void TMD5MainForm::SourceMemoChange(QObject*) {
   SourceListLabel->setText(ToQString(u"List of strings (" + IntToStr(SourceLines()->Count()) + u"):"));
-  SourceListLabel->adjustSize();
 }
 
 void TMD5MainForm::ResultMemoChange(QObject*) {
   ResultListLabel->setText(
       ToQString(u"List of " + FResultHashName + u" (" + IntToStr(ResultLines()->Count()) + u"):"));
-  ResultListLabel->adjustSize();
 }
 
 void TMD5MainForm::Label15Click(QObject*) { DialogService().OpenUrl(SProductPageUrl); }

@@ -18,6 +18,7 @@
 #include "rtl/Random.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
+#include "textio/StreamReaderExUnit.h"
 #include "textio/uLineReaderWriter.h"
 
 #ifdef _WIN32
@@ -33,9 +34,6 @@ namespace {
 // Bytes per read and per write. The window reads and writes 1 KiB at a time; the bytes of
 // the output do not depend on it.
 constexpr int32_t kBlockSize = 64 * 1024;
-
-// The length at which the line reader cuts a line (its decoder's default, which it keeps).
-constexpr int32_t kReaderLineCut = 65535;
 
 #ifdef _WIN32
 constexpr int32_t kStdOutDescriptor = 1;
@@ -59,7 +57,7 @@ void PrintError(const char* Text) { std::fprintf(stderr, "ostrel-cli: %s\n", Tex
 void WarnOfSplitLines(int64_t Count) {
   if (Count == 0) return;
   std::fprintf(stderr, "ostrel-cli: warning: %lld %s longer than %d characters %s split\n",
-               static_cast<long long>(Count), Count == 1 ? "line" : "lines", kReaderLineCut,
+               static_cast<long long>(Count), Count == 1 ? "line" : "lines", TStreamReaderEx::DefaultTruncLineLength,
                Count == 1 ? "was" : "were");
 }
 

@@ -126,7 +126,7 @@ TStreamReaderEx::TStreamReaderEx(TStream* Stream, TEncoding* Encoding, bool Dete
   FOwnsStream = false;
   FDetectBOM = DetectBOM;
   FSkipPreamble = !DetectBOM;
-  FTruncLineLength = 65535;
+  FTruncLineLength = DefaultTruncLineLength;
   FSkipLineNullChars = true;
 }
 

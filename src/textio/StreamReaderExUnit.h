@@ -34,6 +34,9 @@ class TStringBuilderEx : public TStringBuilder {
 
 class TStreamReaderEx : public TTextReader {
  public:
+  // Where lines are cut unless SetTruncLineLength says otherwise.
+  static constexpr int32_t DefaultTruncLineLength = 65535;
+
   // The standard (strict) UTF-8, byte-order-mark detection on, 1024-byte reads.
   explicit TStreamReaderEx(TStream* Stream);
   TStreamReaderEx(TStream* Stream, bool DetectBOM);
@@ -97,7 +100,7 @@ class TStreamReaderEx : public TTextReader {
   bool FOwnsStream = false;
   bool FSkipPreamble = false;
   TStream* FStream = nullptr;
-  int32_t FTruncLineLength = 65535;
+  int32_t FTruncLineLength = DefaultTruncLineLength;
   int64_t FTruncatedLineCount = 0;
   // The line read last ended at the cut: the next piece belongs to the same line.
   bool FInCutLine = false;
