@@ -1,5 +1,6 @@
 // The main window's controls: captions, items and the layouts that place them, measured from
 // the font; their keyboard order and accelerators.
+#include <algorithm>
 #include <iterator>
 
 #include <QFormLayout>
@@ -281,11 +282,17 @@ void TMD5MainForm::CreateControls() {
   ResultSaveDialog->SetDefaultExt(u".txt");
   ResultSaveDialog->SetOptions(ofOverwritePrompt | ofHideReadOnly | ofEnableSizing);
 
-  // Centred on the screen.
-  resize(DesignSize.expandedTo(sizeHint()));
+  // Centred on the screen, and no larger than it where the layout allows: at a large scale the
+  // design size can exceed a small screen.
+  QSize Size = DesignSize.expandedTo(sizeHint());
   if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
     const QRect Area = Screen->availableGeometry();
-    move(Area.center() - QPoint(width() / 2, height() / 2));
+    Size = Size.boundedTo(Area.size()).expandedTo(minimumSizeHint());
+    resize(Size);
+    const QPoint Centred = Area.center() - QPoint(width() / 2, height() / 2);
+    move(std::max(Centred.x(), Area.left()), std::max(Centred.y(), Area.top()));
+  } else {
+    resize(Size);
   }
 }
 

@@ -41,6 +41,8 @@ void TMD5MainForm::CreateStatusControls() {
   Bar->setTextVisible(false);
   Layout->addWidget(Bar);
   Bar->hide();
+  // The line is as tall as the bar from the start, so the window does not shift when it shows.
+  StatusPanel->setMinimumHeight(Bar->sizeHint().height());
   AddLabel("ProgressLabel", u"0 %")->hide();
 
   FRunPollTimer = new QTimer(this);
