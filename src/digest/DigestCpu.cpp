@@ -88,22 +88,29 @@ void SHA512BlocksFirst(uint64_t* State, const uint8_t* Blocks, size_t Count) {
   SHA512Blocks.load(std::memory_order_relaxed)(State, Blocks, Count);
 }
 
-void MD5Lanes8First(const uint8_t* Blocks, uint32_t* States) {
-  SelectDefaultCompression();
-  MD5Lanes8.load(std::memory_order_relaxed)(Blocks, States);
-}
-
 template <typename TFunction, std::atomic<TFunction>& Pointer, TFunction Function>
 void Select() {
   Pointer.store(Function, std::memory_order_relaxed);
 }
+
+template <typename TWord, std::atomic<const TLanesKernel<TWord>*>& Pointer, const TLanesKernel<TWord>& Kernel>
+void SelectLanes() {
+  Pointer.store(&Kernel, std::memory_order_relaxed);
+}
+
+// The "kernel" that leaves every message to the digest's one-at-a-time loop.
+constexpr TLanesKernel<uint32_t> kOneByOne32{"one-by-one", 1, nullptr};
+constexpr TLanesKernel<uint64_t> kOneByOne64{"one-by-one", 1, nullptr};
 
 }  // namespace
 
 std::atomic<TBlockFunction32> SHA1Blocks{&SHA1BlocksFirst};
 std::atomic<TBlockFunction32> SHA256Blocks{&SHA256BlocksFirst};
 std::atomic<TBlockFunction64> SHA512Blocks{&SHA512BlocksFirst};
-std::atomic<TLanesFunction> MD5Lanes8{&MD5Lanes8First};
+std::atomic<const TLanesKernel<uint32_t>*> MD5Lanes{nullptr};
+std::atomic<const TLanesKernel<uint32_t>*> SHA1Lanes{nullptr};
+std::atomic<const TLanesKernel<uint32_t>*> SHA256Lanes{nullptr};
+std::atomic<const TLanesKernel<uint64_t>*> SHA512Lanes{nullptr};
 
 std::vector<TCompressionVariant> CompressionVariants(std::string_view Algorithm) {
   std::vector<TCompressionVariant> variants;
@@ -123,17 +130,25 @@ std::vector<TCompressionVariant> CompressionVariants(std::string_view Algorithm)
     if (Cpu().Avx) variants.push_back({"avx", &Select<TBlockFunction64, SHA512Blocks, &SHA512BlocksAvx>});
     if (Cpu().Avx512) variants.push_back({"avx512", &Select<TBlockFunction64, SHA512Blocks, &SHA512BlocksAvx512>});
 #endif
-  } else if (Algorithm == "MD5x8") {
-    variants.push_back({"portable", &Select<TLanesFunction, MD5Lanes8, &MD5Lanes8Portable>});
+  } else if (Algorithm == "MD5 lanes") {
+    variants.push_back({"one-by-one", &SelectLanes<uint32_t, MD5Lanes, kOneByOne32>});
+    variants.push_back({"portable", &SelectLanes<uint32_t, MD5Lanes, MD5LanesPortable>});
 #ifdef OSTREL_DIGEST_X86
-    if (Cpu().Avx2) variants.push_back({"avx2", &Select<TLanesFunction, MD5Lanes8, &MD5Lanes8Avx2>});
+    if (Cpu().Avx2) variants.push_back({"avx2", &SelectLanes<uint32_t, MD5Lanes, MD5LanesAvx2>});
 #endif
+  } else if (Algorithm == "SHA1 lanes") {
+    variants.push_back({"one-by-one", &SelectLanes<uint32_t, SHA1Lanes, kOneByOne32>});
+  } else if (Algorithm == "SHA256 lanes") {
+    variants.push_back({"one-by-one", &SelectLanes<uint32_t, SHA256Lanes, kOneByOne32>});
+  } else if (Algorithm == "SHA512 lanes") {
+    variants.push_back({"one-by-one", &SelectLanes<uint64_t, SHA512Lanes, kOneByOne64>});
   }
   return variants;
 }
 
 void SelectDefaultCompression() {
-  for (const char* algorithm : {"SHA1", "SHA256", "SHA512", "MD5x8"}) CompressionVariants(algorithm).back().Select();
+  for (const char* algorithm : {"SHA1", "SHA256", "SHA512", "MD5 lanes", "SHA1 lanes", "SHA256 lanes", "SHA512 lanes"})
+    CompressionVariants(algorithm).back().Select();
 }
 
 }  // namespace ostrel::digest_internal

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "digest/DigestLanes.h"
+
 #if defined(__x86_64__) || defined(_M_X64)
 #define OSTREL_DIGEST_X86 1
 #if defined(_MSC_VER) && !defined(__clang__)
@@ -21,15 +23,12 @@ namespace ostrel::digest_internal {
 
 using TBlockFunction32 = void (*)(uint32_t* State, const uint8_t* Blocks, size_t Count);
 using TBlockFunction64 = void (*)(uint64_t* State, const uint8_t* Blocks, size_t Count);
-// MD5 of eight padded single-block messages (8 x 64 bytes) from the initial state; writes the
-// eight resulting states, 4 words each, to States.
-using TLanesFunction = void (*)(const uint8_t* Blocks, uint32_t* States);
 
 // Portable versions, beside each digest class.
 void SHA1BlocksPortable(uint32_t* State, const uint8_t* Blocks, size_t Count);
 void SHA256BlocksPortable(uint32_t* State, const uint8_t* Blocks, size_t Count);
 void SHA512BlocksPortable(uint64_t* State, const uint8_t* Blocks, size_t Count);
-void MD5Lanes8Portable(const uint8_t* Blocks, uint32_t* States);
+extern const TLanesKernel<uint32_t> MD5LanesPortable;
 
 #ifdef OSTREL_DIGEST_X86
 // Versions for instruction-set extensions, called only when the CPU has them.
@@ -37,25 +36,41 @@ void SHA1BlocksShaNi(uint32_t* State, const uint8_t* Blocks, size_t Count);    /
 void SHA256BlocksShaNi(uint32_t* State, const uint8_t* Blocks, size_t Count);  // SHA, SSE4.1
 void SHA512BlocksAvx(uint64_t* State, const uint8_t* Blocks, size_t Count);    // AVX, BMI1, BMI2
 void SHA512BlocksAvx512(uint64_t* State, const uint8_t* Blocks, size_t Count); // and AVX-512 VL
-void MD5Lanes8Avx2(const uint8_t* Blocks, uint32_t* States);                    // AVX2
+extern const TLanesKernel<uint32_t> MD5LanesAvx2;                              // AVX2
 #endif
 
 // What the digest classes call.
 extern std::atomic<TBlockFunction32> SHA1Blocks;
 extern std::atomic<TBlockFunction32> SHA256Blocks;
 extern std::atomic<TBlockFunction64> SHA512Blocks;
-extern std::atomic<TLanesFunction> MD5Lanes8;
+// Puts the default choice back in force for every algorithm.
+void SelectDefaultCompression();
+
+// The multi-buffer kernels in force; nil until the first use chooses (see ChosenLanes).
+extern std::atomic<const TLanesKernel<uint32_t>*> MD5Lanes;
+extern std::atomic<const TLanesKernel<uint32_t>*> SHA1Lanes;
+extern std::atomic<const TLanesKernel<uint32_t>*> SHA256Lanes;
+extern std::atomic<const TLanesKernel<uint64_t>*> SHA512Lanes;
+
+// The kernel in force, choosing the defaults first when nothing was chosen yet.
+template <typename TWord>
+const TLanesKernel<TWord>& ChosenLanes(std::atomic<const TLanesKernel<TWord>*>& Kernel) {
+  const TLanesKernel<TWord>* k = Kernel.load(std::memory_order_relaxed);
+  if (k == nullptr) {
+    SelectDefaultCompression();
+    k = Kernel.load(std::memory_order_relaxed);
+  }
+  return *k;
+}
 
 struct TCompressionVariant {
   const char* Name;
   void (*Select)();  // puts this version in force
 };
 
-// The versions of "SHA1", "SHA256", "SHA512" or "MD5x8" that this CPU can run, portable first and the
-// one chosen by default last.
+// The versions of "SHA1", "SHA256", "SHA512" (one message's blocks) or "MD5 lanes", "SHA1 lanes",
+// "SHA256 lanes", "SHA512 lanes" (several messages at once) that this CPU can run, portable (or
+// one message at a time) first and the one chosen by default last.
 std::vector<TCompressionVariant> CompressionVariants(std::string_view Algorithm);
-
-// Puts the default choice back in force for every algorithm.
-void SelectDefaultCompression();
 
 }  // namespace ostrel::digest_internal

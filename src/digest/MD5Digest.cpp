@@ -128,44 +128,22 @@ template class TBlockHashDigest<TMD5Traits>;
 
 }  // namespace digest_internal
 
-void TMD5Digest::Init() {
-  static constexpr uint32_t Initial[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
-  InitHash(Initial);
-}
+namespace {
+constexpr uint32_t kInitial[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+}  // namespace
+
+void TMD5Digest::Init() { InitHash(kInitial); }
 
 void TMD5Digest::Final(void* Digest) { FinalHash(Digest, 4); }
 
 void TMD5Digest::DigestMessages(const uint8_t* const* Messages, const uint32_t* Sizes, size_t Count,
                                 uint8_t* Digests) {
-  // Groups of up to eight messages that each fit one block (55 bytes and the padding) go
-  // through the lanes together; any other group goes one message at a time.
-  constexpr uint32_t MaxSingleBlock = 55;
-  alignas(32) uint8_t blocks[8 * 64];
-  uint32_t states[8 * 4];
   Burn();
-  for (size_t first = 0; first < Count; first += 8) {
-    const size_t n = Count - first < 8 ? Count - first : 8;
-    bool fits = true;
-    for (size_t i = 0; i < n; ++i) fits = fits && Sizes[first + i] <= MaxSingleBlock;
-    if (!fits) {
-      THashDigest::DigestMessages(Messages + first, Sizes + first, n, Digests + 16 * first);
-      continue;
-    }
-    std::memset(blocks, 0, sizeof blocks);
-    for (size_t i = 0; i < 8; ++i) {
-      uint8_t* block = blocks + 64 * i;
-      const uint32_t size = i < n ? Sizes[first + i] : 0;
-      if (size) std::memcpy(block, Messages[first + i], size);
-      block[size] = 0x80;
-      digest_internal::StoreWord<uint64_t, false>(block + 56, uint64_t{size} * 8);
-    }
-    digest_internal::MD5Lanes8.load(std::memory_order_relaxed)(blocks, states);
-    for (size_t i = 0; i < n; ++i)
-      for (size_t w = 0; w < 4; ++w)
-        digest_internal::StoreWord<uint32_t, false>(Digests + 16 * (first + i) + 4 * w, states[4 * i + w]);
-  }
-  digest_internal::SecureZero(blocks, sizeof blocks);
-  digest_internal::SecureZero(states, sizeof states);
+  digest_internal::DigestInLanes<digest_internal::TMD5Traits>(
+      digest_internal::ChosenLanes(digest_internal::MD5Lanes), kInitial, 4, Messages, Sizes, Count, Digests,
+      [this](const uint8_t* const* m, const uint32_t* s, size_t n, uint8_t* d) {
+        THashDigest::DigestMessages(m, s, n, d);
+      });
 }
 
 bool TMD5Digest::ClassSelfTest() {

@@ -1,5 +1,5 @@
-// MD5 of eight independent single-block messages at once. One message's steps depend on each
-// other, so a lone MD5 waits on latency; eight lanes in vector registers fill that time.
+// MD5 of several independent messages at once. One message's steps depend on each other, so
+// a lone MD5 waits on latency; lanes in vector registers fill that time.
 #include <cstring>
 
 #include "digest/BlockDigest.h"
@@ -13,16 +13,19 @@
 namespace ostrel::digest_internal {
 
 namespace {
-constexpr uint32_t kInitial[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
-}  // namespace
 
-void MD5Lanes8Portable(const uint8_t* Blocks, uint32_t* States) {
-  for (int lane = 0; lane < 8; ++lane) {
-    uint32_t* state = States + 4 * lane;
-    std::memcpy(state, kInitial, sizeof kInitial);
-    TMD5Traits::Compress(state, Blocks + 64 * lane, 1);
+// The reference for the vector kernels: each lane on its own.
+void MD5LanesPortableRun(uint32_t* States, const TLaneMessage* Messages) {
+  for (uint32_t lane = 0; lane < 8; ++lane) {
+    const TLaneMessage& m = Messages[lane];
+    if (m.BodyBlocks) TMD5Traits::Compress(States + 4 * lane, m.Body, m.BodyBlocks);
+    if (m.TailBlocks) TMD5Traits::Compress(States + 4 * lane, m.Tail, m.TailBlocks);
   }
 }
+
+}  // namespace
+
+const TLanesKernel<uint32_t> MD5LanesPortable{"portable", 8, &MD5LanesPortableRun};
 
 #ifdef OSTREL_DIGEST_X86
 
@@ -59,16 +62,35 @@ OSTREL_TARGET("avx2") inline void Transpose8(__m256i r[8]) {
 
 }  // namespace
 
-OSTREL_TARGET("avx2") void MD5Lanes8Avx2(const uint8_t* Blocks, uint32_t* States) {
+namespace {
+
+OSTREL_TARGET("avx2") void MD5LanesAvx2Run(uint32_t* States, const TLaneMessage* Messages) {
+  alignas(32) static constexpr uint8_t kIdle[64] = {};  // read by lanes that are done
+  uint32_t blocks[8], most = 0;
+  for (int lane = 0; lane < 8; ++lane) {
+    blocks[lane] = Messages[lane].BodyBlocks + Messages[lane].TailBlocks;
+    most = blocks[lane] > most ? blocks[lane] : most;
+  }
+  __m256i st[8];
+  for (int lane = 0; lane < 8; ++lane)
+    st[lane] = _mm256_zextsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(States + 4 * lane)));
+  Transpose8(st);  // st[0..3] now hold A, B, C, D of every lane
+  const __m256i ones = _mm256_set1_epi32(-1);
+  const __m256i counts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(blocks));
+  for (uint32_t step = 0; step < most; ++step) {
   __m256i x[16];
   for (int half = 0; half < 2; ++half) {
     __m256i* rows = x + 8 * half;
-    for (int lane = 0; lane < 8; ++lane)
-      rows[lane] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Blocks + 64 * lane + 32 * half));
+    for (int lane = 0; lane < 8; ++lane) {
+      const TLaneMessage& m = Messages[lane];
+      const uint8_t* block = step < m.BodyBlocks ? m.Body + 64 * size_t{step}
+                             : step < blocks[lane] ? m.Tail + 64 * size_t{step - m.BodyBlocks}
+                                                   : kIdle;
+      rows[lane] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * half));
+    }
     Transpose8(rows);  // rows[k] now holds word 8 * half + k of every lane
   }
-  const __m256i ones = _mm256_set1_epi32(-1);
-  __m256i a = V_K(kInitial[0]), b = V_K(kInitial[1]), c = V_K(kInitial[2]), d = V_K(kInitial[3]);
+  __m256i a = st[0], b = st[1], c = st[2], d = st[3];
 
   MD5V_STEP(MD5V_F, a, b, c, d, x[0], 0xd76aa478, 7)
   MD5V_STEP(MD5V_F, d, a, b, c, x[1], 0xe8c7b756, 12)
@@ -138,13 +160,22 @@ OSTREL_TARGET("avx2") void MD5Lanes8Avx2(const uint8_t* Blocks, uint32_t* States
   MD5V_STEP(MD5V_I, c, d, a, b, x[2], 0x2ad7d2bb, 15)
   MD5V_STEP(MD5V_I, b, c, d, a, x[9], 0xeb86d391, 21)
 
-  __m256i out[8] = {V_ADD(a, V_K(kInitial[0])), V_ADD(b, V_K(kInitial[1])), V_ADD(c, V_K(kInitial[2])),
-                    V_ADD(d, V_K(kInitial[3])), _mm256_setzero_si256(), _mm256_setzero_si256(),
-                    _mm256_setzero_si256(), _mm256_setzero_si256()};
-  Transpose8(out);  // out[lane] now begins with that lane's A, B, C, D
+  // Lanes whose message has ended keep their state.
+  const __m256i active = _mm256_cmpgt_epi32(counts, _mm256_set1_epi32(static_cast<int>(step)));
+  st[0] = _mm256_blendv_epi8(st[0], V_ADD(a, st[0]), active);
+  st[1] = _mm256_blendv_epi8(st[1], V_ADD(b, st[1]), active);
+  st[2] = _mm256_blendv_epi8(st[2], V_ADD(c, st[2]), active);
+  st[3] = _mm256_blendv_epi8(st[3], V_ADD(d, st[3]), active);
+  }
+  for (int k = 4; k < 8; ++k) st[k] = _mm256_setzero_si256();
+  Transpose8(st);  // st[lane] now begins with that lane's A, B, C, D
   for (int lane = 0; lane < 8; ++lane)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(States + 4 * lane), _mm256_castsi256_si128(out[lane]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(States + 4 * lane), _mm256_castsi256_si128(st[lane]));
 }
+
+}  // namespace
+
+const TLanesKernel<uint32_t> MD5LanesAvx2{"avx2", 8, &MD5LanesAvx2Run};
 
 #undef V_ADD
 #undef V_ROTL

@@ -40,31 +40,24 @@ TEST_P(DigestMessages, EqualsDigestingEachMessageAlone) {
       {10, 11, 12, 13, 14, 15, 16, 17, 18},        // a full group and one more
       {5, 56, 7, 8, 9, 10, 11, 12},                // one message needs two blocks
       {64, 119, 120, 200, 1000, 0, 55, 111, 112},  // longer ones and both block sizes' edges
+      {3000, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},  // one long lane among short ones
   };
-  for (const auto& variant : digest_internal::CompressionVariants("MD5x8")) {
+  // Every length up to three blocks, in full groups of neighbouring lengths: each group
+  // mixes messages that end in different blocks.
+  const uint32_t block = GetParam().BlockSize;
+  std::vector<size_t> everyLength;
+  for (size_t n = 0; n <= 3 * block; ++n) everyLength.push_back(n);
+  for (const auto& variant : digest_internal::CompressionVariants(GetParam().Lanes)) {
     SCOPED_TRACE(variant.Name);
     variant.Select();
     uint32_t seed = 7;
     for (const auto& sizes : batches) ExpectBatchEqualsOneByOne(GetParam(), sizes, seed += 100);
+    ExpectBatchEqualsOneByOne(GetParam(), everyLength, seed += 100);
   }
   digest_internal::SelectDefaultCompression();
 }
 
 INSTANTIATE_TEST_SUITE_P(All, DigestMessages, testing::ValuesIn(AllDigests()), CaseName);
-
-TEST(MD5Lanes, EveryVersionMatchesThePortableOne) {
-  const TByteVector blocks = Pattern(8 * 64, 99);
-  uint32_t expected[32], got[32];
-  digest_internal::MD5Lanes8Portable(blocks.data(), expected);
-  for (const auto& variant : digest_internal::CompressionVariants("MD5x8")) {
-    variant.Select();
-    digest_internal::MD5Lanes8.load()(blocks.data(), got);
-    EXPECT_EQ(TByteVector(reinterpret_cast<uint8_t*>(got), reinterpret_cast<uint8_t*>(got) + sizeof got),
-              TByteVector(reinterpret_cast<uint8_t*>(expected), reinterpret_cast<uint8_t*>(expected) + sizeof expected))
-        << variant.Name;
-  }
-  digest_internal::SelectDefaultCompression();
-}
 
 }  // namespace
 }  // namespace ostrel::digest_test

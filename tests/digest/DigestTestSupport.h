@@ -136,10 +136,11 @@ struct TDigestCase {
   uint32_t BlockSize;
   uint32_t LengthBits;      // width of LenHi and LenLo
   const char* Compression;  // name of its compression in CompressionVariants, or nullptr
+  const char* Lanes;        // name of its multi-buffer kernels in CompressionVariants
 };
 
 template <typename TDigest>
-TDigestCase MakeCase(const char* name, const char* compression) {
+TDigestCase MakeCase(const char* name, const char* compression, const char* lanes) {
   using TProbeType = TProbe<TDigest>;
   using TLength = typename TDigest::TLength;
   return {name,
@@ -158,13 +159,15 @@ TDigestCase MakeCase(const char* name, const char* compression) {
           &ReferenceDigest<TDigest>,
           TDigest::BlockSize,
           8 * sizeof(TLength),
-          compression};
+          compression,
+          lanes};
 }
 
 inline std::vector<TDigestCase> AllDigests() {
-  return {MakeCase<TMD5Digest>("MD5", nullptr), MakeCase<TSHA1Digest>("SHA1", "SHA1"),
-          MakeCase<TSHA256Digest>("SHA256", "SHA256"), MakeCase<TSHA384Digest>("SHA384", "SHA512"),
-          MakeCase<TSHA512Digest>("SHA512", "SHA512")};
+  return {MakeCase<TMD5Digest>("MD5", nullptr, "MD5 lanes"), MakeCase<TSHA1Digest>("SHA1", "SHA1", "SHA1 lanes"),
+          MakeCase<TSHA256Digest>("SHA256", "SHA256", "SHA256 lanes"),
+          MakeCase<TSHA384Digest>("SHA384", "SHA512", "SHA512 lanes"),
+          MakeCase<TSHA512Digest>("SHA512", "SHA512", "SHA512 lanes")};
 }
 
 // Keeps test listings to the algorithm's name.

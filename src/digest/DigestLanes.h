@@ -1,0 +1,95 @@
+#pragma once
+// Several independent messages through one compression function at once (multi-buffer
+// hashing). One message's steps wait on each other; lanes in vector registers fill that
+// time with other messages. Each algorithm's kernels live beside it; the driver below pads
+// the messages, runs a kernel over groups of them and writes the digests.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "digest/BlockDigest.h"
+
+namespace ostrel::digest_internal {
+
+// The most lanes any kernel has.
+inline constexpr uint32_t MaxLanes = 16;
+
+// One message in a lane: BodyBlocks whole blocks read straight from the message, then
+// TailBlocks (1 or 2) blocks holding the rest of it and its padding. A lane with no blocks at
+// all is left alone, and its pointers are not read.
+struct TLaneMessage {
+  const uint8_t* Body;
+  const uint8_t* Tail;
+  uint32_t BodyBlocks;
+  uint32_t TailBlocks;
+};
+
+// A kernel runs Lanes messages side by side: States holds Lanes states of the algorithm's
+// state words, lane after lane, set to the initial values by the caller; each lane's state
+// goes through all of its blocks. A kernel without Run stands for one message at a time.
+template <typename TWord>
+struct TLanesKernel {
+  const char* Name;
+  uint32_t Lanes;
+  void (*Run)(TWord* States, const TLaneMessage* Messages);
+};
+
+// Digests Count messages with Kernel, Kernel.Lanes at a time, as Init, Update and Final would
+// one by one; the first DigestWords state words of each make its digest. Groups too small
+// to fill the lanes usefully go to OneByOne (a digest object's own DigestMessages loop).
+template <typename TTraits, typename TOneByOne>
+void DigestInLanes(const TLanesKernel<typename TTraits::TWord>& Kernel,
+                   const typename TTraits::TWord (&Initial)[TTraits::StateWords], size_t DigestWords,
+                   const uint8_t* const* Messages, const uint32_t* Sizes, size_t Count, uint8_t* Digests,
+                   TOneByOne&& OneByOne) {
+  using TWord = typename TTraits::TWord;
+  using TLength = typename TTraits::TLength;
+  constexpr uint32_t blockSize = TTraits::BlockSize;
+  constexpr size_t words = TTraits::StateWords;
+  constexpr bool be = TTraits::BigEndian;
+  constexpr uint32_t lengthBytes = 2 * sizeof(TLength);
+  const size_t digestBytes = DigestWords * sizeof(TWord);
+  const uint32_t lanes = Kernel.Lanes;
+
+  alignas(64) uint8_t tails[MaxLanes][2 * blockSize];
+  TWord states[MaxLanes * words];
+  TLaneMessage lane[MaxLanes];
+  for (size_t first = 0; first < Count; first += lanes) {
+    const size_t n = Count - first < lanes ? Count - first : lanes;
+    // A quarter of the lanes or less does not pay for the vector work of the rest.
+    if (Kernel.Run == nullptr || 4 * n <= lanes) {
+      OneByOne(Messages + first, Sizes + first, n, Digests + digestBytes * first);
+      continue;
+    }
+    for (size_t i = 0; i < lanes; ++i) {
+      std::memcpy(states + words * i, Initial, sizeof Initial);
+      if (i >= n) {
+        lane[i] = {nullptr, nullptr, 0, 0};
+        continue;
+      }
+      const uint32_t size = Sizes[first + i];
+      const uint32_t body = size / blockSize, rest = size % blockSize;
+      const uint32_t tailBlocks = rest + 1 + lengthBytes <= blockSize ? 1 : 2;
+      uint8_t* tail = tails[i];
+      std::memset(tail, 0, size_t{tailBlocks} * blockSize);
+      if (rest) std::memcpy(tail, Messages[first + i] + size_t{body} * blockSize, rest);
+      tail[rest] = 0x80;
+      uint8_t* length = tail + size_t{tailBlocks} * blockSize - lengthBytes;
+      const uint64_t bits = uint64_t{size} * 8;
+      if constexpr (sizeof(TLength) == 4)
+        StoreWord<uint64_t, be>(length, bits);
+      else  // the high half of a 128-bit length stays zero
+        StoreWord<uint64_t, be>(be ? length + 8 : length, bits);
+      lane[i] = {Messages[first + i], tail, body, tailBlocks};
+    }
+    Kernel.Run(states, lane);
+    for (size_t i = 0; i < n; ++i)
+      for (size_t w = 0; w < DigestWords; ++w)
+        StoreWord<TWord, be>(Digests + digestBytes * (first + i) + w * sizeof(TWord), states[words * i + w]);
+  }
+  SecureZero(tails, sizeof tails);
+  SecureZero(states, sizeof states);
+}
+
+}  // namespace ostrel::digest_internal
