@@ -11,7 +11,6 @@
 #include "app/engine/uHashListEngine.h"
 #include "cli/FileIdentity.h"
 #include "cli/ObservedStream.h"
-#include "cli/ParallelHashList.h"
 #include "cli/ProgressDisplay.h"
 #include "cli/StdStreams.h"
 #include "rtl/Files.h"
@@ -88,8 +87,7 @@ int RunGeneration(const TCliOptions& Options) {
     Randomize();  // as the window does at every run
     std::unique_ptr<TLineReader> reader;
     std::unique_ptr<TLineWriter> writer;
-    std::atomic<int64_t> linesWritten{0};
-    std::function<int64_t()> linesDone = [&] { return linesWritten.load(); };
+    THashListRunState state;
 
     if (fromStdin) {
       reader = std::make_unique<TLineReader>(new TStdInputStream(), kBlockSize, true);
@@ -98,7 +96,7 @@ int RunGeneration(const TCliOptions& Options) {
       auto file = std::make_unique<TFileStream>(Options.Input, fmOpenRead | fmShareDenyWrite);
       const int64_t size = file->Size();
       auto* observed = new TObservedStream(file.release(), [&, size] {
-        display.Update(reader->StreamPosition(), size, linesDone());
+        display.Update(reader->StreamPosition(), size, state.LinesDone.load(std::memory_order_relaxed));
       });
       reader = std::make_unique<TLineReader>(observed, kBlockSize, true);
     } else {
@@ -116,13 +114,9 @@ int RunGeneration(const TCliOptions& Options) {
     writer->SetWriteBOM(Options.WriteBOM);
     writer->SetLineBreak(Options.LineBreak);
 
-    const int32_t threads = ThreadCount(Options);
-    if (threads == 1) {
-      linesDone = [&] { return static_cast<int64_t>(writer->LineIndex()); };
-      GenerateHashList(Options.Hash, TEncoding::UTF8(), reader.get(), writer.get());
-    } else {
-      GenerateHashListParallel(Options.Hash, TEncoding::UTF8(), reader.get(), writer.get(), threads, &linesWritten);
-    }
+    THashListRunMode mode;
+    mode.Threads = ThreadCount(Options);
+    GenerateHashList(Options.Hash, TEncoding::UTF8(), reader.get(), writer.get(), &state, mode);
 
     const int32_t count = writer->LineIndex();
     writer->Close();

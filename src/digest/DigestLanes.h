@@ -35,6 +35,25 @@ struct TLanesKernel {
   void (*Run)(TWord* States, const TLaneMessage* Messages);
 };
 
+// Copies Count bytes, fewer than 128, without a library call: the driver copies the end of
+// every message, and a call per message costs as much as the copy.
+inline void CopyShort(uint8_t* To, const uint8_t* From, size_t Count) {
+  if (Count >= 16) {
+    for (size_t i = 0; i + 16 <= Count; i += 16) std::memcpy(To + i, From + i, 16);
+    std::memcpy(To + Count - 16, From + Count - 16, 16);  // overlaps the last copy
+  } else if (Count >= 8) {
+    std::memcpy(To, From, 8);
+    std::memcpy(To + Count - 8, From + Count - 8, 8);
+  } else if (Count >= 4) {
+    std::memcpy(To, From, 4);
+    std::memcpy(To + Count - 4, From + Count - 4, 4);
+  } else if (Count != 0) {
+    To[0] = From[0];
+    To[Count / 2] = From[Count / 2];
+    To[Count - 1] = From[Count - 1];
+  }
+}
+
 // Digests Count messages with Kernel, Kernel.Lanes at a time, as Init, Update and Final would
 // one by one; the first DigestWords state words of each make its digest. Groups too small
 // to fill the lanes usefully go to OneByOne (a digest object's own DigestMessages loop).
@@ -72,8 +91,8 @@ void DigestInLanes(const TLanesKernel<typename TTraits::TWord>& Kernel,
       const uint32_t body = size / blockSize, rest = size % blockSize;
       const uint32_t tailBlocks = rest + 1 + lengthBytes <= blockSize ? 1 : 2;
       uint8_t* tail = tails[i];
-      std::memset(tail, 0, size_t{tailBlocks} * blockSize);
-      if (rest) std::memcpy(tail, Messages[first + i] + size_t{body} * blockSize, rest);
+      std::memset(tail, 0, sizeof tails[i]);  // a fixed size: a few vector stores
+      CopyShort(tail, Messages[first + i] + size_t{body} * blockSize, rest);
       tail[rest] = 0x80;
       uint8_t* length = tail + size_t{tailBlocks} * blockSize - lengthBytes;
       const uint64_t bits = uint64_t{size} * 8;

@@ -242,6 +242,7 @@ int32_t TStreamReaderEx::DecodeWhole(int32_t Skip, int32_t Count) {
 }
 
 int32_t TStreamReaderEx::FillBuffer(bool Compact) {
+  FStarted = true;
   const int32_t carried = std::exchange(FCarryCount, 0);
   if (FBytes.size() < static_cast<size_t>(FBufferSize + carried))
     FBytes.resize(static_cast<size_t>(FBufferSize + carried) + 8);

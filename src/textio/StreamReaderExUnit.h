@@ -65,7 +65,12 @@ class TStreamReaderEx : public TTextReader {
   // After the caller has moved the stream back to its start: the next read skips the
   // encoding's byte-order mark again, as the first read did.
   void SkipPreambleAgain();
+  // For a stream that continues a text rather than starting one: a byte-order mark at its
+  // start is read as the character it is. Call before the first read.
+  void KeepPreamble() { FSkipPreamble = FDetectBOM = false; }
   void OwnStream() { FOwnsStream = true; }
+  // Whether anything was read from the stream yet.
+  bool Started() const { return FStarted; }
 
   TStream* BaseStream() const { return FStream; }
   TEncoding* CurrentEncoding() const { return FEncoding; }
@@ -99,6 +104,7 @@ class TStreamReaderEx : public TTextReader {
   bool FNoDataInStream = false;
   bool FOwnsStream = false;
   bool FSkipPreamble = false;
+  bool FStarted = false;
   TStream* FStream = nullptr;
   int32_t FTruncLineLength = DefaultTruncLineLength;
   int64_t FTruncatedLineCount = 0;

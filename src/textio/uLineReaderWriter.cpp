@@ -40,12 +40,12 @@ uint16_t TLineReader::RejectCharTable[65536] = {};
 bool TLineReader::FRejectCharsActive = false;
 
 TLineReader::TLineReader(TStream* Stream, int32_t BufferSize, bool OwnsStream)
-    : FStream(Stream), FOwnsStream(OwnsStream) {
-  FStreamReader = new TStreamReaderEx(Stream, GetFixedUTF8Encoding(), true, BufferSize > 0 ? BufferSize : 1024);
+    : FStream(Stream), FOwnsStream(OwnsStream), FBufferSize(BufferSize > 0 ? BufferSize : 1024) {
+  FStreamReader = new TStreamReaderEx(Stream, GetFixedUTF8Encoding(), true, FBufferSize);
   InitCommon();
 }
 
-TLineReader::TLineReader(const String& Filename, int32_t BufferSize) {
+TLineReader::TLineReader(const String& Filename, int32_t BufferSize) : FBufferSize(BufferSize) {
   std::unique_ptr<TStream> stream = std::make_unique<TFileStream>(Filename, fmOpenRead | fmShareDenyWrite);
   FStreamReader = new TStreamReaderEx(stream.get(), GetFixedUTF8Encoding(), true, BufferSize);
   FStream = stream.release();
@@ -155,7 +155,15 @@ void TLineReader::GotoNextLine() {
 }
 
 void TLineReader::GotoBegin() {
-  if (FStreamReader) {
+  if (FStreamReader && FGivenBack) {
+    // Whatever was given back lies behind the start: read the stream itself again.
+    FStream->Seek(0, TSeekOrigin::soBeginning);
+    const int64_t split = FStreamReader->TruncatedLineCount();
+    delete std::exchange(FStreamReader, nullptr);
+    FGivenBack.reset();
+    FStreamReader = new TStreamReaderEx(FStream, GetFixedUTF8Encoding(), true, FBufferSize);
+    FSplitElsewhere += split;
+  } else if (FStreamReader) {
     // The count goes on: it counts every line read since construction.
     FStream->Seek(0, TSeekOrigin::soBeginning);
     FStreamReader->DiscardBufferedData();
@@ -169,10 +177,59 @@ int64_t TLineReader::StreamSize() const { return FStream ? FStream->Size() : 0; 
 
 int64_t TLineReader::StreamPosition() const { return FStream ? FStream->Position() : 0; }
 
-int64_t TLineReader::TruncatedLineCount() const { return FStreamReader ? FStreamReader->TruncatedLineCount() : 0; }
+int64_t TLineReader::TruncatedLineCount() const {
+  return FSplitElsewhere + (FStreamReader ? FStreamReader->TruncatedLineCount() : 0);
+}
+
+namespace {
+
+// Bytes given back to a reader, then the rest of a stream that belongs to someone else.
+class TGivenBackStream : public TStream {
+ public:
+  TGivenBackStream(const uint8_t* Bytes, size_t Count, TStream* Rest) : FBytes(Bytes, Bytes + Count), FRest(Rest) {}
+  int32_t Read(void* Buffer, int32_t Count) override {
+    if (FTaken == FBytes.size()) return FRest->Read(Buffer, Count);
+    const size_t n = std::min(FBytes.size() - FTaken, static_cast<size_t>(std::max(Count, 0)));
+    std::memcpy(Buffer, FBytes.data() + FTaken, n);
+    FTaken += n;
+    return static_cast<int32_t>(n);
+  }
+  int32_t Write(const void* Buffer, int32_t Count) override { return FRest->Write(Buffer, Count); }
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override { return FRest->Seek(Offset, Origin); }
+  int64_t Size() override { return FRest->Size(); }
+  void SetSize(int64_t NewSize) override { FRest->SetSize(NewSize); }
+
+ private:
+  TBytes FBytes;
+  size_t FTaken = 0;
+  TStream* FRest;
+};
+
+}  // namespace
+
+TStream* TLineReader::UnreadStream() const {
+  if (FStreamReader == nullptr || FGivenBack || FStreamReader->Started() || FRejectCharsActive) return nullptr;
+  return FStream;
+}
+
+void TLineReader::GiveBack(const uint8_t* Bytes, size_t Count, bool AtStart) {
+  if (FStreamReader == nullptr) return;
+  auto stream = std::make_unique<TGivenBackStream>(Bytes, Count, FStream);
+  auto* reader = new TStreamReaderEx(stream.get(), GetFixedUTF8Encoding(), AtStart, FBufferSize);
+  if (!AtStart) reader->KeepPreamble();
+  FSplitElsewhere += FStreamReader->TruncatedLineCount();
+  delete std::exchange(FStreamReader, reader);
+  FGivenBack = std::move(stream);
+}
+
+void TLineReader::CountLinesReadElsewhere(int64_t Lines, int64_t SplitLines) {
+  FLineIndex += static_cast<int32_t>(Lines);
+  FSplitElsewhere += SplitLines;
+}
 
 void TLineReader::Close() {
   delete std::exchange(FStreamReader, nullptr);
+  FGivenBack.reset();
   TStream* stream = std::exchange(FStream, nullptr);
   if (FOwnsStream) delete stream;
   TStrings* lines = FLines;
@@ -412,16 +469,22 @@ void TLineWriter::WriteLines(TStrings* Lines) {
 void TLineWriter::Flush() {
   if (!FFailure.empty()) throw EWriteError(FFailure);
   if (FBufferIndex == 0 || !FStream) return;
-  int32_t done = 0;
+  const auto count = static_cast<size_t>(FBufferIndex);
+  FBufferIndex = 0;
+  WriteOut(FBuffer.data(), count);
+}
+
+void TLineWriter::WriteOut(const uint8_t* Data, size_t Count) {
+  size_t done = 0;
   try {
     if (FWriteBOM && FStream->Position() == 0) {
       const TBytes preamble = FEncoding->GetPreamble();
       if (!preamble.empty()) FStream->WriteBuffer(preamble.data(), static_cast<int64_t>(preamble.size()));
     }
-    while (done < FBufferIndex) {
-      const int32_t put = FStream->Write(FBuffer.data() + done, FBufferIndex - done);
+    while (done < Count) {
+      const int32_t put = FStream->Write(Data + done, static_cast<int32_t>(std::min<size_t>(Count - done, 1 << 30)));
       if (put <= 0) throw EWriteError(SWriteError);
-      done += put;
+      done += static_cast<size_t>(put);
     }
   } catch (const std::exception& e) {
     if (!FFileName.empty()) {
@@ -429,12 +492,35 @@ void TLineWriter::Flush() {
       AbandonFile(error ? error->Message() : Format(SFWriteErrorEx, FFileName, Utf8Decode(e.what())));
     } else {
       // What reached the stream is not written twice when the flush is tried again.
-      std::memmove(FBuffer.data(), FBuffer.data() + done, static_cast<size_t>(FBufferIndex - done));
-      FBufferIndex -= done;
+      const size_t rest = Count - done;
+      if (FBuffer.size() < rest) FBuffer.resize(rest);
+      std::memmove(FBuffer.data(), Data + done, rest);
+      FBufferIndex = static_cast<int32_t>(rest);
     }
     throw;
   }
-  FBufferIndex = 0;
+}
+
+bool TLineWriter::TakesUtf8() const {
+  return FStream != nullptr && FFailure.empty() && FEncoding->CodePage() == 65001;
+}
+
+void TLineWriter::WriteEncodedLines(const uint8_t* Bytes, size_t Count, int32_t Lines) {
+  TLineLock lock(FCS, FThreadSafe);
+  FLastWriteTime = Now();
+  if (!FFailure.empty()) throw EWriteError(FFailure);
+  if (!FStream) return;
+  if (Count >= FBuffer.size() - static_cast<size_t>(FBufferIndex)) {
+    Flush();
+    if (Count >= FBuffer.size()) {
+      WriteOut(Bytes, Count);  // a large block goes to the stream without a copy
+      Count = 0;
+    }
+  }
+  if (Count != 0) std::memcpy(FBuffer.data() + FBufferIndex, Bytes, Count);
+  FBufferIndex += static_cast<int32_t>(Count);
+  FLineIndex += Lines;
+  if (FAutoFlush) Flush();
 }
 
 void TLineWriter::Close() {

@@ -55,6 +55,18 @@ class TLineReader : public TObject {
   static void SetRejectChars(const String& AllowedChars);
   static void ResetRejectChars();
   static bool RejectCharsActive() { return FRejectCharsActive; }
+
+  // For a caller that finds the lines of the stream itself (the generation engine reads UTF-8
+  // as bytes): the stream, when this reader reads one, has read nothing from it yet and no
+  // reject filter is set; nil otherwise.
+  TStream* UnreadStream() const;
+  // Bytes such a caller took from UnreadStream and leaves to this reader (once): it reads
+  // them before the rest of the stream. AtStart: they begin the stream, byte-order mark and all; otherwise
+  // they begin a line in the middle of the text.
+  void GiveBack(const uint8_t* Bytes, size_t Count, bool AtStart);
+  // Lines such a caller read, and how many of them were split at the cut, counted as if
+  // this reader had read them.
+  void CountLinesReadElsewhere(int64_t Lines, int64_t SplitLines);
   static int32_t RemoveRejectChars(String& S);
   static int32_t RemoveRejectCharsBuffer(Char* Buffer);
 
@@ -64,6 +76,8 @@ class TLineReader : public TObject {
   TStrings* FLines = nullptr;
   bool FOwnsLines = false;
   TStreamReaderEx* FStreamReader = nullptr;
+  std::unique_ptr<TStream> FGivenBack;  // see GiveBack: what FStreamReader reads then
+  int32_t FBufferSize = 1024;
   int32_t FLineIndex = 0;
   Pointer FData = nullptr;
   bool FThreadSafe = false;
@@ -78,6 +92,7 @@ class TLineReader : public TObject {
   bool SourceReadLineBuffer(String& LineBuffer, int32_t& Length);
 
   TStringList* FStringList = nullptr;  // FLines when it is a TStringList: lines read without a copy
+  int64_t FSplitElsewhere = 0;         // see CountLinesReadElsewhere
 
   static uint16_t RejectCharTable[65536];
   static bool FRejectCharsActive;
@@ -106,6 +121,13 @@ class TLineWriter : public TObject {
   // Writes CharCount characters of S from the 1-based StartIndex, clipped to S.
   void WriteLine(StringView S, int32_t StartIndex, int32_t CharCount);
   void WriteLines(TStrings* Lines);
+  // Whether the target takes UTF-8 bytes through WriteEncodedLines: a stream or file in an
+  // encoding whose bytes are UTF-8.
+  bool TakesUtf8() const;
+  // Count bytes of whole lines, each already encoded and followed by LineBreakBytes, written
+  // as WriteLine would write the Lines lines they are.
+  void WriteEncodedLines(const uint8_t* Bytes, size_t Count, int32_t Lines);
+  const TBytes& LineBreakBytes() const { return FLineBreakBytes; }
   // Writes the waiting bytes, after the encoding's byte-order mark when WriteBOM is set and
   // the stream is at position 0. Over a stream, bytes that a failed write did not take stay
   // waiting; in file mode a failed write abandons the file (the target keeps its old bytes)
@@ -138,6 +160,10 @@ class TLineWriter : public TObject {
   // Encodes a line and its break into the buffer, flushing whenever the buffer fills.
   void EncodeLine(StringView S);
   void WriteBytes(const uint8_t* Data, int32_t Count);
+  // Writes Count bytes to the stream, after the byte-order mark when it is due. On a failure
+  // in file mode the file is abandoned; over a stream the bytes not taken stay waiting in
+  // the buffer. Either way the error is raised.
+  void WriteOut(const uint8_t* Data, size_t Count);
   // Lets go of the stream and the list. In file mode Commit completes the file; without it
   // the file keeps its old bytes.
   void ReleaseTarget(bool Commit);

@@ -1,6 +1,11 @@
 #include "app/engine/uHashListEngine.h"
 
+#include <algorithm>
 #include <exception>
+
+#include "app/engine/ByteHashRun.h"
+#include "app/engine/ByteLineComposer.h"
+#include "app/engine/ParallelHashList.h"
 
 namespace ostrel {
 
@@ -23,10 +28,12 @@ void GenerateHashList(const THashListOptions& Options, TEncoding* Encoding, TLin
   GenerateHashList(Options, Encoding, Reader, Writer, nullptr);
 }
 
-bool GenerateHashList(const THashListOptions& Options, TEncoding* Encoding, TLineReader* Reader, TLineWriter* Writer,
-                      THashListRunState* State) {
+namespace {
+
+// One thread, line by line as text.
+bool GenerateTextLines(const THashListOptions& Options, TEncoding* Encoding, TLineReader* Reader, TLineWriter* Writer,
+                       THashListRunState* State) {
   const auto digest = CreateHashDigest(Options.HashType);  // freed on every way out
-  if (!digest) return true;
   THashLineComposer composer(*digest, Encoding ? *Encoding : *TEncoding::UTF8(), Options);
   // Lines go through the composer a batch at a time; the buffers serve every batch.
   constexpr size_t BatchSize = THashLineComposer::BatchSize;
@@ -34,7 +41,7 @@ bool GenerateHashList(const THashListOptions& Options, TEncoding* Encoding, TLin
   constexpr uint32_t PositionEvery = 256;
   String lines[BatchSize];
   StringView views[BatchSize];
-  int64_t done = 0;
+  int64_t done = State != nullptr ? State->LinesDone.load(std::memory_order_relaxed) : 0;
   uint32_t batches = 0;
   while (!Reader->EndOfLines()) {
     if (State != nullptr && State->StopRequested.load(std::memory_order_relaxed)) return false;
@@ -61,6 +68,25 @@ bool GenerateHashList(const THashListOptions& Options, TEncoding* Encoding, TLin
   }
   if (State != nullptr) State->BytesRead.store(Reader->StreamPosition(), std::memory_order_relaxed);
   return true;
+}
+
+}  // namespace
+
+bool GenerateHashList(const THashListOptions& Options, TEncoding* Encoding, TLineReader* Reader, TLineWriter* Writer,
+                      THashListRunState* State, const THashListRunMode& Mode) {
+  if (!CreateHashDigest(Options.HashType)) return true;  // nothing read, nothing written
+  if (Encoding == nullptr) Encoding = TEncoding::UTF8();
+  const int32_t threads = std::max(Mode.Threads, 1);
+  if (Mode.AsBytes && Encoding->CodePage() == 65001 && Writer->TakesUtf8() && TByteLineComposer::Accepts(Options))
+    if (TStream* stream = Reader->UnreadStream()) {
+      switch (RunByteLines(Options, *stream, *Reader, *Writer, State, threads)) {
+        case TByteRunEnd::Done: return true;
+        case TByteRunEnd::Stopped: return false;
+        case TByteRunEnd::TextLeft: break;  // the reader has the rest
+      }
+    }
+  if (threads > 1) return GenerateHashListParallel(Options, Encoding, Reader, Writer, threads, State);
+  return GenerateTextLines(Options, Encoding, Reader, Writer, State);
 }
 
 }  // namespace ostrel

@@ -30,9 +30,18 @@ void GenerateHashList(uint8_t HashType, TEncoding* Encoding, TLineReader* Reader
 // The same with the options gathered in one record.
 void GenerateHashList(const THashListOptions& Options, TEncoding* Encoding, TLineReader* Reader, TLineWriter* Writer);
 
+// How a run goes about it; the lines written do not depend on it (random salts aside).
+struct THashListRunMode {
+  // Workers; with more than one, each draws random salts from a generator of its own.
+  int32_t Threads = 1;
+  // UTF-8 stays bytes from a reader's stream to a writer's stream when Encoding is UTF-8:
+  // lines are found, composed and digested without turning them into text.
+  bool AsBytes = true;
+};
+
 // The same, reporting into State and stopping when State asks; State may be nil. True when
 // the reader was read to its end, false when the run stopped on request.
 bool GenerateHashList(const THashListOptions& Options, TEncoding* Encoding, TLineReader* Reader, TLineWriter* Writer,
-                      THashListRunState* State);
+                      THashListRunState* State, const THashListRunMode& Mode = THashListRunMode());
 
 }  // namespace ostrel

@@ -1,4 +1,4 @@
-#include "cli/ParallelHashList.h"
+#include "app/engine/ParallelHashList.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -47,12 +47,12 @@ using TBatch = std::unique_ptr<TPackedLines>;
 class TParallelRun {
  public:
   TParallelRun(const THashListOptions& Options, TEncoding* Encoding, TLineReader* Reader, TLineWriter* Writer,
-               int32_t Threads, std::atomic<int64_t>* LinesWritten)
+               int32_t Threads, THashListRunState* State)
       : FOptions(Options),
         FEncoding(Encoding),
         FReader(Reader),
         FWriter(Writer),
-        FLinesWritten(LinesWritten),
+        FState(State),
         FMaxInFlight(2 * static_cast<uint64_t>(Threads) + 2) {}
 
   void Work(uint64_t Seed) {
@@ -93,14 +93,18 @@ class TParallelRun {
     FRoom.notify_all();
   }
 
-  void RaiseError() {
+  // False when the run stopped on request.
+  bool Finish() {
     if (FError) std::rethrow_exception(FError);
+    if (FState) FState->BytesRead.store(FReader->StreamPosition(), std::memory_order_relaxed);
+    return !FStopped;
   }
 
  private:
   bool WaitForRoom() {
     std::unique_lock<std::mutex> lock(FWriteLock);
     FRoom.wait(lock, [&] { return FAborted || FIssued.load() - FNextWrite < FMaxInFlight; });
+    if (!FAborted && FState && FState->StopRequested.load(std::memory_order_relaxed)) FAborted = FStopped = true;
     return !FAborted;
   }
 
@@ -136,7 +140,7 @@ class TParallelRun {
       FReady.erase(next);
       lock.unlock();
       for (size_t i = 0; i < batch->Ends.size(); ++i) FWriter->WriteLine(batch->Line(i));
-      if (FLinesWritten) FLinesWritten->fetch_add(static_cast<int64_t>(batch->Ends.size()));
+      if (FState) FState->LinesDone.fetch_add(static_cast<int64_t>(batch->Ends.size()), std::memory_order_relaxed);
       lock.lock();
       ++FNextWrite;
       FSpare.push_back(std::move(batch));
@@ -149,7 +153,7 @@ class TParallelRun {
   TEncoding* FEncoding;
   TLineReader* FReader;
   TLineWriter* FWriter;
-  std::atomic<int64_t>* FLinesWritten;
+  THashListRunState* FState;
   const uint64_t FMaxInFlight;
 
   std::mutex FReadLock;  // the reader
@@ -162,16 +166,17 @@ class TParallelRun {
   uint64_t FNextWrite = 0;
   bool FWriting = false;
   bool FAborted = false;
+  bool FStopped = false;
   std::exception_ptr FError;
 };
 
 }  // namespace
 
-void GenerateHashListParallel(const THashListOptions& Options, TEncoding* Encoding, TLineReader* Reader,
-                              TLineWriter* Writer, int32_t Threads, std::atomic<int64_t>* LinesWritten) {
-  if (!CreateHashDigest(Options.HashType)) return;  // as the engine: nothing read, nothing written
+bool GenerateHashListParallel(const THashListOptions& Options, TEncoding* Encoding, TLineReader* Reader,
+                              TLineWriter* Writer, int32_t Threads, THashListRunState* State) {
+  if (!CreateHashDigest(Options.HashType)) return true;  // as the engine: nothing read, nothing written
   Threads = std::max(Threads, 1);
-  TParallelRun run(Options, Encoding ? Encoding : TEncoding::UTF8(), Reader, Writer, Threads, LinesWritten);
+  TParallelRun run(Options, Encoding ? Encoding : TEncoding::UTF8(), Reader, Writer, Threads, State);
   // Seeds come from the process-wide generator, on this thread, before any worker draws.
   std::vector<uint64_t> seeds;
   for (int32_t i = 0; i < Threads; ++i) seeds.push_back(RandomUInt64());
@@ -182,7 +187,7 @@ void GenerateHashListParallel(const THashListOptions& Options, TEncoding* Encodi
     run.Fail(std::current_exception());  // a thread that could not start
   }
   for (auto& w : workers) w.join();
-  run.RaiseError();
+  return run.Finish();
 }
 
 }  // namespace ostrel

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/engine/HashLineComposer.h"
+#include "app/engine/uHashListEngine.h"
 #include "rtl/Encoding.h"
 #include "textio/uLineReaderWriter.h"
 
@@ -15,9 +16,9 @@ namespace ostrel {
 // whichever worker finds the next one due. With random salts every worker draws from a
 // generator of its own, seeded from the process-wide one. Reader and Writer are used by one
 // worker at a time, so they need not be ThreadSafe. The first error stops every worker and
-// is raised again here; lines written before it stay written. LinesWritten, when given,
-// counts the lines written.
-void GenerateHashListParallel(const THashListOptions& Options, TEncoding* Encoding, TLineReader* Reader,
-                              TLineWriter* Writer, int32_t Threads, std::atomic<int64_t>* LinesWritten = nullptr);
+// is raised again here; lines written before it stay written. State, when given, counts the
+// lines written (on from its count) and stops the run; false when it did.
+bool GenerateHashListParallel(const THashListOptions& Options, TEncoding* Encoding, TLineReader* Reader,
+                              TLineWriter* Writer, int32_t Threads, THashListRunState* State);
 
 }  // namespace ostrel

@@ -1,0 +1,300 @@
+#include "app/engine/ByteHashRun.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "app/engine/ByteLineComposer.h"
+#include "rtl/Encoding.h"
+#include "rtl/Random.h"
+#include "textio/ByteLines.h"
+
+namespace ostrel {
+
+namespace {
+
+// Bytes a worker takes from the stream per turn: large enough that the turns cost nothing,
+// small enough to stay in a core's cache.
+constexpr size_t kBlockBytes = 256 * 1024;
+// A line that has no break within this many bytes goes to the line reader, which cuts it
+// into pieces without holding it whole.
+constexpr size_t kLongestLine = 1024 * 1024;
+// About the most output bytes one block of lines may make: with short lines and long digests
+// a block of input can make many times its size.
+constexpr size_t kOutputBudget = 1024 * 1024;
+
+struct TInput {
+  TByteBlock Bytes;
+  size_t Size = 0;     // of whole lines, from the start of Bytes
+  bool AtEnd = false;  // bytes after the last break are the last line
+  uint64_t Turn = 0;
+};
+
+struct TOutput {
+  TByteBlock Bytes;
+  int64_t Lines = 0;
+  int64_t SplitLines = 0;
+};
+
+using TOutputPtr = std::unique_ptr<TOutput>;
+
+class TByteRun {
+ public:
+  TByteRun(const THashListOptions& Options, TStream& Stream, TLineReader& Reader, TLineWriter& Writer,
+           THashListRunState* State, int32_t Threads)
+      : FOptions(Options),
+        FStream(Stream),
+        FReader(Reader),
+        FWriter(Writer),
+        FState(State),
+        FMaxInFlight(2 * static_cast<uint64_t>(Threads) + 2) {
+    const auto digest = CreateHashDigest(Options.HashType);
+    const TByteLineComposer probe(*digest, Options, Writer.LineBreakBytes());
+    FMaxLines = std::max<size_t>(1, kOutputBudget / std::max<size_t>(1, probe.FixedLineBytes()));
+  }
+
+  // OwnGenerator: random salts come from a generator of this worker's own, seeded by Seed;
+  // otherwise from the thread's generator, as a run on one thread draws them.
+  void Work(bool OwnGenerator, uint64_t Seed) {
+    try {
+      std::optional<TThreadRandom> random;
+      if (OwnGenerator) random.emplace(Seed);
+      const auto digest = CreateHashDigest(FOptions.HashType);
+      TByteLineComposer composer(*digest, FOptions, FWriter.LineBreakBytes());
+      TRawLineDecoder decoder;
+      TInput input;
+      while (WaitForRoom() && TakeBlock(input)) {
+        TOutputPtr output = TakeSpare();
+        Compose(input, composer, decoder, *output);
+        Deliver(input.Turn, std::move(output));
+      }
+    } catch (...) {
+      Fail(std::current_exception());
+    }
+  }
+
+  // Stops every worker; the first error is the one raised.
+  void Fail(std::exception_ptr Error) {
+    {
+      std::lock_guard<std::mutex> lock(FWriteLock);
+      if (!FError) FError = Error;
+      FAborted = true;
+    }
+    FRoom.notify_all();
+  }
+
+  TByteRunEnd Finish() {
+    if (FError) std::rethrow_exception(FError);
+    FReader.CountLinesReadElsewhere(FLinesWritten, FSplitLines);
+    if (FTextLeft) {
+      FReader.GiveBack(FCarry.Data(), FCarry.Size(), FTextLeftAtStart);
+      return TByteRunEnd::TextLeft;
+    }
+    if (FReadError) std::rethrow_exception(FReadError);
+    return FStopped ? TByteRunEnd::Stopped : TByteRunEnd::Done;
+  }
+
+ private:
+  bool WaitForRoom() {
+    std::unique_lock<std::mutex> lock(FWriteLock);
+    FRoom.wait(lock, [&] { return FAborted || FIssued - FNextWrite < FMaxInFlight; });
+    if (!FAborted && FState && FState->StopRequested.load(std::memory_order_relaxed)) FAborted = FStopped = true;
+    return !FAborted;
+  }
+
+  // The next block of whole lines and its turn; false when there is none.
+  bool TakeBlock(TInput& Input) {
+    std::lock_guard<std::mutex> lock(FReadLock);
+    if (FEnded) return false;
+    TByteBlock& bytes = Input.Bytes;
+    bytes.Clear();
+    bytes.Append(FCarry.Data(), FCarry.Size());
+    FCarry.Clear();
+    size_t want = kBlockBytes;
+    size_t end = 0;
+    for (;;) {
+      while (bytes.Size() < want && !FAtEnd) ReadMore(bytes, want - bytes.Size());
+      if (FAtStart && !TakeStart(bytes)) return false;
+      const size_t size = bytes.Size();
+      end = AfterLineFeeds(bytes.Data(), size, FMaxLines);
+      if (end == 0 || end == size) {  // no more lines than a block may have
+        if (FAtEnd) {
+          end = FReadError ? WholeLinesEnd(bytes.Data(), size) : size;
+          FEnded = true;
+        } else if (end == 0) {
+          end = WholeLinesEnd(bytes.Data(), size);
+        }
+      }
+      if (end != 0 || FEnded) break;
+      if (size >= kLongestLine) {
+        // A line too long to hold: the reader takes it and everything after it.
+        FCarry.Append(bytes.Data(), size);
+        FEnded = FTextLeft = true;
+        return false;
+      }
+      want = size + kBlockBytes;
+    }
+    if (!FEnded) FCarry.Append(bytes.Data() + end, bytes.Size() - end);
+    Input.Size = end;
+    Input.AtEnd = FEnded && !FReadError;
+    Input.Turn = FIssued++;
+    return true;
+  }
+
+  void ReadMore(TByteBlock& Bytes, size_t Count) {
+    const auto count = static_cast<int32_t>(std::min<size_t>(Count, 1 << 30));
+    int32_t got = 0;
+    try {
+      got = FStream.Read(Bytes.Reserve(static_cast<size_t>(count)), count);
+    } catch (...) {
+      // The whole lines before the failure are still written, then the error is raised.
+      FReadError = std::current_exception();
+      FAtEnd = true;
+      return;
+    }
+    if (got <= 0) {
+      FAtEnd = true;
+      return;
+    }
+    Bytes.Commit(static_cast<size_t>(got));
+    FBytesRead += got;
+    if (FState) FState->BytesRead.store(FBytesRead, std::memory_order_relaxed);
+  }
+
+  // The stream's first bytes: a UTF-8 byte-order mark is dropped, as the reader drops it; a
+  // UTF-16 one leaves the whole stream to the reader. False in that case.
+  bool TakeStart(TByteBlock& Bytes) {
+    FAtStart = false;
+    if (Bytes.Size() == 0) return true;
+    TEncoding* found = nullptr;
+    const int32_t skip =
+        TEncoding::GetBufferEncoding(Bytes.Data(), static_cast<int32_t>(std::min<size_t>(Bytes.Size(), 16)), found);
+    if (skip > 0 && found == TEncoding::UTF8()) Bytes.DropFront(static_cast<size_t>(skip));
+    if (skip > 0 && (found == TEncoding::Unicode() || found == TEncoding::BigEndianUnicode())) {
+      FCarry.Append(Bytes.Data(), Bytes.Size());
+      FEnded = FTextLeft = FTextLeftAtStart = true;
+      return false;
+    }
+    return true;
+  }
+
+  // Lines that read as their bytes go to the composer as they are; any other line goes
+  // through the reader's own decoding first, in its place.
+  static void Compose(const TInput& Input, TByteLineComposer& Composer, TRawLineDecoder& Decoder, TOutput& Output) {
+    const uint8_t* data = Input.Bytes.Data();
+    const int64_t splitBefore = Decoder.TruncatedLineCount();
+    int64_t lines = 0;
+    TByteLine line;
+    for (size_t pos = 0;;) {
+      const size_t next = NextByteLine(data, Input.Size, pos, Input.AtEnd, line);
+      if (next == pos) break;
+      pos = next;
+      if (line.Plain) {
+        Composer.Add(data + line.Start, line.Size, Output.Bytes);
+        ++lines;
+        continue;
+      }
+      Decoder.Decode(data + line.Start, line.Size);
+      for (size_t k = 0; k < Decoder.Count(); ++k) Composer.AddText(Decoder.Line(k), Output.Bytes);
+      lines += static_cast<int64_t>(Decoder.Count());
+    }
+    Composer.Compose(Output.Bytes);
+    Output.Lines = lines;
+    Output.SplitLines = Decoder.TruncatedLineCount() - splitBefore;
+  }
+
+  TOutputPtr TakeSpare() {
+    std::lock_guard<std::mutex> lock(FWriteLock);
+    if (FSpare.empty()) return std::make_unique<TOutput>();
+    TOutputPtr output = std::move(FSpare.back());
+    FSpare.pop_back();
+    return output;
+  }
+
+  // No worker waits for its turn to write: a finished block is handed in, and whichever
+  // worker finds the next block due writes it and every one ready after it.
+  void Deliver(uint64_t Turn, TOutputPtr Output) {
+    std::unique_lock<std::mutex> lock(FWriteLock);
+    FReady.emplace(Turn, std::move(Output));
+    if (FWriting) return;
+    FWriting = true;
+    for (auto next = FReady.find(FNextWrite); !FAborted && next != FReady.end(); next = FReady.find(FNextWrite)) {
+      TOutputPtr output = std::move(next->second);
+      FReady.erase(next);
+      lock.unlock();
+      FWriter.WriteEncodedLines(output->Bytes.Data(), output->Bytes.Size(), static_cast<int32_t>(output->Lines));
+      lock.lock();
+      FLinesWritten += output->Lines;
+      FSplitLines += output->SplitLines;
+      if (FState) FState->LinesDone.fetch_add(output->Lines, std::memory_order_relaxed);
+      ++FNextWrite;
+      output->Bytes.Clear();
+      FSpare.push_back(std::move(output));
+      FRoom.notify_all();
+    }
+    FWriting = false;
+  }
+
+  const THashListOptions& FOptions;
+  TStream& FStream;
+  TLineReader& FReader;
+  TLineWriter& FWriter;
+  THashListRunState* FState;
+  const uint64_t FMaxInFlight;
+  size_t FMaxLines = 1;  // lines per block, for the output budget
+
+  std::mutex FReadLock;  // the stream and everything down to FIssued
+  TByteBlock FCarry;     // bytes read after the last whole line taken
+  bool FAtStart = true;
+  bool FAtEnd = false;  // the stream has nothing more
+  bool FEnded = false;  // no block is left to take
+  bool FTextLeft = false;
+  bool FTextLeftAtStart = false;
+  std::exception_ptr FReadError;
+  int64_t FBytesRead = 0;
+
+  std::mutex FWriteLock;  // everything below; the writer belongs to the worker that set FWriting
+  std::condition_variable FRoom;
+  std::atomic<uint64_t> FIssued{0};  // turns handed out
+  std::map<uint64_t, TOutputPtr> FReady;
+  std::vector<TOutputPtr> FSpare;
+  uint64_t FNextWrite = 0;
+  int64_t FLinesWritten = 0;
+  int64_t FSplitLines = 0;
+  bool FWriting = false;
+  bool FAborted = false;
+  bool FStopped = false;
+  std::exception_ptr FError;
+};
+
+}  // namespace
+
+TByteRunEnd RunByteLines(const THashListOptions& Options, TStream& Stream, TLineReader& Reader, TLineWriter& Writer,
+                         THashListRunState* State, int32_t Threads) {
+  Threads = std::max(Threads, 1);
+  TByteRun run(Options, Stream, Reader, Writer, State, Threads);
+  if (Threads == 1) {
+    run.Work(false, 0);
+    return run.Finish();
+  }
+  // Seeds come from the process-wide generator, on this thread, before any worker draws.
+  std::vector<uint64_t> seeds;
+  for (int32_t i = 0; i < Threads; ++i) seeds.push_back(RandomUInt64());
+  std::vector<std::thread> workers;
+  try {
+    for (const uint64_t seed : seeds) workers.emplace_back([&run, seed] { run.Work(true, seed); });
+  } catch (...) {
+    run.Fail(std::current_exception());  // a thread that could not start
+  }
+  for (auto& w : workers) w.join();
+  return run.Finish();
+}
+
+}  // namespace ostrel

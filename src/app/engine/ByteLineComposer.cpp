@@ -1,0 +1,134 @@
+#include "app/engine/ByteLineComposer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "rtl/Encoding.h"
+#include "rtl/Random.h"
+#include "rtl/Unicode.h"
+
+namespace ostrel {
+
+namespace {
+
+bool HasUnpairedSurrogate(StringView S) {
+  for (size_t i = 0; i < S.size(); ++i) {
+    const Char c = S[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < S.size() && S[i + 1] >= 0xDC00 && S[i + 1] <= 0xDFFF)
+      ++i;
+    else if (c >= 0xD800 && c <= 0xDFFF)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+uint8_t* TByteBlock::Grow(size_t Count) {
+  const size_t capacity = std::max(FSize + Count, 2 * FCapacity + 4096);
+  auto data = std::unique_ptr<uint8_t[]>(new uint8_t[capacity]);  // not cleared
+  if (FSize != 0) std::memcpy(data.get(), FData.get(), FSize);
+  FData = std::move(data);
+  FCapacity = capacity;
+  return FData.get() + FSize;
+}
+
+void TByteBlock::Append(const uint8_t* Bytes, size_t Count) {
+  if (Count == 0) return;
+  std::memcpy(Reserve(Count), Bytes, Count);
+  Commit(Count);
+}
+
+void TByteBlock::DropFront(size_t Count) {
+  Count = std::min(Count, FSize);
+  if (Count != 0) std::memmove(FData.get(), FData.get() + Count, FSize - Count);
+  FSize -= Count;
+}
+
+bool TByteLineComposer::Accepts(const THashListOptions& Options) {
+  return !HasUnpairedSurrogate(Options.Salt) && !HasUnpairedSurrogate(Options.Delimiter);
+}
+
+TByteLineComposer::TByteLineComposer(THashDigest& Digest, const THashListOptions& Options, const TBytes& LineBreak)
+    : FDigest(Digest),
+      FSaltType(Options.SaltType >= 1 && Options.SaltType <= 6 ? Options.SaltType : 0),
+      FRandomSalt(Options.RandomSalt && FSaltType != 0),
+      FSaltLength(std::max(Options.SaltLength, 0)),
+      FSaltFirst(FSaltType == 2 || FSaltType == 4 || FSaltType == 6),
+      FOutSource(Options.OutSource),
+      FDigestSize(static_cast<size_t>(Digest.GetHashSize() / 8)),
+      FSalt(FSaltType == 0 ? std::string() : Utf8Encode(Options.Salt)),
+      FDelimiter(Utf8Encode(Options.Delimiter)),
+      FLineBreak(LineBreak.begin(), LineBreak.end()),
+      FDigits(Options.LowerCase ? "0123456789abcdef" : "0123456789ABCDEF") {
+  // Both characters of a byte's hex text, in memory order, for one store per byte.
+  for (uint32_t b = 0; b < 256; ++b) {
+    const char pair[2] = {FDigits[b >> 4], FDigits[b & 0x0F]};
+    std::memcpy(&FHexPairs[b], pair, sizeof pair);
+  }
+}
+
+void TByteLineComposer::AddText(StringView Line, TByteBlock& Out) {
+  std::string& text = FTexts[FCount];
+  text.clear();
+  TEncoding::UTF8()->GetBytesAppend(Line, text);
+  Add(reinterpret_cast<const uint8_t*>(text.data()), text.size(), Out);
+}
+
+size_t TByteLineComposer::FixedLineBytes() const {
+  const size_t salt = FRandomSalt ? static_cast<size_t>(FSaltLength) : FSalt.size();
+  return 2 * FDigestSize + FLineBreak.size() + (FOutSource ? FDelimiter.size() : 0) + (FSaltType >= 3 ? salt : 0);
+}
+
+void TByteLineComposer::Compose(TByteBlock& Out) {
+  const size_t n = std::exchange(FCount, 0);
+  if (n == 0) return;
+  for (size_t i = 0; i < n; ++i) {
+    if (FRandomSalt) {
+      // The draws of GenerateRandomSalt, line after line.
+      std::string& salt = FSalts[i];
+      salt.resize(static_cast<size_t>(FSaltLength));
+      for (char& c : salt) c = FDigits[Random(16)];
+    }
+    const std::string& salt = FRandomSalt ? FSalts[i] : FSalt;
+    if (salt.empty()) {
+      FMessagePointers[i] = FLines[i];
+      FMessageSizes[i] = static_cast<uint32_t>(FLineSizes[i]);
+      continue;
+    }
+    std::string& message = FMessages[i];
+    const auto* line = reinterpret_cast<const char*>(FLines[i]);
+    message.clear();
+    if (FSaltFirst) {
+      message.append(salt).append(line, FLineSizes[i]);
+    } else {
+      message.append(line, FLineSizes[i]).append(salt);
+    }
+    FMessagePointers[i] = reinterpret_cast<const uint8_t*>(message.data());
+    FMessageSizes[i] = static_cast<uint32_t>(message.size());
+  }
+  FDigest.DigestMessages(FMessagePointers, FMessageSizes, n, FDigests);
+
+  const size_t fixed = FixedLineBytes();
+  for (size_t i = 0; i < n; ++i) {
+    const std::string& salt = FRandomSalt ? FSalts[i] : FSalt;
+    uint8_t* const start = Out.Reserve(fixed + FLineSizes[i]);
+    uint8_t* p = start;
+    auto put = [&p](const void* Bytes, size_t Count) {
+      std::memcpy(p, Bytes, Count);
+      p += Count;
+    };
+    if (FOutSource) {
+      put(FLines[i], FLineSizes[i]);
+      put(FDelimiter.data(), FDelimiter.size());
+    }
+    if (FSaltType == 3 || FSaltType == 4) put(salt.data(), salt.size());
+    const uint8_t* digest = FDigests + i * FDigestSize;
+    for (size_t k = 0; k < FDigestSize; ++k) put(&FHexPairs[digest[k]], 2);
+    if (FSaltType == 5 || FSaltType == 6) put(salt.data(), salt.size());
+    put(FLineBreak.data(), FLineBreak.size());
+    Out.Commit(static_cast<size_t>(p - start));
+  }
+}
+
+}  // namespace ostrel

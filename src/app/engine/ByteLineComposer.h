@@ -1,0 +1,87 @@
+#pragma once
+// The line composer for text that stays UTF-8 from source to output: the same messages,
+// digests, salts (random ones drawn in the same order) and output lines as THashLineComposer
+// followed by a UTF-8 writer, without a detour through UTF-16.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/engine/HashLineComposer.h"
+#include "digest/HashDigest.h"
+#include "rtl/Types.h"
+
+namespace ostrel {
+
+// A growing block of bytes that does not clear what it hands out.
+class TByteBlock {
+ public:
+  // Room for Count more bytes at the end; Commit says how many of them were written.
+  uint8_t* Reserve(size_t Count) { return FCapacity - FSize >= Count ? FData.get() + FSize : Grow(Count); }
+  void Commit(size_t Count) { FSize += Count; }
+  void Append(const uint8_t* Bytes, size_t Count);
+  // Drops the first Count bytes.
+  void DropFront(size_t Count);
+  const uint8_t* Data() const { return FData.get(); }
+  size_t Size() const { return FSize; }
+  void Clear() { FSize = 0; }
+
+ private:
+  uint8_t* Grow(size_t Count);
+
+  std::unique_ptr<uint8_t[]> FData;
+  size_t FSize = 0;
+  size_t FCapacity = 0;
+};
+
+class TByteLineComposer {
+ public:
+  static constexpr size_t BatchSize = THashLineComposer::BatchSize;
+
+  // Whether the options compose the same as bytes: the salt and the delimiter must be text
+  // that UTF-8 can hold (no unpaired surrogate, which would join the text around it).
+  static bool Accepts(const THashListOptions& Options);
+
+  // Digest must outlive the composer; LineBreak ends every output line.
+  TByteLineComposer(THashDigest& Digest, const THashListOptions& Options, const TBytes& LineBreak);
+
+  // Adds a source line of valid UTF-8 to the batch; its bytes must stay where they are until
+  // the batch is composed. A full batch is composed into Out at once.
+  void Add(const uint8_t* Line, size_t Size, TByteBlock& Out) {
+    FLines[FCount] = Line;
+    FLineSizes[FCount] = Size;
+    if (++FCount == BatchSize) Compose(Out);
+  }
+  // Adds a source line given as text, encoded to UTF-8 into storage of the composer's own.
+  void AddText(StringView Line, TByteBlock& Out);
+  // Composes the lines added so far and appends their output lines to Out.
+  void Compose(TByteBlock& Out);
+  // Bytes each output line takes besides the source line itself.
+  size_t FixedLineBytes() const;
+
+ private:
+  THashDigest& FDigest;
+  const int32_t FSaltType;  // 0 for layouts outside 1..6
+  const bool FRandomSalt;
+  const int32_t FSaltLength;
+  const bool FSaltFirst;  // the salt goes before the line in the message
+  const bool FOutSource;
+  const size_t FDigestSize;
+  std::string FSalt;  // the static salt as UTF-8
+  std::string FDelimiter;
+  std::string FLineBreak;
+  const char* FDigits;
+  uint16_t FHexPairs[256];
+
+  size_t FCount = 0;
+  const uint8_t* FLines[BatchSize];
+  size_t FLineSizes[BatchSize];
+  std::string FTexts[BatchSize];     // lines added as text, encoded
+  std::string FSalts[BatchSize];     // each line's random salt
+  std::string FMessages[BatchSize];  // each salted line's message
+  const uint8_t* FMessagePointers[BatchSize];
+  uint32_t FMessageSizes[BatchSize];
+  uint8_t FDigests[BatchSize * 64];
+};
+
+}  // namespace ostrel

@@ -1,0 +1,226 @@
+#include "textio/ByteLines.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define OSTREL_BYTE_LINES_SSE2 1
+#endif
+
+#include "rtl/Encoding.h"
+#include "rtl/SysUtils.h"
+#include "textio/StreamReaderExUnit.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr uint8_t LF = 10;
+constexpr uint8_t CR = 13;
+constexpr size_t Cut = TStreamReaderEx::DefaultTruncLineLength;
+
+// The index of the first byte below 14 (LF, CR and NUL are) in [p, p + n), or n; sets High
+// when a byte of 0x80 or above comes before it.
+inline size_t FindControl(const uint8_t* p, size_t n, bool& High) {
+  size_t i = 0;
+#ifdef OSTREL_BYTE_LINES_SSE2
+  const __m128i thirteen = _mm_set1_epi8(13);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    // Unsigned: min(v, 13) == v exactly for the bytes up to 13.
+    const auto control = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, thirteen), v)));
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+    if (control != 0) {
+      const int at = std::countr_zero(control);
+      if ((high & ((1u << at) - 1)) != 0) High = true;
+      return i + static_cast<size_t>(at);
+    }
+    if (high != 0) High = true;
+  }
+#endif
+  for (; i < n; ++i) {
+    if (p[i] < 14) return i;
+    if (p[i] >= 0x80) High = true;
+  }
+  return n;
+}
+
+inline bool IsContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }
+
+// The set bits of a 16-bit mask. std::popcount becomes a library call on CPUs that the
+// build does not assume to have the instruction.
+inline size_t BitCount(unsigned v) {
+  v = v - ((v >> 1) & 0x5555u);
+  v = (v & 0x3333u) + ((v >> 2) & 0x3333u);
+  v = (v + (v >> 4)) & 0x0F0Fu;
+  return (v + (v >> 8)) & 0x1Fu;
+}
+
+// The index of the last Byte in Data[0, Size), or Size when there is none.
+size_t LastIndexOf(const uint8_t* Data, size_t Size, uint8_t Byte) {
+  for (size_t i = Size; i-- > 0;)
+    if (Data[i] == Byte) return i;
+  return Size;
+}
+
+}  // namespace
+
+size_t NextByteLine(const uint8_t* Data, size_t Size, size_t Pos, bool AtEnd, TByteLine& Line) {
+  bool high = false, nul = false;
+  size_t p = Pos;
+  for (;;) {
+    p += FindControl(Data + p, Size - p, high);
+    if (p >= Size) {
+      if (!AtEnd || Pos >= Size) return Pos;
+      break;  // the last line has no break
+    }
+    const uint8_t c = Data[p];
+    if (c == LF || c == CR) break;
+    if (c == 0) nul = true;  // other control characters are text
+    ++p;
+  }
+  const size_t size = p - Pos;
+  Line = {Pos, size, !nul && size <= Cut && (!high || IsValidUtf8(Data + Pos, size))};
+  if (p >= Size) return Size;
+  size_t next = p + 1;
+  if (Data[p] == CR && next < Size && Data[next] == LF) ++next;
+  return next;
+}
+
+size_t AfterLineFeeds(const uint8_t* Data, size_t Size, size_t Count) {
+  if (Count == 0) return 0;
+  size_t seen = 0, i = 0;
+#ifdef OSTREL_BYTE_LINES_SSE2
+  const __m128i lf = _mm_set1_epi8(static_cast<char>(LF));
+  for (; i + 16 <= Size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + i));
+    auto breaks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+    const size_t n = BitCount(breaks);
+    if (seen + n >= Count) {
+      for (size_t k = Count - seen; k > 1; --k) breaks &= breaks - 1;
+      return i + static_cast<size_t>(std::countr_zero(breaks)) + 1;
+    }
+    seen += n;
+  }
+#endif
+  for (; i < Size; ++i)
+    if (Data[i] == LF && ++seen == Count) return i + 1;
+  return 0;
+}
+
+size_t WholeLinesEnd(const uint8_t* Data, size_t Size) {
+  const size_t lf = LastIndexOf(Data, Size, LF);
+  if (lf < Size) return lf + 1;
+  // No LF at all: a CR with any byte after it ends a line for certain.
+  if (Size >= 2) {
+    const size_t cr = LastIndexOf(Data, Size - 1, CR);
+    if (cr < Size - 1) return cr + 1;
+  }
+  return 0;
+}
+
+bool IsValidUtf8(const uint8_t* Data, size_t Size) {
+  size_t i = 0;
+  while (i < Size) {
+    // ASCII eight bytes at a time.
+    if (i + 8 <= Size) {
+      uint64_t w;
+      std::memcpy(&w, Data + i, sizeof w);
+      if ((w & 0x8080808080808080ULL) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const uint8_t b = Data[i];
+    if (b < 0x80) {
+      ++i;
+    } else if (b < 0xC2) {
+      return false;  // a continuation byte, or an overlong two-byte form
+    } else if (b < 0xE0) {
+      if (i + 1 >= Size || !IsContinuation(Data[i + 1])) return false;
+      i += 2;
+    } else if (b < 0xF0) {
+      if (i + 2 >= Size || !IsContinuation(Data[i + 1]) || !IsContinuation(Data[i + 2])) return false;
+      if (b == 0xE0 && Data[i + 1] < 0xA0) return false;   // overlong
+      if (b == 0xED && Data[i + 1] >= 0xA0) return false;  // a surrogate
+      i += 3;
+    } else if (b < 0xF5) {
+      if (i + 3 >= Size || !IsContinuation(Data[i + 1]) || !IsContinuation(Data[i + 2]) ||
+          !IsContinuation(Data[i + 3]))
+        return false;
+      if (b == 0xF0 && Data[i + 1] < 0x90) return false;   // overlong
+      if (b == 0xF4 && Data[i + 1] >= 0x90) return false;  // above U+10FFFF
+      i += 4;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// TRawLineDecoder
+
+// The line's bytes as a stream the reader can read, without a copy.
+class TRawLineDecoder::TViewStream : public TStream {
+ public:
+  void Reset(const uint8_t* Data, size_t Size) {
+    FData = Data;
+    FSize = Size;
+    FPosition = 0;
+  }
+  int32_t Read(void* Buffer, int32_t Count) override {
+    const size_t n = std::min(static_cast<size_t>(std::max(Count, 0)), FSize - FPosition);
+    if (n != 0) std::memcpy(Buffer, FData + FPosition, n);
+    FPosition += n;
+    return static_cast<int32_t>(n);
+  }
+  int32_t Write(const void*, int32_t) override { return 0; }
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override {
+    const int64_t base = Origin == TSeekOrigin::soBeginning ? 0
+                         : Origin == TSeekOrigin::soCurrent ? static_cast<int64_t>(FPosition)
+                                                             : static_cast<int64_t>(FSize);
+    FPosition = static_cast<size_t>(std::clamp<int64_t>(base + Offset, 0, static_cast<int64_t>(FSize)));
+    return static_cast<int64_t>(FPosition);
+  }
+  void SetSize(int64_t) override {}
+
+ private:
+  const uint8_t* FData = nullptr;
+  size_t FSize = 0;
+  size_t FPosition = 0;
+};
+
+TRawLineDecoder::TRawLineDecoder()
+    : FStream(std::make_unique<TViewStream>()),
+      FReader(std::make_unique<TStreamReaderEx>(FStream.get(), GetFixedUTF8Encoding(), false, 64 * 1024)) {
+  FReader->KeepPreamble();  // the line is the middle of a text
+}
+
+TRawLineDecoder::~TRawLineDecoder() = default;
+
+int64_t TRawLineDecoder::TruncatedLineCount() const { return FReader->TruncatedLineCount(); }
+
+void TRawLineDecoder::Decode(const uint8_t* Data, size_t Size) {
+  FCount = 0;
+  auto next = [this]() -> String& {
+    if (FCount == FLines.size()) FLines.emplace_back();
+    return FLines[FCount++];
+  };
+  if (Size <= Cut && std::memchr(Data, 0, Size) == nullptr) {
+    // Without NUL and no longer than the cut in bytes, it is one line, decoded whole.
+    TEncoding* utf8 = GetFixedUTF8Encoding();
+    String& line = next();
+    const auto bytes = static_cast<int32_t>(Size);
+    line.resize(static_cast<size_t>(utf8->GetMaxCharCount(bytes)));
+    line.resize(static_cast<size_t>(utf8->GetChars(Data, bytes, line.data())));
+    return;
+  }
+  FStream->Reset(Data, Size);
+  FReader->DiscardBufferedData();
+  while (!FReader->EndOfStream()) FReader->ReadLine(next());
+}
+
+}  // namespace ostrel

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/engine/uHashListEngine.h"
+#include "digest/MD5Digest.h"
+#include "rtl/Random.h"
+#include "rtl/SysUtils.h"
+#include "rtl/Unicode.h"
+
+namespace ostrel {
+namespace {
+
+// Source text with everything the line rules treat specially: empty lines, non-ASCII and
+// four-byte characters, NUL runs, every line break, bytes that are not UTF-8 (a stray
+// continuation byte, overlong forms, an encoded surrogate, a cut character, bytes never used),
+// a byte-order mark in the middle, lines longer than the cut (one with a surrogate pair
+// across it) and lines long enough to fill batches unevenly.
+std::string SourceText(int lines) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
+    switch (i % 13) {
+      case 0: text += ""; break;
+      case 1: text += "caf\xC3\xA9 " + std::to_string(i); break;
+      case 2: text += "\xF0\x9F\x98\x80"; break;
+      case 3: text += std::string(static_cast<size_t>(i % 3000), 'w'); break;
+      case 4: text += std::string("a\0\0b", 4); break;
+      case 5: text += std::string("\0\0", 2); break;
+      case 6: text += "bad \x80 \xC0\x80 \xED\xA0\x80 \xE2\x82 \xFF\xFE end"; break;
+      case 7: text += "\xEF\xBB\xBFmark"; break;
+      case 8: text += "tab\there\x01"; break;
+      default: text += std::to_string(i * 7919); break;
+    }
+    text += i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r";
+  }
+  text += std::string(65534, 'x') + "\xF0\x9F\x98\x80" + std::string(70000, 'y') + "\n";
+  text += std::string(200000, 'z') + "\r\n";
+  text += "last line without a break \xC3\xA9";
+  return text;
+}
+
+struct TRunResult {
+  std::string Output;
+  int32_t LinesRead = 0;
+  int32_t LinesWritten = 0;
+  int64_t SplitLines = 0;
+  int64_t LinesDone = 0;
+};
+
+// A run over Text from a stream to a stream, with the given threads and way of reading.
+TRunResult HashText(const std::string& Text, const THashListOptions& Options, int32_t Threads, bool AsBytes,
+                    const String& LineBreak = u"\n") {
+  auto* in = new TMemoryStream();
+  in->Write(Text.data(), static_cast<int32_t>(Text.size()));
+  in->SetPosition(0);
+  TLineReader reader(in, 1024, true);
+  TMemoryStream out;
+  TLineWriter writer(&out, false, nullptr, 1024, false);
+  writer.SetLineBreak(LineBreak);
+  THashListRunState state;
+  THashListRunMode mode;
+  mode.Threads = Threads;
+  mode.AsBytes = AsBytes;
+  EXPECT_TRUE(GenerateHashList(Options, TEncoding::UTF8(), &reader, &writer, &state, mode));
+  writer.Close();
+  return {std::string(out.Bytes().begin(), out.Bytes().end()), reader.LineIndex(), writer.LineIndex(),
+          reader.TruncatedLineCount(), state.LinesDone.load()};
+}
+
+// Every way of running writes the bytes that one thread reading text writes, and counts the
+// same lines.
+void ExpectEveryModeAlike(const std::string& Text, const THashListOptions& Options, const String& LineBreak = u"\n") {
+  const TRunResult expected = HashText(Text, Options, 1, false, LineBreak);
+  EXPECT_EQ(expected.LinesRead, expected.LinesWritten);
+  for (const bool asBytes : {true, false})
+    for (const int32_t threads : {1, 2, 3, 8}) {
+      if (!asBytes && threads == 1) continue;
+      SCOPED_TRACE(testing::Message() << threads << " threads, " << (asBytes ? "bytes" : "text"));
+      const TRunResult got = HashText(Text, Options, threads, asBytes, LineBreak);
+      EXPECT_EQ(got.Output, expected.Output);
+      EXPECT_EQ(got.LinesRead, expected.LinesRead);
+      EXPECT_EQ(got.LinesWritten, expected.LinesWritten);
+      EXPECT_EQ(got.SplitLines, expected.SplitLines);
+      EXPECT_EQ(got.LinesDone, expected.LinesWritten);
+    }
+}
+
+TEST(HashListRunModes, EveryModeWritesWhatOneThreadReadingTextWrites) {
+  const std::string text = SourceText(9000);
+  struct Case {
+    uint8_t hashType;
+    int32_t saltType;
+    bool lower, outSource;
+  };
+  const Case cases[] = {{0, 0, true, false}, {1, 3, false, true}, {2, 6, true, true}, {3, 1, true, false},
+                        {4, 2, false, false}, {0, 4, false, true}, {2, 5, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "hash " << int{c.hashType} << ", layout " << c.saltType);
+    THashListOptions options;
+    options.HashType = c.hashType;
+    options.Salt = u"s\u00E4lt\U0001F600";
+    options.SaltType = c.saltType;
+    options.LowerCase = c.lower;
+    options.OutSource = c.outSource;
+    options.Delimiter = u" \u2192 ";
+    ExpectEveryModeAlike(text, options);
+  }
+  const TRunResult run = HashText(text, THashListOptions(), 2, true);
+  EXPECT_EQ(run.SplitLines, 2) << "the two long lines";
+  EXPECT_GT(run.LinesWritten, 9000) << "NUL runs and cuts add lines";
+}
+
+TEST(HashListRunModes, MarksLineBreaksAndOddSaltsAreKept) {
+  struct Case {
+    const char* name;
+    std::string text;
+    String salt, delimiter, lineBreak;
+  };
+  const std::string body = "one\ntwo\r\nthr\xC3\xA9\xE2\x82";
+  const Case cases[] = {
+      {"UTF-8 mark", "\xEF\xBB\xBF" + body, u"salt", u",", u"\n"},
+      {"UTF-16 LE mark", std::string("\xFF\xFEo\0n\0e\0\n\0t\0w\0o\0", 16), u"salt", u",", u"\r\n"},
+      {"UTF-16 BE mark", std::string("\xFE\xFF\0o\0n\0e\0\r\0\n\0x", 14), u"salt", u",", u"\n"},
+      {"a mark alone", "\xEF\xBB\xBF", u"salt", u",", u"\n"},
+      {"empty", "", u"salt", u",", u"\n"},
+      {"breaks by CR alone", "a\rb\rc\r\rd", u"salt", u",", u"\r\n"},
+      {"unpaired surrogate in the salt", body, String(u"s") + Char(0xD800), u",", u"\n"},
+      {"unpaired surrogate in the delimiter", body, u"salt", String(1, Char(0xDC00)), u"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    THashListOptions options;
+    options.Salt = c.salt;
+    options.SaltType = 3;
+    options.OutSource = true;
+    options.Delimiter = c.delimiter;
+    ExpectEveryModeAlike(c.text, options, c.lineBreak);
+  }
+}
+
+TEST(HashListRunModes, ALineLongerThanABlockCanHoldGoesOnAsText) {
+  // Over a mebibyte without a break: the rest of the stream is read as text.
+  std::string text = "first\n" + std::string(1500000, 'q') + "\xC3\xA9\nafter\n";
+  for (int i = 0; i < 3000; ++i) text += "line " + std::to_string(i) + "\n";
+  THashListOptions options;
+  options.OutSource = true;
+  ExpectEveryModeAlike(text, options);
+  EXPECT_EQ(HashText(text, options, 1, true).SplitLines, 1);
+}
+
+// The fuzzers' saved inputs for the reader: odd bytes of every kind, as source text.
+TEST(HashListRunModes, TheReaderFuzzCorpusHashesAlikeInEveryMode) {
+  const std::filesystem::path corpus = std::filesystem::path(OSTREL_SOURCE_DIR) / "fuzz" / "corpus" / "text_reader";
+  ASSERT_TRUE(std::filesystem::is_directory(corpus));
+  THashListOptions options;
+  options.OutSource = true;
+  options.SaltType = 2;
+  options.Salt = u"\u00E9";
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SCOPED_TRACE(entry.path().filename().string());
+    ExpectEveryModeAlike(text, options);
+    ++files;
+  }
+  EXPECT_GT(files, 0);
+}
+
+TEST(HashListRunModes, RandomSaltsAreFreshOnEveryLineAndMatchTheirHashes) {
+  Randomize();
+  THashListOptions options;
+  options.RandomSalt = true;
+  options.SaltType = 3;  // salt + HASH(line + salt)
+  options.SaltLength = 16;
+  options.LowerCase = true;
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "line" + std::to_string(i) + "\n";
+
+  for (const bool asBytes : {true, false}) {
+    SCOPED_TRACE(asBytes ? "bytes" : "text");
+    std::istringstream out(HashText(text, options, 4, asBytes).Output);
+    std::set<std::string> salts;
+    std::string line;
+    TMD5Digest digest;
+    THashListOptions check = options;
+    check.RandomSalt = false;
+    for (int i = 0; std::getline(out, line); ++i) {
+      ASSERT_EQ(line.size(), 48u);
+      const std::string salt = line.substr(0, 16);
+      EXPECT_EQ(salt.find_first_not_of("0123456789abcdef"), std::string::npos);
+      salts.insert(salt);
+      check.Salt = Utf8Decode(salt);
+      THashLineComposer composer(digest, *TEncoding::UTF8(), check);
+      EXPECT_EQ(Utf8Encode(composer.ComposeLine(u"line" + IntToStr(i))), line) << "line " << i;
+    }
+    EXPECT_EQ(salts.size(), 20000u) << "no two workers share a generator";
+  }
+}
+
+TEST(HashListRunModes, OneThreadDrawsRandomSaltsAsReadingTextDoes) {
+  THashListOptions options;
+  options.RandomSalt = true;
+  options.SaltType = 6;
+  options.SaltLength = 7;
+  const std::string text = SourceText(500);
+  RandSeed(42);
+  const std::string asText = HashText(text, options, 1, false).Output;
+  RandSeed(42);
+  EXPECT_EQ(HashText(text, options, 1, true).Output, asText);
+}
+
+TEST(HashListRunModes, AWriteErrorStopsEveryWorkerAndIsRaised) {
+  class TFullStream : public TMemoryStream {
+   public:
+    int32_t Write(const void* Buffer, int32_t Count) override {
+      if (Size() + Count > 5000) throw EWriteError(u"Stream write error. No space left on device");
+      return TMemoryStream::Write(Buffer, Count);
+    }
+  };
+  std::string text;
+  for (int i = 0; i < 500000; ++i) text += std::to_string(i) + "\n";
+  for (const bool asBytes : {true, false}) {
+    SCOPED_TRACE(asBytes ? "bytes" : "text");
+    auto* in = new TMemoryStream();
+    in->Write(text.data(), static_cast<int32_t>(text.size()));
+    in->SetPosition(0);
+    TLineReader reader(in, 1024, true);
+    TFullStream out;
+    TLineWriter writer(&out, false, nullptr, 1024, false);
+    THashListRunMode mode;
+    mode.Threads = 4;
+    mode.AsBytes = asBytes;
+    EXPECT_THROW(GenerateHashList(THashListOptions(), TEncoding::UTF8(), &reader, &writer, nullptr, mode), EWriteError);
+    EXPECT_LE(out.Size(), 5000);
+    EXPECT_LT(reader.StreamPosition(), static_cast<int64_t>(text.size())) << "the workers stopped reading";
+  }
+}
+
+TEST(HashListRunModes, AReadErrorComesAfterTheWholeLinesBeforeIt) {
+  class TFailingStream : public TMemoryStream {
+   public:
+    int32_t Read(void* Buffer, int32_t Count) override {
+      if (Position() >= 3000) throw EReadError(u"Cannot read file \"in.txt\". Input/output error");
+      return TMemoryStream::Read(Buffer, std::min(Count, 1000));
+    }
+  };
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += "word" + std::to_string(i) + "\n";
+  for (const bool asBytes : {true, false}) {
+    SCOPED_TRACE(asBytes ? "bytes" : "text");
+    auto* in = new TFailingStream();
+    in->Write(text.data(), static_cast<int32_t>(text.size()));
+    in->SetPosition(0);
+    TLineReader reader(in, 1000, true);
+    TMemoryStream out;
+    TLineWriter writer(&out, false, nullptr, 1024, false);
+    THashListRunMode mode;
+    mode.AsBytes = asBytes;
+    EXPECT_THROW(GenerateHashList(THashListOptions(), TEncoding::UTF8(), &reader, &writer, nullptr, mode), EReadError);
+    writer.Flush();
+    const std::string written(out.Bytes().begin(), out.Bytes().end());
+    const auto lines = std::count(written.begin(), written.end(), '\n');
+    EXPECT_GE(lines, 2000 / 8) << "lines of the first bytes are written";
+    EXPECT_LE(lines, 3000 / 6);
+  }
+}
+
+}  // namespace
+}  // namespace ostrel
