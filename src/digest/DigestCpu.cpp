@@ -142,6 +142,11 @@ std::vector<TCompressionVariant> CompressionVariants(std::string_view Algorithm)
     variants.push_back({"one-by-one", &SelectLanes<uint32_t, SHA256Lanes, kOneByOne32>});
   } else if (Algorithm == "SHA512 lanes") {
     variants.push_back({"one-by-one", &SelectLanes<uint64_t, SHA512Lanes, kOneByOne64>});
+#ifdef OSTREL_DIGEST_X86
+    if (Cpu().Avx2) variants.push_back({"avx2", &SelectLanes<uint64_t, SHA512Lanes, SHA512LanesAvx2>});
+    if (Cpu().Avx512 && Cpu().Avx2)
+      variants.push_back({"avx512", &SelectLanes<uint64_t, SHA512Lanes, SHA512LanesAvx512>});
+#endif
   }
   return variants;
 }

@@ -37,6 +37,8 @@ void SHA256BlocksShaNi(uint32_t* State, const uint8_t* Blocks, size_t Count);  /
 void SHA512BlocksAvx(uint64_t* State, const uint8_t* Blocks, size_t Count);    // AVX, BMI1, BMI2
 void SHA512BlocksAvx512(uint64_t* State, const uint8_t* Blocks, size_t Count); // and AVX-512 VL
 extern const TLanesKernel<uint32_t> MD5LanesAvx2;                              // AVX2
+extern const TLanesKernel<uint64_t> SHA512LanesAvx2;                           // AVX2
+extern const TLanesKernel<uint64_t> SHA512LanesAvx512;                         // AVX-512 F, AVX2
 #endif
 
 // What the digest classes call.

@@ -10,11 +10,7 @@ namespace ostrel {
 
 namespace digest_internal {
 
-namespace {
-
-inline uint64_t Rotr(uint64_t x, int n) { return (x >> n) | (x << (64 - n)); }
-
-alignas(16) constexpr uint64_t K[80] = {
+alignas(64) const uint64_t SHA512K[80] = {
     0x428a2f98d728ae22ULL, 0x7137449123ef65cdULL, 0xb5c0fbcfec4d3b2fULL, 0xe9b5dba58189dbbcULL,
     0x3956c25bf348b538ULL, 0x59f111f1b605d019ULL, 0x923f82a4af194f9bULL, 0xab1c5ed5da6d8118ULL,
     0xd807aa98a3030242ULL, 0x12835b0145706fbeULL, 0x243185be4ee4b28cULL, 0x550c7dc3d5ffb4e2ULL,
@@ -36,6 +32,10 @@ alignas(16) constexpr uint64_t K[80] = {
     0x28db77f523047d84ULL, 0x32caab7b40c72493ULL, 0x3c9ebe0a15c9bebcULL, 0x431d67c49c100d4cULL,
     0x4cc5d4becb3e42b6ULL, 0x597f299cfc657e2aULL, 0x5fcb6fab3ad6faecULL, 0x6c44198c4a475817ULL,
 };
+
+namespace {
+
+inline uint64_t Rotr(uint64_t x, int n) { return (x >> n) | (x << (64 - n)); }
 
 }  // namespace
 
@@ -82,9 +82,9 @@ alignas(16) constexpr uint64_t K[80] = {
 // Portable: the schedule is a ring of 16 words, extended as the rounds go.
 #define SHA512_s0(x) (Rotr(x, 1) ^ Rotr(x, 8) ^ ((x) >> 7))
 #define SHA512_s1(x) (Rotr(x, 19) ^ Rotr(x, 61) ^ ((x) >> 6))
-#define SHA512_WK_BLOCK(t) (K[t] + w[t])
+#define SHA512_WK_BLOCK(t) (SHA512K[t] + w[t])
 #define SHA512_WK_RING(t) \
-  (K[t] + (w[(t) & 15] += SHA512_s1(w[((t) + 14) & 15]) + w[((t) + 9) & 15] + SHA512_s0(w[((t) + 1) & 15])))
+  (SHA512K[t] + (w[(t) & 15] += SHA512_s1(w[((t) + 14) & 15]) + w[((t) + 9) & 15] + SHA512_s0(w[((t) + 1) & 15])))
 
 void SHA512BlocksPortable(uint64_t* State, const uint8_t* Blocks, size_t Count) {
   SHA512_LOAD_STATE
@@ -119,7 +119,7 @@ void SHA512BlocksPortable(uint64_t* State, const uint8_t* Blocks, size_t Count) 
     const __m128i w7 = _mm_alignr_epi8(v[((t) / 2 + 5) & 7], v[((t) / 2 + 4) & 7], 8);            \
     x = _mm_add_epi64(_mm_add_epi64(x, s0(w15)), _mm_add_epi64(w7, s1(v[((t) / 2 + 7) & 7])));   \
     _mm_store_si128(reinterpret_cast<__m128i*>(wk + (t)),                                         \
-                    _mm_add_epi64(x, _mm_load_si128(reinterpret_cast<const __m128i*>(K + (t))))); \
+                    _mm_add_epi64(x, _mm_load_si128(reinterpret_cast<const __m128i*>(SHA512K + (t))))); \
   }
 #define SHA512_WK_STACK(t) k[t]
 // Eight rounds, with the schedule for eight words 16 ahead worked in between.
@@ -145,7 +145,7 @@ void SHA512BlocksPortable(uint64_t* State, const uint8_t* Blocks, size_t Count) 
     for (int i = 0; i < 8; ++i) {                                                                   \
       v[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Blocks + 16 * i)), byteSwap); \
       _mm_store_si128(reinterpret_cast<__m128i*>(wk + 2 * i),                                       \
-                      _mm_add_epi64(v[i], _mm_load_si128(reinterpret_cast<const __m128i*>(K + 2 * i)))); \
+                      _mm_add_epi64(v[i], _mm_load_si128(reinterpret_cast<const __m128i*>(SHA512K + 2 * i)))); \
     }                                                                                               \
     /* Read W + K through a pointer the compiler cannot trace, so that each round adds it     */   \
     /* from memory instead of moving it out of a vector register.                             */   \
@@ -220,12 +220,30 @@ template class TBlockHashDigest<TSHA512Traits>;
 
 }  // namespace digest_internal
 
-void TSHA384Digest::Init() {
-  static constexpr uint64_t Initial[8] = {0xcbbb9d5dc1059ed8ULL, 0x629a292a367cd507ULL, 0x9159015a3070dd17ULL,
-                                          0x152fecd8f70e5939ULL, 0x67332667ffc00b31ULL, 0x8eb44a8768581511ULL,
-                                          0xdb0c2e0d64f98fa7ULL, 0x47b5481dbefa4fa4ULL};
-  InitHash(Initial);
+namespace {
+constexpr uint64_t kInitial384[8] = {0xcbbb9d5dc1059ed8ULL, 0x629a292a367cd507ULL, 0x9159015a3070dd17ULL,
+                                     0x152fecd8f70e5939ULL, 0x67332667ffc00b31ULL, 0x8eb44a8768581511ULL,
+                                     0xdb0c2e0d64f98fa7ULL, 0x47b5481dbefa4fa4ULL};
+constexpr uint64_t kInitial512[8] = {0x6a09e667f3bcc908ULL, 0xbb67ae8584caa73bULL, 0x3c6ef372fe94f82bULL,
+                                     0xa54ff53a5f1d36f1ULL, 0x510e527fade682d1ULL, 0x9b05688c2b3e6c1fULL,
+                                     0x1f83d9abfb41bd6bULL, 0x5be0cd19137e2179ULL};
+}  // namespace
+
+void TSHA512BaseDigest::DigestMessages(const uint8_t* const* Messages, const uint32_t* Sizes, size_t Count,
+                                       uint8_t* Digests) {
+  const TState* initial = InitialState();
+  if (initial == nullptr) return THashDigest::DigestMessages(Messages, Sizes, Count, Digests);
+  Burn();
+  digest_internal::DigestInLanes<digest_internal::TSHA512Traits>(
+      digest_internal::ChosenLanes(digest_internal::SHA512Lanes), *initial, static_cast<size_t>(GetHashSize() / 64),
+      Messages, Sizes, Count, Digests, [this](const uint8_t* const* m, const uint32_t* s, size_t n, uint8_t* d) {
+        THashDigest::DigestMessages(m, s, n, d);
+      });
 }
+
+void TSHA384Digest::Init() { InitHash(kInitial384); }
+
+const TSHA512BaseDigest::TState* TSHA384Digest::InitialState() const { return &kInitial384; }
 
 void TSHA384Digest::Final(void* Digest) { FinalHash(Digest, 6); }
 
@@ -239,12 +257,9 @@ bool TSHA384Digest::ClassSelfTest() {
         "09330c33f71147e83d192fc782cd1b4753111b173b3b05d22fa08086e3b0f712fcc7c71a557e2db966c3e9fa91746039"}});
 }
 
-void TSHA512Digest::Init() {
-  static constexpr uint64_t Initial[8] = {0x6a09e667f3bcc908ULL, 0xbb67ae8584caa73bULL, 0x3c6ef372fe94f82bULL,
-                                          0xa54ff53a5f1d36f1ULL, 0x510e527fade682d1ULL, 0x9b05688c2b3e6c1fULL,
-                                          0x1f83d9abfb41bd6bULL, 0x5be0cd19137e2179ULL};
-  InitHash(Initial);
-}
+void TSHA512Digest::Init() { InitHash(kInitial512); }
+
+const TSHA512BaseDigest::TState* TSHA512Digest::InitialState() const { return &kInitial512; }
 
 void TSHA512Digest::Final(void* Digest) { FinalHash(Digest, 8); }
 

@@ -15,6 +15,8 @@ struct TSHA512Traits {
   static void Compress(uint64_t* State, const uint8_t* Blocks, size_t Count);
 };
 extern template class TBlockHashDigest<TSHA512Traits>;
+// The round constants, shared with the multi-buffer kernels.
+extern const uint64_t SHA512K[80];
 }  // namespace digest_internal
 
 // The 64-bit-word state, 128-byte block and 128-bit length of both members. Its identity,
@@ -22,6 +24,14 @@ extern template class TBlockHashDigest<TSHA512Traits>;
 class TSHA512BaseDigest : public digest_internal::TBlockHashDigest<digest_internal::TSHA512Traits> {
  public:
   using TBlockHashDigest::TBlockHashDigest;
+
+  void DigestMessages(const uint8_t* const* Messages, const uint32_t* Sizes, size_t Count,
+                      uint8_t* Digests) override;
+
+ protected:
+  using TState = TWord[StateWords];
+  // The state a message starts from; nil here, where there is no algorithm.
+  virtual const TState* InitialState() const { return nullptr; }
 };
 
 class TSHA384Digest : public TSHA512BaseDigest {
@@ -32,6 +42,9 @@ class TSHA384Digest : public TSHA512BaseDigest {
 
   void Init() override;
   void Final(void* Digest) override;
+
+ protected:
+  const TState* InitialState() const override;
 };
 
 class TSHA512Digest : public TSHA512BaseDigest {
@@ -42,6 +55,9 @@ class TSHA512Digest : public TSHA512BaseDigest {
 
   void Init() override;
   void Final(void* Digest) override;
+
+ protected:
+  const TState* InitialState() const override;
 };
 
 }  // namespace ostrel
