@@ -137,9 +137,25 @@ std::vector<TCompressionVariant> CompressionVariants(std::string_view Algorithm)
     if (Cpu().Avx2) variants.push_back({"avx2", &SelectLanes<uint32_t, MD5Lanes, MD5LanesAvx2>});
 #endif
   } else if (Algorithm == "SHA1 lanes") {
-    variants.push_back({"one-by-one", &SelectLanes<uint32_t, SHA1Lanes, kOneByOne32>});
+    // On messages of a few blocks the SHA instructions, one message at a time, beat eight
+    // AVX2 lanes but not sixteen AVX-512 lanes: then one-by-one goes last, as the default.
+    const bool shaDefault = Cpu().ShaNi && !Cpu().Avx512;
+    const TCompressionVariant oneByOne{"one-by-one", &SelectLanes<uint32_t, SHA1Lanes, kOneByOne32>};
+    if (!shaDefault) variants.push_back(oneByOne);
+#ifdef OSTREL_DIGEST_X86
+    if (Cpu().Avx2) variants.push_back({"avx2", &SelectLanes<uint32_t, SHA1Lanes, SHA1LanesAvx2>});
+    if (Cpu().Avx512) variants.push_back({"avx512", &SelectLanes<uint32_t, SHA1Lanes, SHA1LanesAvx512>});
+#endif
+    if (shaDefault) variants.push_back(oneByOne);
   } else if (Algorithm == "SHA256 lanes") {
-    variants.push_back({"one-by-one", &SelectLanes<uint32_t, SHA256Lanes, kOneByOne32>});
+    const bool shaDefault = Cpu().ShaNi && !Cpu().Avx512;  // as for SHA-1
+    const TCompressionVariant oneByOne{"one-by-one", &SelectLanes<uint32_t, SHA256Lanes, kOneByOne32>};
+    if (!shaDefault) variants.push_back(oneByOne);
+#ifdef OSTREL_DIGEST_X86
+    if (Cpu().Avx2) variants.push_back({"avx2", &SelectLanes<uint32_t, SHA256Lanes, SHA256LanesAvx2>});
+    if (Cpu().Avx512) variants.push_back({"avx512", &SelectLanes<uint32_t, SHA256Lanes, SHA256LanesAvx512>});
+#endif
+    if (shaDefault) variants.push_back(oneByOne);
   } else if (Algorithm == "SHA512 lanes") {
     variants.push_back({"one-by-one", &SelectLanes<uint64_t, SHA512Lanes, kOneByOne64>});
   }

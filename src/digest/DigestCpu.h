@@ -37,6 +37,10 @@ void SHA256BlocksShaNi(uint32_t* State, const uint8_t* Blocks, size_t Count);  /
 void SHA512BlocksAvx(uint64_t* State, const uint8_t* Blocks, size_t Count);    // AVX, BMI1, BMI2
 void SHA512BlocksAvx512(uint64_t* State, const uint8_t* Blocks, size_t Count); // and AVX-512 VL
 extern const TLanesKernel<uint32_t> MD5LanesAvx2;                              // AVX2
+extern const TLanesKernel<uint32_t> SHA1LanesAvx2;                             // AVX2
+extern const TLanesKernel<uint32_t> SHA1LanesAvx512;                           // AVX-512 F, VL, BW
+extern const TLanesKernel<uint32_t> SHA256LanesAvx2;                           // AVX2
+extern const TLanesKernel<uint32_t> SHA256LanesAvx512;                         // AVX-512 F, VL, BW
 #endif
 
 // What the digest classes call.
@@ -70,7 +74,7 @@ struct TCompressionVariant {
 
 // The versions of "SHA1", "SHA256", "SHA512" (one message's blocks) or "MD5 lanes", "SHA1 lanes",
 // "SHA256 lanes", "SHA512 lanes" (several messages at once) that this CPU can run, portable (or
-// one message at a time) first and the one chosen by default last.
+// one message at a time) first unless it is the default, and the one chosen by default last.
 std::vector<TCompressionVariant> CompressionVariants(std::string_view Algorithm);
 
 }  // namespace ostrel::digest_internal
