@@ -16,7 +16,7 @@ namespace {
 struct TCpuFeatures {
   bool ShaNi = false;   // SHA instructions with SSE4.1
   bool Avx = false;     // AVX with BMI1 and BMI2, and the OS saves the YMM state
-  bool Avx512 = false;  // and AVX-512 F and VL, and the OS saves the ZMM state
+  bool Avx512 = false;  // and AVX-512 F, BW and VL, and the OS saves the ZMM state
   bool Avx2 = false;    // AVX2, and the OS saves the YMM state
 };
 
@@ -57,7 +57,7 @@ TCpuFeatures DetectCpu() {
   const uint64_t states = osSaves ? EnabledStates() : 0;
   f.Avx = bit(ecx1, 28) && bit(ebx7, 3) && bit(ebx7, 8) && (states & 0x6) == 0x6;
   f.Avx2 = bit(ecx1, 28) && bit(ebx7, 5) && (states & 0x6) == 0x6;
-  f.Avx512 = f.Avx && bit(ebx7, 16) && bit(ebx7, 31) && (states & 0xe6) == 0xe6;
+  f.Avx512 = f.Avx && bit(ebx7, 16) && bit(ebx7, 30) && bit(ebx7, 31) && (states & 0xe6) == 0xe6;
   return f;
 }
 
@@ -137,9 +137,25 @@ std::vector<TCompressionVariant> CompressionVariants(std::string_view Algorithm)
     if (Cpu().Avx2) variants.push_back({"avx2", &SelectLanes<uint32_t, MD5Lanes, MD5LanesAvx2>});
 #endif
   } else if (Algorithm == "SHA1 lanes") {
-    variants.push_back({"one-by-one", &SelectLanes<uint32_t, SHA1Lanes, kOneByOne32>});
+    // On messages of a few blocks the SHA instructions, one message at a time, beat eight
+    // AVX2 lanes but not sixteen AVX-512 lanes: then one-by-one goes last, as the default.
+    const bool shaDefault = Cpu().ShaNi && !Cpu().Avx512;
+    const TCompressionVariant oneByOne{"one-by-one", &SelectLanes<uint32_t, SHA1Lanes, kOneByOne32>};
+    if (!shaDefault) variants.push_back(oneByOne);
+#ifdef OSTREL_DIGEST_X86
+    if (Cpu().Avx2) variants.push_back({"avx2", &SelectLanes<uint32_t, SHA1Lanes, SHA1LanesAvx2>});
+    if (Cpu().Avx512) variants.push_back({"avx512", &SelectLanes<uint32_t, SHA1Lanes, SHA1LanesAvx512>});
+#endif
+    if (shaDefault) variants.push_back(oneByOne);
   } else if (Algorithm == "SHA256 lanes") {
-    variants.push_back({"one-by-one", &SelectLanes<uint32_t, SHA256Lanes, kOneByOne32>});
+    const bool shaDefault = Cpu().ShaNi && !Cpu().Avx512;  // as for SHA-1
+    const TCompressionVariant oneByOne{"one-by-one", &SelectLanes<uint32_t, SHA256Lanes, kOneByOne32>};
+    if (!shaDefault) variants.push_back(oneByOne);
+#ifdef OSTREL_DIGEST_X86
+    if (Cpu().Avx2) variants.push_back({"avx2", &SelectLanes<uint32_t, SHA256Lanes, SHA256LanesAvx2>});
+    if (Cpu().Avx512) variants.push_back({"avx512", &SelectLanes<uint32_t, SHA256Lanes, SHA256LanesAvx512>});
+#endif
+    if (shaDefault) variants.push_back(oneByOne);
   } else if (Algorithm == "SHA512 lanes") {
     variants.push_back({"one-by-one", &SelectLanes<uint64_t, SHA512Lanes, kOneByOne64>});
 #ifdef OSTREL_DIGEST_X86

@@ -39,6 +39,10 @@ void SHA512BlocksAvx512(uint64_t* State, const uint8_t* Blocks, size_t Count); /
 extern const TLanesKernel<uint32_t> MD5LanesAvx2;                              // AVX2
 extern const TLanesKernel<uint64_t> SHA512LanesAvx2;                           // AVX2
 extern const TLanesKernel<uint64_t> SHA512LanesAvx512;                         // AVX-512 F, AVX2
+extern const TLanesKernel<uint32_t> SHA1LanesAvx2;                             // AVX2
+extern const TLanesKernel<uint32_t> SHA1LanesAvx512;                           // AVX-512 F, VL, BW
+extern const TLanesKernel<uint32_t> SHA256LanesAvx2;                           // AVX2
+extern const TLanesKernel<uint32_t> SHA256LanesAvx512;                         // AVX-512 F, VL, BW
 #endif
 
 // What the digest classes call.
@@ -72,7 +76,7 @@ struct TCompressionVariant {
 
 // The versions of "SHA1", "SHA256", "SHA512" (one message's blocks) or "MD5 lanes", "SHA1 lanes",
 // "SHA256 lanes", "SHA512 lanes" (several messages at once) that this CPU can run, portable (or
-// one message at a time) first and the one chosen by default last.
+// one message at a time) first unless it is the default, and the one chosen by default last.
 std::vector<TCompressionVariant> CompressionVariants(std::string_view Algorithm);
 
 }  // namespace ostrel::digest_internal

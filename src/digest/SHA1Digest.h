@@ -24,6 +24,8 @@ class TSHA1Digest : public digest_internal::TBlockHashDigest<digest_internal::TS
 
   void Init() override;
   void Final(void* Digest) override;
+  void DigestMessages(const uint8_t* const* Messages, const uint32_t* Sizes, size_t Count,
+                      uint8_t* Digests) override;
 };
 
 }  // namespace ostrel

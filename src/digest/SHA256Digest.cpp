@@ -10,16 +10,6 @@ namespace {
 
 inline uint32_t Rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 
-constexpr uint32_t K[64] = {
-    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
-    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
-    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
-    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
-    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
-    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
-    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
-    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
-
 }  // namespace
 
 // Rounds 0..15 take the block's words; from 16 on the schedule is extended in a ring of 16.
@@ -33,7 +23,7 @@ constexpr uint32_t K[64] = {
 // from e to e. Maj(a, b, c) = ((a ^ b) & (b ^ c)) ^ b, and a ^ b is the next round's b ^ c.
 #define SHA256_ROUND(a, b, c, d, e, f, g, h, t, x)           \
   {                                                          \
-    const uint32_t hkc = h + K[t] + (x) + (g ^ (e & (f ^ g))); \
+    const uint32_t hkc = h + SHA256K[t] + (x) + (g ^ (e & (f ^ g))); \
     const uint32_t s1 = SHA256_S1(e);                        \
     d += hkc;                                                \
     d += s1;                                                 \
@@ -96,13 +86,24 @@ template class TBlockHashDigest<TSHA256Traits>;
 
 }  // namespace digest_internal
 
-void TSHA256Digest::Init() {
-  static constexpr uint32_t Initial[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                                          0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-  InitHash(Initial);
-}
+namespace {
+constexpr uint32_t kInitial[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                  0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+}  // namespace
+
+void TSHA256Digest::Init() { InitHash(kInitial); }
 
 void TSHA256Digest::Final(void* Digest) { FinalHash(Digest, 8); }
+
+void TSHA256Digest::DigestMessages(const uint8_t* const* Messages, const uint32_t* Sizes, size_t Count,
+                                   uint8_t* Digests) {
+  Burn();
+  digest_internal::DigestInLanes<digest_internal::TSHA256Traits>(
+      digest_internal::ChosenLanes(digest_internal::SHA256Lanes), kInitial, 8, Messages, Sizes, Count, Digests,
+      [this](const uint8_t* const* m, const uint32_t* s, size_t n, uint8_t* d) {
+        THashDigest::DigestMessages(m, s, n, d);
+      });
+}
 
 bool TSHA256Digest::ClassSelfTest() {
   TSHA256Digest digest;

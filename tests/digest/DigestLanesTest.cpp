@@ -1,0 +1,73 @@
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+#include "digest/DigestTestSupport.h"
+
+namespace ostrel::digest_test {
+namespace {
+
+using digest_internal::TLaneMessage;
+using digest_internal::TLanesKernel;
+
+// DigestMessages starts every lane from the same state and leaves only the last lanes idle,
+// so it cannot tell a kernel that mixes up the lanes' states or trips over an idle lane
+// between busy ones. Here each lane starts from a state of its own and the idle lanes are
+// scattered; every kernel must end where one-message compression of the same blocks ends.
+template <typename TTraits>
+void ExpectKernelsMatchCompression(const char* algorithm,
+                                   std::atomic<const TLanesKernel<typename TTraits::TWord>*>& chosen) {
+  using TWord = typename TTraits::TWord;
+  constexpr size_t words = TTraits::StateWords;
+  constexpr uint32_t block = TTraits::BlockSize;
+  // Body and tail blocks of each lane; 0 and 0 leave the lane idle.
+  constexpr uint32_t blocks[][2] = {{0, 0}, {0, 1}, {3, 2}, {1, 1}, {0, 2}, {0, 0}, {5, 1}, {2, 2},
+                                    {1, 2}, {0, 1}, {4, 1}, {0, 0}, {2, 1}, {0, 2}, {1, 1}, {6, 2}};
+  size_t kernels = 0;
+  for (const auto& variant : digest_internal::CompressionVariants(algorithm)) {
+    variant.Select();
+    const TLanesKernel<TWord>& kernel = *chosen.load();
+    if (kernel.Run == nullptr) continue;
+    SCOPED_TRACE(variant.Name);
+    ++kernels;
+    const uint32_t lanes = kernel.Lanes;
+    std::vector<TWord> states(words * lanes);
+    const TByteVector start = Pattern(states.size() * sizeof(TWord), lanes);
+    std::memcpy(states.data(), start.data(), start.size());
+    std::vector<TWord> expected = states;
+    std::vector<TByteVector> bodies, tails;
+    std::vector<TLaneMessage> messages;
+    for (uint32_t lane = 0; lane < lanes; ++lane) {
+      const uint32_t body = blocks[lane % std::size(blocks)][0], tail = blocks[lane % std::size(blocks)][1];
+      bodies.push_back(Pattern(size_t{body} * block, 2 * lane + 1));
+      tails.push_back(Pattern(size_t{tail} * block, 2 * lane + 2));
+      messages.push_back(body + tail == 0 ? TLaneMessage{nullptr, nullptr, 0, 0}
+                                          : TLaneMessage{bodies.back().data(), tails.back().data(), body, tail});
+      TWord* state = expected.data() + words * lane;
+      if (body) TTraits::Compress(state, bodies.back().data(), body);
+      if (tail) TTraits::Compress(state, tails.back().data(), tail);
+    }
+    kernel.Run(states.data(), messages.data());
+    for (uint32_t lane = 0; lane < lanes; ++lane)
+      for (size_t w = 0; w < words; ++w)
+        EXPECT_EQ(states[words * lane + w], expected[words * lane + w]) << "lane " << lane << ", word " << w;
+  }
+  digest_internal::SelectDefaultCompression();
+  if (kernels == 0) GTEST_SKIP() << "this CPU runs no " << algorithm << " kernel";
+}
+
+TEST(DigestLanes, MD5KernelsMatchCompression) {
+  ExpectKernelsMatchCompression<digest_internal::TMD5Traits>("MD5 lanes", digest_internal::MD5Lanes);
+}
+TEST(DigestLanes, SHA1KernelsMatchCompression) {
+  ExpectKernelsMatchCompression<digest_internal::TSHA1Traits>("SHA1 lanes", digest_internal::SHA1Lanes);
+}
+TEST(DigestLanes, SHA256KernelsMatchCompression) {
+  ExpectKernelsMatchCompression<digest_internal::TSHA256Traits>("SHA256 lanes", digest_internal::SHA256Lanes);
+}
+TEST(DigestLanes, SHA512KernelsMatchCompression) {
+  ExpectKernelsMatchCompression<digest_internal::TSHA512Traits>("SHA512 lanes", digest_internal::SHA512Lanes);
+}
+
+}  // namespace
+}  // namespace ostrel::digest_test
