@@ -10,6 +10,10 @@
 
 #include "digest/BlockDigest.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace ostrel::digest_internal {
 
 // The most lanes any kernel has.
@@ -54,6 +58,21 @@ inline void CopyShort(uint8_t* To, const uint8_t* From, size_t Count) {
   }
 }
 
+// Zero-fills Size bytes, a multiple of 16, with plain vector stores: for a few hundred bytes
+// the string instruction a memset may become takes longer to start than the stores take.
+template <size_t Size>
+inline void ZeroFixed(uint8_t* To) {
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i zero = _mm_setzero_si128();
+#if defined(__GNUC__)
+#pragma GCC unroll 16
+#endif
+  for (size_t i = 0; i < Size; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(To + i), zero);
+#else
+  std::memset(To, 0, Size);
+#endif
+}
+
 // Digests Count messages with Kernel, Kernel.Lanes at a time, as Init, Update and Final would
 // one by one; the first DigestWords state words of each make its digest. Groups too small
 // to fill the lanes usefully go to OneByOne (a digest object's own DigestMessages loop).
@@ -91,7 +110,7 @@ void DigestInLanes(const TLanesKernel<typename TTraits::TWord>& Kernel,
       const uint32_t body = size / blockSize, rest = size % blockSize;
       const uint32_t tailBlocks = rest + 1 + lengthBytes <= blockSize ? 1 : 2;
       uint8_t* tail = tails[i];
-      std::memset(tail, 0, sizeof tails[i]);  // a fixed size: a few vector stores
+      ZeroFixed<sizeof tails[i]>(tail);
       CopyShort(tail, Messages[first + i] + size_t{body} * blockSize, rest);
       tail[rest] = 0x80;
       uint8_t* length = tail + size_t{tailBlocks} * blockSize - lengthBytes;

@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define OSTREL_HEX_SSE2 1
+#endif
+
+#include "digest/DigestLanes.h"
+
 #include "rtl/Encoding.h"
 #include "rtl/Random.h"
 #include "rtl/Unicode.h"
@@ -20,6 +27,15 @@ bool HasUnpairedSurrogate(StringView S) {
       return true;
   }
   return false;
+}
+
+// Bytes into the output line without a library call per field: most fields are a few bytes.
+inline uint8_t* Put(uint8_t* To, const void* From, size_t Count) {
+  if (Count < 128)
+    digest_internal::CopyShort(To, static_cast<const uint8_t*>(From), Count);
+  else
+    std::memcpy(To, From, Count);
+  return To + Count;
 }
 
 }  // namespace
@@ -68,6 +84,26 @@ TByteLineComposer::TByteLineComposer(THashDigest& Digest, const THashListOptions
   }
 }
 
+uint8_t* TByteLineComposer::PutHex(uint8_t* To, const uint8_t* Digest) const {
+  size_t k = 0;
+#ifdef OSTREL_HEX_SSE2
+  // Sixteen bytes at a time: nibbles side by side, then '0' + n, and past 9 the letters.
+  const __m128i low = _mm_set1_epi8(0x0F), nine = _mm_set1_epi8(9), zero = _mm_set1_epi8('0');
+  const __m128i letters = _mm_set1_epi8(static_cast<char>(FDigits[10] - '0' - 10));
+  for (; k + 16 <= FDigestSize; k += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Digest + k));
+    const __m128i hi = _mm_and_si128(_mm_srli_epi16(bytes, 4), low), lo = _mm_and_si128(bytes, low);
+    for (int half = 0; half < 2; ++half) {
+      const __m128i n = half == 0 ? _mm_unpacklo_epi8(hi, lo) : _mm_unpackhi_epi8(hi, lo);
+      const __m128i text = _mm_add_epi8(_mm_add_epi8(n, zero), _mm_and_si128(_mm_cmpgt_epi8(n, nine), letters));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(To + 2 * k + 16 * half), text);
+    }
+  }
+#endif
+  for (; k < FDigestSize; ++k) std::memcpy(To + 2 * k, &FHexPairs[Digest[k]], 2);
+  return To + 2 * FDigestSize;
+}
+
 void TByteLineComposer::AddText(StringView Line, TByteBlock& Out) {
   std::string& text = FTexts[FCount];
   text.clear();
@@ -114,19 +150,14 @@ void TByteLineComposer::Compose(TByteBlock& Out) {
     const std::string& salt = FRandomSalt ? FSalts[i] : FSalt;
     uint8_t* const start = Out.Reserve(fixed + FLineSizes[i]);
     uint8_t* p = start;
-    auto put = [&p](const void* Bytes, size_t Count) {
-      std::memcpy(p, Bytes, Count);
-      p += Count;
-    };
     if (FOutSource) {
-      put(FLines[i], FLineSizes[i]);
-      put(FDelimiter.data(), FDelimiter.size());
+      p = Put(p, FLines[i], FLineSizes[i]);
+      p = Put(p, FDelimiter.data(), FDelimiter.size());
     }
-    if (FSaltType == 3 || FSaltType == 4) put(salt.data(), salt.size());
-    const uint8_t* digest = FDigests + i * FDigestSize;
-    for (size_t k = 0; k < FDigestSize; ++k) put(&FHexPairs[digest[k]], 2);
-    if (FSaltType == 5 || FSaltType == 6) put(salt.data(), salt.size());
-    put(FLineBreak.data(), FLineBreak.size());
+    if (FSaltType == 3 || FSaltType == 4) p = Put(p, salt.data(), salt.size());
+    p = PutHex(p, FDigests + i * FDigestSize);
+    if (FSaltType == 5 || FSaltType == 6) p = Put(p, salt.data(), salt.size());
+    p = Put(p, FLineBreak.data(), FLineBreak.size());
     Out.Commit(static_cast<size_t>(p - start));
   }
 }

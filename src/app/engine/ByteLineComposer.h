@@ -60,6 +60,9 @@ class TByteLineComposer {
   size_t FixedLineBytes() const;
 
  private:
+  // Writes the digest's hex text at To; returns its end.
+  uint8_t* PutHex(uint8_t* To, const uint8_t* Digest) const;
+
   THashDigest& FDigest;
   const int32_t FSaltType;  // 0 for layouts outside 1..6
   const bool FRandomSalt;
