@@ -8,3 +8,5 @@ int RunWindowBench(int argc, char** argv);  // --window
 int RunLogBench(int argc, char** argv);     // --log
 int RunCliBench(int argc, char** argv);       // --cli
 int RunSettingsBench(int argc, char** argv);  // --settings
+int RunLinesBench(int argc, char** argv);     // --lines
+int RunLanesBench(int argc, char** argv);     // --lanes

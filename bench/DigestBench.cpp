@@ -9,12 +9,7 @@
 // --verbose (timings to stderr).
 #include <openssl/evp.h>
 
-#if !defined(_WIN32)
-#include <time.h>
-#endif
-
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +18,7 @@
 #include <vector>
 
 #include "BenchModes.h"
+#include "BenchSupport.h"
 #include "digest/DigestCpu.h"
 #include "digest/MD5Digest.h"
 #include "digest/SHA1Digest.h"
@@ -32,18 +28,9 @@
 namespace {
 
 using namespace ostrel;
-
-// Seconds of this thread's CPU time where the system offers it: time while another process
-// has the CPU does not count, which keeps the ratios steady on a busy machine.
-double Now() {
-#if defined(_WIN32)
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-#else
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-#endif
-}
+using bench::Calibrate;
+using bench::Sink;
+using bench::ThreadSeconds;
 
 struct TAlgorithm {
   const char* Name;
@@ -67,21 +54,18 @@ const TAlgorithm Algorithms[] = {
 
 const uint32_t MessageSizes[] = {16, 64, 1024, 1048576};
 
-// Keeps the digests alive so that no loop is optimised away.
-volatile uint8_t Sink;
-
 // Seconds per message over Count messages.
 double TimeOurs(THashDigest& digest, const uint8_t* data, uint32_t size, uint64_t count) {
   uint8_t out[64];
   uint8_t acc = 0;
-  const double start = Now();
+  const double start = ThreadSeconds();
   for (uint64_t i = 0; i < count; ++i) {
     digest.Init();
     digest.Update(data, size);
     digest.Final(out);
     acc ^= out[0];
   }
-  const double seconds = Now() - start;
+  const double seconds = ThreadSeconds() - start;
   Sink = Sink ^ acc;
   return seconds / static_cast<double>(count);
 }
@@ -90,21 +74,16 @@ double TimeOpenSSL(EVP_MD_CTX* ctx, const EVP_MD* md, const uint8_t* data, uint3
   uint8_t out[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
   uint8_t acc = 0;
-  const double start = Now();
+  const double start = ThreadSeconds();
   for (uint64_t i = 0; i < count; ++i) {
     EVP_DigestInit_ex(ctx, md, nullptr);
     EVP_DigestUpdate(ctx, data, size);
     EVP_DigestFinal_ex(ctx, out, &len);
     acc ^= out[0];
   }
-  const double seconds = Now() - start;
+  const double seconds = ThreadSeconds() - start;
   Sink = Sink ^ acc;
   return seconds / static_cast<double>(count);
-}
-
-// Messages per sample so that one sample takes about sampleSeconds.
-uint64_t Calibrate(double secondsPerMessage, double sampleSeconds) {
-  return std::max<uint64_t>(1, static_cast<uint64_t>(sampleSeconds / secondsPerMessage));
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ const TMode Modes[] = {
     {"--log", &RunLogBench, "eight threads logging into a memo and a log file"},
     {"--cli", &RunCliBench, "ostrel-cli file to file, beside a plain script loop; reader throughput"},
     {"--settings", &RunSettingsBench, "settings store load and save, 10,000 against 100,000 lines"},
+    {"--lines", &RunLinesBench, "lines per second of ostrel-cli beside our digests alone, Python and an older build"},
+    {"--lanes", &RunLanesBench, "our multi-buffer digests against intel-ipsec-mb's job API, 8 B to 1,000 B messages"},
 };
 
 int Usage() {

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libssl-dev
+  libssl-dev libipsec-mb-dev
   qt6-base-dev libgl-dev libqt6svg6
   libpam0g-dev libpam-wrapper
   clang-14 libclang-rt-14-dev llvm-14
