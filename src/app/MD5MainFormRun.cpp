@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMetaObject>
 #include <QTimer>
+#include <algorithm>
 #include <exception>
 #include <thread>
 
@@ -64,6 +65,7 @@ std::unique_ptr<TMD5MainForm::TRun> TMD5MainForm::PrepareRun(const String& Sourc
   } else {
     Run->Reader = std::make_unique<TLineReader>(SourceFileName, RunBufferSize);
     Run->SourceSize = Run->Reader->StreamSize();
+    Run->Mode.Threads = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
   }
   if (ResultFileName.empty()) {
     Run->ResultList = std::make_unique<TStringList>();
@@ -104,7 +106,7 @@ void TMD5MainForm::ProgressStart(QObject*) {
   Run->Worker = std::thread([this, Run, Serial] {
     try {
       Run->Completed = ostrel::GenerateHashList(Run->Options, TEncoding::UTF8(), Run->Reader.get(), Run->Writer.get(),
-                                        &Run->State);
+                                                &Run->State, Run->Mode);
     } catch (...) {
       Run->Error = std::current_exception();
     }

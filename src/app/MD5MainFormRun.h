@@ -14,6 +14,8 @@ struct TMD5MainForm::TRun {
   String ResultFileName;  // empty: the result list
   bool Append = false;
   THashListOptions Options;
+  // A source file is read by every core; a copy of the list by the worker alone.
+  THashListRunMode Mode;
   String HashName;  // as the HASH Type box names it
   // The share done is measured in bytes of a source file, in lines of the source list.
   int64_t SourceSize = 0;
