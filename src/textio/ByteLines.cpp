@@ -49,15 +49,6 @@ inline size_t FindControl(const uint8_t* p, size_t n, bool& High) {
 
 inline bool IsContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }
 
-// The set bits of a 16-bit mask. std::popcount becomes a library call on CPUs that the
-// build does not assume to have the instruction.
-inline size_t BitCount(unsigned v) {
-  v = v - ((v >> 1) & 0x5555u);
-  v = (v & 0x3333u) + ((v >> 2) & 0x3333u);
-  v = (v + (v >> 4)) & 0x0F0Fu;
-  return (v + (v >> 8)) & 0x1Fu;
-}
-
 // The index of the last Byte in Data[0, Size), or Size when there is none.
 size_t LastIndexOf(const uint8_t* Data, size_t Size, uint8_t Byte) {
   for (size_t i = Size; i-- > 0;)
@@ -87,27 +78,6 @@ size_t NextByteLine(const uint8_t* Data, size_t Size, size_t Pos, bool AtEnd, TB
   size_t next = p + 1;
   if (Data[p] == CR && next < Size && Data[next] == LF) ++next;
   return next;
-}
-
-size_t AfterLineFeeds(const uint8_t* Data, size_t Size, size_t Count) {
-  if (Count == 0) return 0;
-  size_t seen = 0, i = 0;
-#ifdef OSTREL_BYTE_LINES_SSE2
-  const __m128i lf = _mm_set1_epi8(static_cast<char>(LF));
-  for (; i + 16 <= Size; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + i));
-    auto breaks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
-    const size_t n = BitCount(breaks);
-    if (seen + n >= Count) {
-      for (size_t k = Count - seen; k > 1; --k) breaks &= breaks - 1;
-      return i + static_cast<size_t>(std::countr_zero(breaks)) + 1;
-    }
-    seen += n;
-  }
-#endif
-  for (; i < Size; ++i)
-    if (Data[i] == LF && ++seen == Count) return i + 1;
-  return 0;
 }
 
 size_t WholeLinesEnd(const uint8_t* Data, size_t Size) {

@@ -30,9 +30,6 @@ struct TByteLine {
 // when no line is left.
 size_t NextByteLine(const uint8_t* Data, size_t Size, size_t Pos, bool AtEnd, TByteLine& Line);
 
-// Just after the Count-th LF in Data[0, Size); 0 when there are fewer.
-size_t AfterLineFeeds(const uint8_t* Data, size_t Size, size_t Count);
-
 // Where the whole lines at the start of Data[0, Size) end when more bytes may follow: after
 // the last LF; in text broken by CR alone, after the last CR that a byte follows. 0 when no
 // line ends in the block.

@@ -155,6 +155,16 @@ TEST(HashListRunModes, ALineLongerThanABlockCanHoldGoesOnAsText) {
   EXPECT_EQ(HashText(text, options, 1, true).SplitLines, 1);
 }
 
+TEST(HashListRunModes, BlocksThatMakeMuchMoreOutputThanInputStayInOrder) {
+  // Empty lines and SHA-512: each byte read makes 129 bytes of output, and a block of input
+  // makes more than a worker holds, so workers write parts of their blocks in turn.
+  std::string text(300000, '\n');
+  for (int i = 0; i < 300000; i += 1000) text[static_cast<size_t>(i)] = 'a' + static_cast<char>(i % 26);
+  THashListOptions options;
+  options.HashType = 4;
+  ExpectEveryModeAlike(text, options);
+}
+
 // The fuzzers' saved inputs for the reader: odd bytes of every kind, as source text.
 TEST(HashListRunModes, TheReaderFuzzCorpusHashesAlikeInEveryMode) {
   const std::filesystem::path corpus = std::filesystem::path(OSTREL_SOURCE_DIR) / "fuzz" / "corpus" / "text_reader";

@@ -26,8 +26,8 @@ constexpr size_t kBlockBytes = 256 * 1024;
 // A line that has no break within this many bytes goes to the line reader, which cuts it
 // into pieces without holding it whole.
 constexpr size_t kLongestLine = 1024 * 1024;
-// About the most output bytes one block of lines may make: with short lines and long digests
-// a block of input can make many times its size.
+// Output a worker holds at most before it writes it in its turn: with short lines and long
+// digests a block of input can make many times its size.
 constexpr size_t kOutputBudget = 1024 * 1024;
 
 struct TInput {
@@ -54,11 +54,7 @@ class TByteRun {
         FReader(Reader),
         FWriter(Writer),
         FState(State),
-        FMaxInFlight(2 * static_cast<uint64_t>(Threads) + 2) {
-    const auto digest = CreateHashDigest(Options.HashType);
-    const TByteLineComposer probe(*digest, Options, Writer.LineBreakBytes());
-    FMaxLines = std::max<size_t>(1, kOutputBudget / std::max<size_t>(1, probe.FixedLineBytes()));
-  }
+        FMaxInFlight(2 * static_cast<uint64_t>(Threads) + 2) {}
 
   // OwnGenerator: random salts come from a generator of this worker's own, seeded by Seed;
   // otherwise from the thread's generator, as a run on one thread draws them.
@@ -123,14 +119,11 @@ class TByteRun {
       while (bytes.Size() < want && !FAtEnd) ReadMore(bytes, want - bytes.Size());
       if (FAtStart && !TakeStart(bytes)) return false;
       const size_t size = bytes.Size();
-      end = AfterLineFeeds(bytes.Data(), size, FMaxLines);
-      if (end == 0 || end == size) {  // no more lines than a block may have
-        if (FAtEnd) {
-          end = FReadError ? WholeLinesEnd(bytes.Data(), size) : size;
-          FEnded = true;
-        } else if (end == 0) {
-          end = WholeLinesEnd(bytes.Data(), size);
-        }
+      if (FAtEnd) {
+        end = FReadError ? WholeLinesEnd(bytes.Data(), size) : size;
+        FEnded = true;
+      } else {
+        end = WholeLinesEnd(bytes.Data(), size);
       }
       if (end != 0 || FEnded) break;
       if (size >= kLongestLine) {
@@ -187,7 +180,7 @@ class TByteRun {
 
   // Lines that read as their bytes go to the composer as they are; any other line goes
   // through the reader's own decoding first, in its place.
-  static void Compose(const TInput& Input, TByteLineComposer& Composer, TRawLineDecoder& Decoder, TOutput& Output) {
+  void Compose(const TInput& Input, TByteLineComposer& Composer, TRawLineDecoder& Decoder, TOutput& Output) {
     const uint8_t* data = Input.Bytes.Data();
     const int64_t splitBefore = Decoder.TruncatedLineCount();
     int64_t lines = 0;
@@ -196,6 +189,12 @@ class TByteRun {
       const size_t next = NextByteLine(data, Input.Size, pos, Input.AtEnd, line);
       if (next == pos) break;
       pos = next;
+      if (Output.Bytes.Size() >= kOutputBudget) {
+        Composer.Compose(Output.Bytes);
+        WriteEarly(Input.Turn, Output.Bytes, lines);
+        Output.Bytes.Clear();
+        lines = 0;
+      }
       if (line.Plain) {
         Composer.Add(data + line.Start, line.Size, Output.Bytes);
         ++lines;
@@ -216,6 +215,27 @@ class TByteRun {
     TOutputPtr output = std::move(FSpare.back());
     FSpare.pop_back();
     return output;
+  }
+
+  // Output of a block too large to hold until the block is done: written as soon as every
+  // block before it is, by its own worker.
+  void WriteEarly(uint64_t Turn, const TByteBlock& Bytes, int64_t Lines) {
+    std::unique_lock<std::mutex> lock(FWriteLock);
+    FRoom.wait(lock, [&] { return FAborted || (FNextWrite == Turn && !FWriting); });
+    if (FAborted) return;
+    FWriting = true;
+    lock.unlock();
+    try {
+      FWriter.WriteEncodedLines(Bytes.Data(), Bytes.Size(), static_cast<int32_t>(Lines));
+    } catch (...) {
+      lock.lock();
+      FWriting = false;
+      throw;
+    }
+    lock.lock();
+    FWriting = false;
+    FLinesWritten += Lines;
+    if (FState) FState->LinesDone.fetch_add(Lines, std::memory_order_relaxed);
   }
 
   // No worker waits for its turn to write: a finished block is handed in, and whichever
@@ -240,6 +260,7 @@ class TByteRun {
       FRoom.notify_all();
     }
     FWriting = false;
+    FRoom.notify_all();  // a worker may wait to write early
   }
 
   const THashListOptions& FOptions;
@@ -248,7 +269,6 @@ class TByteRun {
   TLineWriter& FWriter;
   THashListRunState* FState;
   const uint64_t FMaxInFlight;
-  size_t FMaxLines = 1;  // lines per block, for the output budget
 
   std::mutex FReadLock;  // the stream and everything down to FIssued
   TByteBlock FCarry;     // bytes read after the last whole line taken
