@@ -10,10 +10,14 @@
 
 #include "digest/BlockDigest.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace ostrel::digest_internal {
 
 // The most lanes any kernel has.
-inline constexpr uint32_t MaxLanes = 16;
+inline constexpr uint32_t MaxLanes = 32;
 
 // One message in a lane: BodyBlocks whole blocks read straight from the message, then
 // TailBlocks (1 or 2) blocks holding the rest of it and its padding. A lane with no blocks at
@@ -34,6 +38,40 @@ struct TLanesKernel {
   uint32_t Lanes;
   void (*Run)(TWord* States, const TLaneMessage* Messages);
 };
+
+// Copies Count bytes, fewer than 128, without a library call: the driver copies the end of
+// every message, and a call per message costs as much as the copy.
+inline void CopyShort(uint8_t* To, const uint8_t* From, size_t Count) {
+  if (Count >= 16) {
+    for (size_t i = 0; i + 16 <= Count; i += 16) std::memcpy(To + i, From + i, 16);
+    std::memcpy(To + Count - 16, From + Count - 16, 16);  // overlaps the last copy
+  } else if (Count >= 8) {
+    std::memcpy(To, From, 8);
+    std::memcpy(To + Count - 8, From + Count - 8, 8);
+  } else if (Count >= 4) {
+    std::memcpy(To, From, 4);
+    std::memcpy(To + Count - 4, From + Count - 4, 4);
+  } else if (Count != 0) {
+    To[0] = From[0];
+    To[Count / 2] = From[Count / 2];
+    To[Count - 1] = From[Count - 1];
+  }
+}
+
+// Zero-fills Size bytes, a multiple of 16, with plain vector stores: for a few hundred bytes
+// the string instruction a memset may become takes longer to start than the stores take.
+template <size_t Size>
+inline void ZeroFixed(uint8_t* To) {
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i zero = _mm_setzero_si128();
+#if defined(__GNUC__)
+#pragma GCC unroll 16
+#endif
+  for (size_t i = 0; i < Size; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(To + i), zero);
+#else
+  std::memset(To, 0, Size);
+#endif
+}
 
 // Digests Count messages with Kernel, Kernel.Lanes at a time, as Init, Update and Final would
 // one by one; the first DigestWords state words of each make its digest. Groups too small
@@ -72,8 +110,8 @@ void DigestInLanes(const TLanesKernel<typename TTraits::TWord>& Kernel,
       const uint32_t body = size / blockSize, rest = size % blockSize;
       const uint32_t tailBlocks = rest + 1 + lengthBytes <= blockSize ? 1 : 2;
       uint8_t* tail = tails[i];
-      std::memset(tail, 0, size_t{tailBlocks} * blockSize);
-      if (rest) std::memcpy(tail, Messages[first + i] + size_t{body} * blockSize, rest);
+      ZeroFixed<sizeof tails[i]>(tail);
+      CopyShort(tail, Messages[first + i] + size_t{body} * blockSize, rest);
       tail[rest] = 0x80;
       uint8_t* length = tail + size_t{tailBlocks} * blockSize - lengthBytes;
       const uint64_t bits = uint64_t{size} * 8;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "digest/DigestLanes.h"
 #include "digest/HashDigest.h"
 #include "rtl/Encoding.h"
 #include "rtl/Types.h"
@@ -38,7 +39,7 @@ class THashLineComposer {
  public:
   // Lines composed together: digests that can work on several short messages at once
   // (DigestMessages) get this many.
-  static constexpr size_t BatchSize = 8;
+  static constexpr size_t BatchSize = digest_internal::MaxLanes;
 
   // Digest must outlive the composer; Encoding turns the composed string into bytes.
   THashLineComposer(THashDigest& Digest, TEncoding& Encoding, const THashListOptions& Options);
