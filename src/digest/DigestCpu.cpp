@@ -134,7 +134,14 @@ std::vector<TCompressionVariant> CompressionVariants(std::string_view Algorithm)
     variants.push_back({"one-by-one", &SelectLanes<uint32_t, MD5Lanes, kOneByOne32>});
     variants.push_back({"portable", &SelectLanes<uint32_t, MD5Lanes, MD5LanesPortable>});
 #ifdef OSTREL_DIGEST_X86
-    if (Cpu().Avx2) variants.push_back({"avx2", &SelectLanes<uint32_t, MD5Lanes, MD5LanesAvx2>});
+    if (Cpu().Avx2) {
+      variants.push_back({"avx2-8", &SelectLanes<uint32_t, MD5Lanes, MD5LanesAvx2x8>});
+      variants.push_back({"avx2-16", &SelectLanes<uint32_t, MD5Lanes, MD5LanesAvx2x16>});
+    }
+    if (Cpu().Avx2 && Cpu().Avx512) {
+      variants.push_back({"avx512-16", &SelectLanes<uint32_t, MD5Lanes, MD5LanesAvx512x16>});
+      variants.push_back({"avx512-32", &SelectLanes<uint32_t, MD5Lanes, MD5LanesAvx512x32>});
+    }
 #endif
   } else if (Algorithm == "SHA1 lanes") {
     // On messages of a few blocks the SHA instructions, one message at a time, beat eight

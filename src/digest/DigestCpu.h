@@ -36,13 +36,16 @@ void SHA1BlocksShaNi(uint32_t* State, const uint8_t* Blocks, size_t Count);    /
 void SHA256BlocksShaNi(uint32_t* State, const uint8_t* Blocks, size_t Count);  // SHA, SSE4.1
 void SHA512BlocksAvx(uint64_t* State, const uint8_t* Blocks, size_t Count);    // AVX, BMI1, BMI2
 void SHA512BlocksAvx512(uint64_t* State, const uint8_t* Blocks, size_t Count); // and AVX-512 VL
-extern const TLanesKernel<uint32_t> MD5LanesAvx2;                              // AVX2
 extern const TLanesKernel<uint64_t> SHA512LanesAvx2;                           // AVX2
 extern const TLanesKernel<uint64_t> SHA512LanesAvx512;                         // AVX-512 F, AVX2
 extern const TLanesKernel<uint32_t> SHA1LanesAvx2;                             // AVX2
 extern const TLanesKernel<uint32_t> SHA1LanesAvx512;                           // AVX-512 F, VL, BW
 extern const TLanesKernel<uint32_t> SHA256LanesAvx2;                           // AVX2
 extern const TLanesKernel<uint32_t> SHA256LanesAvx512;                         // AVX-512 F, VL, BW
+extern const TLanesKernel<uint32_t> MD5LanesAvx2x8;                            // AVX2
+extern const TLanesKernel<uint32_t> MD5LanesAvx2x16;                           // AVX2
+extern const TLanesKernel<uint32_t> MD5LanesAvx512x16;                         // AVX2, AVX-512 F
+extern const TLanesKernel<uint32_t> MD5LanesAvx512x32;                         // AVX2, AVX-512 F
 #endif
 
 // What the digest classes call.

@@ -17,7 +17,7 @@
 namespace ostrel::digest_internal {
 
 // The most lanes any kernel has.
-inline constexpr uint32_t MaxLanes = 16;
+inline constexpr uint32_t MaxLanes = 32;
 
 // One message in a lane: BodyBlocks whole blocks read straight from the message, then
 // TailBlocks (1 or 2) blocks holding the rest of it and its padding. A lane with no blocks at
@@ -126,8 +126,10 @@ void DigestInLanes(const TLanesKernel<typename TTraits::TWord>& Kernel,
       for (size_t w = 0; w < DigestWords; ++w)
         StoreWord<TWord, be>(Digests + digestBytes * (first + i) + w * sizeof(TWord), states[words * i + w]);
   }
-  SecureZero(tails, sizeof tails);
-  SecureZero(states, sizeof states);
+  // Only the lanes that were filled hold anything of the messages.
+  const size_t used = Count < lanes ? Count : lanes;
+  SecureZero(tails, used * sizeof tails[0]);
+  SecureZero(states, used * words * sizeof(TWord));
 }
 
 }  // namespace ostrel::digest_internal

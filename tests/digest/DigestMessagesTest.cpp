@@ -32,6 +32,9 @@ void ExpectBatchEqualsOneByOne(const TDigestCase& c, const std::vector<size_t>& 
 }
 
 TEST_P(DigestMessages, EqualsDigestingEachMessageAlone) {
+  // One long lane last in the widest kernel's group, among short ones.
+  std::vector<size_t> longLast(digest_internal::MaxLanes, 20);
+  longLast.back() = 1000;
   const std::vector<std::vector<size_t>> batches = {
       {},
       {3},
@@ -41,6 +44,7 @@ TEST_P(DigestMessages, EqualsDigestingEachMessageAlone) {
       {5, 56, 7, 8, 9, 10, 11, 12},                // one message needs two blocks
       {64, 119, 120, 200, 1000, 0, 55, 111, 112},  // longer ones and both block sizes' edges
       {3000, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},  // one long lane among short ones
+      longLast,
   };
   // Every length up to three blocks, in full groups of neighbouring lengths: each group
   // mixes messages that end in different blocks.

@@ -15,6 +15,10 @@ class MainFormWorkerTest : public MainFormTest {
     Text.reserve(LongSourceLines * 12);
     for (int i = 0; i < LongSourceLines; ++i) Text += "l" + std::to_string(i) + "\n";
     WriteBytes(Dir / "in.txt", Text);
+    // A long salt, digested but not written: every core takes seconds over the file, so that
+    // a run is still going when a test stops it.
+    Form->Edit1->setText(QString(2000, QLatin1Char('s')));
+    Form->ComboBox1->setCurrentIndex(1);
     Form->SourcePageControl->setCurrentWidget(Form->SrcFileTabSheet);
     Form->SourceFileEdit->setText(ToQString(PathOf("in.txt")));
   }

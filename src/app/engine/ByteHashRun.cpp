@@ -69,7 +69,7 @@ class TByteRun {
       while (WaitForRoom() && TakeBlock(input)) {
         TOutputPtr output = TakeSpare();
         Compose(input, composer, decoder, *output);
-        Deliver(input.Turn, std::move(output));
+        if (!StopAsked()) Deliver(input.Turn, std::move(output));
       }
     } catch (...) {
       Fail(std::current_exception());
@@ -98,6 +98,13 @@ class TByteRun {
   }
 
  private:
+  bool StopAsked() {
+    if (FState == nullptr || !FState->StopRequested.load(std::memory_order_relaxed)) return false;
+    std::lock_guard<std::mutex> lock(FWriteLock);
+    FAborted = FStopped = true;
+    return true;
+  }
+
   bool WaitForRoom() {
     std::unique_lock<std::mutex> lock(FWriteLock);
     FRoom.wait(lock, [&] { return FAborted || FIssued - FNextWrite < FMaxInFlight; });
@@ -185,10 +192,12 @@ class TByteRun {
     const int64_t splitBefore = Decoder.TruncatedLineCount();
     int64_t lines = 0;
     TByteLine line;
-    for (size_t pos = 0;;) {
+    for (size_t pos = 0, seen = 0;; ++seen) {
       const size_t next = NextByteLine(data, Input.Size, pos, Input.AtEnd, line);
       if (next == pos) break;
       pos = next;
+      // A long block with long messages takes a while: a stop need not wait for its end.
+      if ((seen & 1023) == 1023 && StopAsked()) return;
       if (Output.Bytes.Size() >= kOutputBudget) {
         Composer.Compose(Output.Bytes);
         WriteEarly(Input.Turn, Output.Bytes, lines);
