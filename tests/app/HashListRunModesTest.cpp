@@ -165,6 +165,38 @@ TEST(HashListRunModes, BlocksThatMakeMuchMoreOutputThanInputStayInOrder) {
   ExpectEveryModeAlike(text, options);
 }
 
+TEST(HashListRunModes, AStopWhileWorkersWaitForTheirTurnEndsTheRun) {
+  // The stop comes while the second block is read; the worker of the first drops its block,
+  // and the worker of the second, waiting to write its first part, must not wait for ever.
+  class TStoppingStream : public TMemoryStream {
+   public:
+    explicit TStoppingStream(THashListRunState& State) : FState(State) {}
+    int32_t Read(void* Buffer, int32_t Count) override {
+      if (++FReads == 2) FState.StopRequested = true;
+      return TMemoryStream::Read(Buffer, Count);
+    }
+
+   private:
+    THashListRunState& FState;
+    int FReads = 0;
+  };
+  for (int round = 0; round < 20; ++round) {
+    THashListRunState state;
+    auto* in = new TStoppingStream(state);
+    const std::string text(2000000, '\n');
+    in->Write(text.data(), static_cast<int32_t>(text.size()));
+    in->SetPosition(0);
+    TLineReader reader(in, 1024, true);
+    TMemoryStream out;
+    TLineWriter writer(&out, false, nullptr, 1024, false);
+    THashListOptions options;
+    options.HashType = 4;
+    THashListRunMode mode;
+    mode.Threads = 2;
+    EXPECT_FALSE(GenerateHashList(options, TEncoding::UTF8(), &reader, &writer, &state, mode));
+  }
+}
+
 // The fuzzers' saved inputs for the reader: odd bytes of every kind, as source text.
 TEST(HashListRunModes, TheReaderFuzzCorpusHashesAlikeInEveryMode) {
   const std::filesystem::path corpus = std::filesystem::path(OSTREL_SOURCE_DIR) / "fuzz" / "corpus" / "text_reader";

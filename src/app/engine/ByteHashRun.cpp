@@ -1,17 +1,13 @@
 #include "app/engine/ByteHashRun.h"
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <exception>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
-#include <vector>
 
 #include "app/engine/ByteLineComposer.h"
+#include "app/engine/OrderedBlocks.h"
 #include "rtl/Encoding.h"
 #include "rtl/Random.h"
 #include "textio/ByteLines.h"
@@ -54,7 +50,7 @@ class TByteRun {
         FReader(Reader),
         FWriter(Writer),
         FState(State),
-        FMaxInFlight(2 * static_cast<uint64_t>(Threads) + 2) {}
+        FBlocks(Threads, State) {}
 
   // OwnGenerator: random salts come from a generator of this worker's own, seeded by Seed;
   // otherwise from the thread's generator, as a run on one thread draws them.
@@ -66,52 +62,34 @@ class TByteRun {
       TByteLineComposer composer(*digest, FOptions, FWriter.LineBreakBytes());
       TRawLineDecoder decoder;
       TInput input;
-      while (WaitForRoom() && TakeBlock(input)) {
-        TOutputPtr output = TakeSpare();
+      while (FBlocks.WaitForRoom() && TakeBlock(input)) {
+        TOutputPtr output = FBlocks.TakeSpare();
+        output->Bytes.Clear();
         Compose(input, composer, decoder, *output);
-        if (!StopAsked()) Deliver(input.Turn, std::move(output));
+        if (!FBlocks.StopAsked()) FBlocks.Deliver(input.Turn, std::move(output), [this](TOutput& Block) {
+          Write(Block.Bytes, Block.Lines);
+          FSplitLines += Block.SplitLines;
+        });
       }
     } catch (...) {
-      Fail(std::current_exception());
+      FBlocks.Fail(std::current_exception());
     }
   }
 
-  // Stops every worker; the first error is the one raised.
-  void Fail(std::exception_ptr Error) {
-    {
-      std::lock_guard<std::mutex> lock(FWriteLock);
-      if (!FError) FError = Error;
-      FAborted = true;
-    }
-    FRoom.notify_all();
-  }
+  TOrderedBlocks<TOutput>& Blocks() { return FBlocks; }
 
   TByteRunEnd Finish() {
-    if (FError) std::rethrow_exception(FError);
+    const bool completed = FBlocks.Finish();
     FReader.CountLinesReadElsewhere(FLinesWritten, FSplitLines);
     if (FTextLeft) {
       FReader.GiveBack(FCarry.Data(), FCarry.Size(), FTextLeftAtStart);
       return TByteRunEnd::TextLeft;
     }
     if (FReadError) std::rethrow_exception(FReadError);
-    return FStopped ? TByteRunEnd::Stopped : TByteRunEnd::Done;
+    return completed ? TByteRunEnd::Done : TByteRunEnd::Stopped;
   }
 
  private:
-  bool StopAsked() {
-    if (FState == nullptr || !FState->StopRequested.load(std::memory_order_relaxed)) return false;
-    std::lock_guard<std::mutex> lock(FWriteLock);
-    FAborted = FStopped = true;
-    return true;
-  }
-
-  bool WaitForRoom() {
-    std::unique_lock<std::mutex> lock(FWriteLock);
-    FRoom.wait(lock, [&] { return FAborted || FIssued - FNextWrite < FMaxInFlight; });
-    if (!FAborted && FState && FState->StopRequested.load(std::memory_order_relaxed)) FAborted = FStopped = true;
-    return !FAborted;
-  }
-
   // The next block of whole lines and its turn; false when there is none.
   bool TakeBlock(TInput& Input) {
     std::lock_guard<std::mutex> lock(FReadLock);
@@ -144,7 +122,7 @@ class TByteRun {
     if (!FEnded) FCarry.Append(bytes.Data() + end, bytes.Size() - end);
     Input.Size = end;
     Input.AtEnd = FEnded && !FReadError;
-    Input.Turn = FIssued++;
+    Input.Turn = FBlocks.TakeTurn();
     return true;
   }
 
@@ -197,10 +175,10 @@ class TByteRun {
       if (next == pos) break;
       pos = next;
       // A long block with long messages takes a while: a stop need not wait for its end.
-      if ((seen & 1023) == 1023 && StopAsked()) return;
+      if ((seen & 1023) == 1023 && FBlocks.StopAsked()) return;
       if (Output.Bytes.Size() >= kOutputBudget) {
         Composer.Compose(Output.Bytes);
-        WriteEarly(Input.Turn, Output.Bytes, lines);
+        FBlocks.WriteInTurn(Input.Turn, [&] { Write(Output.Bytes, lines); });
         Output.Bytes.Clear();
         lines = 0;
       }
@@ -218,58 +196,11 @@ class TByteRun {
     Output.SplitLines = Decoder.TruncatedLineCount() - splitBefore;
   }
 
-  TOutputPtr TakeSpare() {
-    std::lock_guard<std::mutex> lock(FWriteLock);
-    if (FSpare.empty()) return std::make_unique<TOutput>();
-    TOutputPtr output = std::move(FSpare.back());
-    FSpare.pop_back();
-    return output;
-  }
-
-  // Output of a block too large to hold until the block is done: written as soon as every
-  // block before it is, by its own worker.
-  void WriteEarly(uint64_t Turn, const TByteBlock& Bytes, int64_t Lines) {
-    std::unique_lock<std::mutex> lock(FWriteLock);
-    FRoom.wait(lock, [&] { return FAborted || (FNextWrite == Turn && !FWriting); });
-    if (FAborted) return;
-    FWriting = true;
-    lock.unlock();
-    try {
-      FWriter.WriteEncodedLines(Bytes.Data(), Bytes.Size(), static_cast<int32_t>(Lines));
-    } catch (...) {
-      lock.lock();
-      FWriting = false;
-      throw;
-    }
-    lock.lock();
-    FWriting = false;
+  // Called for one block at a time, in turn order.
+  void Write(const TByteBlock& Bytes, int64_t Lines) {
+    FWriter.WriteEncodedLines(Bytes.Data(), Bytes.Size(), static_cast<int32_t>(Lines));
     FLinesWritten += Lines;
     if (FState) FState->LinesDone.fetch_add(Lines, std::memory_order_relaxed);
-  }
-
-  // No worker waits for its turn to write: a finished block is handed in, and whichever
-  // worker finds the next block due writes it and every one ready after it.
-  void Deliver(uint64_t Turn, TOutputPtr Output) {
-    std::unique_lock<std::mutex> lock(FWriteLock);
-    FReady.emplace(Turn, std::move(Output));
-    if (FWriting) return;
-    FWriting = true;
-    for (auto next = FReady.find(FNextWrite); !FAborted && next != FReady.end(); next = FReady.find(FNextWrite)) {
-      TOutputPtr output = std::move(next->second);
-      FReady.erase(next);
-      lock.unlock();
-      FWriter.WriteEncodedLines(output->Bytes.Data(), output->Bytes.Size(), static_cast<int32_t>(output->Lines));
-      lock.lock();
-      FLinesWritten += output->Lines;
-      FSplitLines += output->SplitLines;
-      if (FState) FState->LinesDone.fetch_add(output->Lines, std::memory_order_relaxed);
-      ++FNextWrite;
-      output->Bytes.Clear();
-      FSpare.push_back(std::move(output));
-      FRoom.notify_all();
-    }
-    FWriting = false;
-    FRoom.notify_all();  // a worker may wait to write early
   }
 
   const THashListOptions& FOptions;
@@ -277,9 +208,8 @@ class TByteRun {
   TLineReader& FReader;
   TLineWriter& FWriter;
   THashListRunState* FState;
-  const uint64_t FMaxInFlight;
 
-  std::mutex FReadLock;  // the stream and everything down to FIssued
+  std::mutex FReadLock;  // the stream and everything down to FBytesRead
   TByteBlock FCarry;     // bytes read after the last whole line taken
   bool FAtStart = true;
   bool FAtEnd = false;  // the stream has nothing more
@@ -289,18 +219,10 @@ class TByteRun {
   std::exception_ptr FReadError;
   int64_t FBytesRead = 0;
 
-  std::mutex FWriteLock;  // everything below; the writer belongs to the worker that set FWriting
-  std::condition_variable FRoom;
-  std::atomic<uint64_t> FIssued{0};  // turns handed out
-  std::map<uint64_t, TOutputPtr> FReady;
-  std::vector<TOutputPtr> FSpare;
-  uint64_t FNextWrite = 0;
+  // Written by the worker that writes, read after the workers.
   int64_t FLinesWritten = 0;
   int64_t FSplitLines = 0;
-  bool FWriting = false;
-  bool FAborted = false;
-  bool FStopped = false;
-  std::exception_ptr FError;
+  TOrderedBlocks<TOutput> FBlocks;
 };
 
 }  // namespace
@@ -313,16 +235,7 @@ TByteRunEnd RunByteLines(const THashListOptions& Options, TStream& Stream, TLine
     run.Work(false, 0);
     return run.Finish();
   }
-  // Seeds come from the process-wide generator, on this thread, before any worker draws.
-  std::vector<uint64_t> seeds;
-  for (int32_t i = 0; i < Threads; ++i) seeds.push_back(RandomUInt64());
-  std::vector<std::thread> workers;
-  try {
-    for (const uint64_t seed : seeds) workers.emplace_back([&run, seed] { run.Work(true, seed); });
-  } catch (...) {
-    run.Fail(std::current_exception());  // a thread that could not start
-  }
-  for (auto& w : workers) w.join();
+  run.Blocks().RunWorkers(Threads, [&run](uint64_t Seed) { run.Work(true, Seed); });
   return run.Finish();
 }
 
