@@ -34,6 +34,16 @@ class MainFormWorkerTest : public MainFormTest {
     ASSERT_GT(Form->Progress()->Processed(), 0);
   }
 
+  // The long source to out.txt, which holds "old bytes", chosen in the dialog (no question).
+  void StartLongRunOverOldBytes() {
+    WriteLongSource();
+    WriteBytes(Dir / "out.txt", "old bytes\n");
+    ChooseFileDestination("out.txt");
+    Boxes.FileAnswers.push_back(PathOf("out.txt"));
+    Form->ResultBrowseButton->click();
+    StartAndWaitForLines();
+  }
+
   QWidget* Status(const char* Name) const { return Form->StatusPanel->findChild<QWidget*>(QLatin1String(Name)); }
 
   static constexpr int LongSourceLines = 3000000;
@@ -67,12 +77,7 @@ TEST_F(MainFormWorkerTest, StatusControlsAreBoundAndAFileRunReportsProgressAndCo
 }
 
 TEST_F(MainFormWorkerTest, StopLeavesAFileDestinationAsItWasAndRestoresTheControls) {
-  WriteLongSource();
-  WriteBytes(Dir / "out.txt", "old bytes\n");
-  ChooseFileDestination("out.txt");
-  Boxes.FileAnswers.push_back(PathOf("out.txt"));
-  Form->ResultBrowseButton->click();  // chosen: no question
-  StartAndWaitForLines();
+  StartLongRunOverOldBytes();
 
   // While it runs: Generate is Stop, what would change the run is disabled.
   EXPECT_EQ(Form->Button1->text(), QStringLiteral("&Stop"));
@@ -114,12 +119,7 @@ TEST_F(MainFormWorkerTest, StopLeavesTheResultListAsItWas) {
 }
 
 TEST_F(MainFormWorkerTest, ClosingTheWindowStopsTheRunFirst) {
-  WriteLongSource();
-  WriteBytes(Dir / "out.txt", "old bytes\n");
-  ChooseFileDestination("out.txt");
-  Boxes.FileAnswers.push_back(PathOf("out.txt"));
-  Form->ResultBrowseButton->click();
-  StartAndWaitForLines();
+  StartLongRunOverOldBytes();
   Form->close();
   EXPECT_FALSE(Form->IsRunning());
   EXPECT_EQ(ReadBytes(Dir / "out.txt"), "old bytes\n");

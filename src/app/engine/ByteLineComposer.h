@@ -56,10 +56,10 @@ class TByteLineComposer {
   void AddText(StringView Line, TByteBlock& Out);
   // Composes the lines added so far and appends their output lines to Out.
   void Compose(TByteBlock& Out);
-  // Bytes each output line takes besides the source line itself.
-  size_t FixedLineBytes() const;
 
  private:
+  // Bytes each output line takes besides the source line itself.
+  size_t FixedLineBytes() const;
   // Writes the digest's hex text at To; returns its end.
   uint8_t* PutHex(uint8_t* To, const uint8_t* Digest) const;
 
