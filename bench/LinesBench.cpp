@@ -226,6 +226,37 @@ bool SameAsCli(THashDigest& Digest, const TMessages& Messages, std::string_view 
   return true;
 }
 
+// ---- the file system alone ----
+
+// Best wall time of reading Input in 256 KiB blocks and writing Output's bytes, as many, to a
+// new file: what a run on one thread spends in the kernel at the least, and (the reads under
+// one lock, the writes in order) what no number of threads shares out.
+double CopySeconds(const std::string& Input, const std::string& Output, const std::string& Scratch, int Rounds) {
+  std::ifstream from(Output, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(from)), std::istreambuf_iterator<char>());
+  constexpr size_t block = 256 * 1024;
+  std::vector<char> buffer(block);
+  double best = 1e300;
+  for (int r = 0; r < Rounds; ++r) {
+    fs::remove(Scratch);
+    const auto start = Clock::now();
+    FILE* in = std::fopen(Input.c_str(), "rb");
+    FILE* out = std::fopen(Scratch.c_str(), "wb");
+    if (in == nullptr || out == nullptr) return 0;
+    std::setvbuf(in, nullptr, _IONBF, 0);
+    std::setvbuf(out, nullptr, _IONBF, 0);
+    while (std::fread(buffer.data(), 1, block, in) == block) {
+    }
+    for (size_t at = 0; at < bytes.size(); at += block)
+      std::fwrite(bytes.data() + at, 1, std::min(block, bytes.size() - at), out);
+    std::fclose(in);
+    std::fclose(out);
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  fs::remove(Scratch);
+  return best;
+}
+
 // ---- printing ----
 
 std::string Millions(double LinesPerSecond) {
@@ -254,10 +285,12 @@ void PrintHeader(const TSettings& Settings) {
   char cliTarget[16], threadsTarget[16];
   std::snprintf(cliTarget, sizeof cliTarget, ">= %.2f", kCliOverDigestTarget);
   std::snprintf(threadsTarget, sizeof threadsTarget, ">= %.1f", kTwoThreadsTarget);
-  std::printf("  %-8s %-10s %10s %10s %9s %9s %6s", "hash", "salt", "digest", "cli -j 1", "cli/dig", "j2/j1", "j1=j2");
+  std::printf("  %-8s %-10s %10s %10s %9s %9s %6s %8s %9s", "hash", "salt", "digest", "cli -j 1", "cli/dig", "j2/j1",
+              "j1=j2", "I/O ms", "ceiling");
   if (!Settings.Baseline.empty())
     std::printf(" | %10s %8s %10s %8s %9s", "old -j 1", "new/old", "old -j 2", "new/old", "outputs");
-  std::printf("\n  %-8s %-10s %10s %10s %9s %9s %6s", "", "", "lines/s", "lines/s", cliTarget, threadsTarget, "");
+  std::printf("\n  %-8s %-10s %10s %10s %9s %9s %6s %8s %9s", "", "", "lines/s", "lines/s", cliTarget, threadsTarget, "",
+              "", "dig   j2");
   if (!Settings.Baseline.empty()) std::printf(" | %10s %8s %10s %8s %9s", "lines/s", "j1", "lines/s", "j2", "identical");
   std::printf("\n");
 }
@@ -334,10 +367,15 @@ void InputRows(const TSettings& Settings, const TInput& Input) {
         std::printf("\n");
         continue;
       }
-      std::printf(" %10s %9s %9s %6s", Millions(lines / newOne.Best.Seconds).c_str(),
-                  Ratio(digestSeconds / newOne.Best.Seconds, kCliOverDigestTarget).c_str(),
-                  Ratio(newOne.Best.Seconds / newTwo.Best.Seconds, kTwoThreadsTarget, kTwoThreadsFloor).c_str(),
-                  SameFile(newOne.Output, newTwo.Output) ? "yes" : "NO");
+      // The ceilings if everything but the kernel's copying cost nothing: cli/dig with the
+      // digests as they are, j2/j1 with the copying on one thread and the rest on two.
+      const double copy = CopySeconds(Input.Path, newOne.Output, output("copy"), Settings.CliRounds);
+      const double one = newOne.Best.Seconds;
+      std::printf(" %10s %9s %9s %6s %8.1f %4.2f %4.2f", Millions(lines / one).c_str(),
+                  Ratio(digestSeconds / one, kCliOverDigestTarget).c_str(),
+                  Ratio(one / newTwo.Best.Seconds, kTwoThreadsTarget, kTwoThreadsFloor).c_str(),
+                  SameFile(newOne.Output, newTwo.Output) ? "yes" : "NO", copy * 1e3, digestSeconds / (digestSeconds + copy),
+                  one / (copy + std::max(one - copy, 0.0) / 2));
       if (baseline)
         std::printf(" | %10s %8.2f %10s %8.2f %9s", Millions(lines / oldOne.Best.Seconds).c_str(),
                     oldOne.Best.Seconds / newOne.Best.Seconds, Millions(lines / oldTwo.Best.Seconds).c_str(),
@@ -415,6 +453,8 @@ int RunLinesBench(int argc, char** argv) {
                                               settings.Baseline.c_str());
   std::printf("digest: our DigestMessages over batches of %u lines from memory, in the thread's CPU time;\n"
               "cli: wall time of ostrel-cli; cli/dig: ostrel-cli -j 1 over the digests alone; j2/j1: -j 2 over -j 1.\n"
+              "I/O: reading the list and writing an output as large, alone; ceiling: cli/dig if all else cost\n"
+              "nothing (dig), j2/j1 with that I/O on one thread and the rest of -j 1's time on two (j2).\n"
               "\"!\" marks a figure below its target, \"!!\" one below %.1f.\n",
               digest_internal::MaxLanes, kTwoThreadsFloor);
 

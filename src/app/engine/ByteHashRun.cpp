@@ -1,6 +1,7 @@
 #include "app/engine/ByteHashRun.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -16,14 +17,17 @@ namespace ostrel {
 
 namespace {
 
-// Bytes a worker takes from the stream per turn: large enough that the turns cost nothing,
-// small enough to stay in a core's cache.
+// Bytes a worker takes from the stream per turn at most: large enough that the turns cost
+// nothing, small enough to stay in a core's cache. Fewer when the output of a block would
+// pass kBlockOutput, as with short lines and long digests.
 constexpr size_t kBlockBytes = 256 * 1024;
+constexpr size_t kLeastBlockBytes = 16 * 1024;
+constexpr size_t kBlockOutput = 512 * 1024;
 // A line that has no break within this many bytes goes to the line reader, which cuts it
 // into pieces without holding it whole.
 constexpr size_t kLongestLine = 1024 * 1024;
-// Output a worker holds at most before it writes it in its turn: with short lines and long
-// digests a block of input can make many times its size.
+// Output a worker holds at most before it writes it in its turn, in a block that makes far
+// more than its share (a worker writing in its turn holds up the others).
 constexpr size_t kOutputBudget = 1024 * 1024;
 
 struct TInput {
@@ -98,7 +102,7 @@ class TByteRun {
     bytes.Clear();
     bytes.Append(FCarry.Data(), FCarry.Size());
     FCarry.Clear();
-    size_t want = kBlockBytes;
+    size_t want = FBlockBytes.load(std::memory_order_relaxed);
     size_t end = 0;
     for (;;) {
       while (bytes.Size() < want && !FAtEnd) ReadMore(bytes, want - bytes.Size());
@@ -169,6 +173,7 @@ class TByteRun {
     const uint8_t* data = Input.Bytes.Data();
     const int64_t splitBefore = Decoder.TruncatedLineCount();
     int64_t lines = 0;
+    size_t written = 0;
     TByteLine line;
     for (size_t pos = 0, seen = 0;; ++seen) {
       const size_t next = NextByteLine(data, Input.Size, pos, Input.AtEnd, line);
@@ -179,6 +184,7 @@ class TByteRun {
       if (Output.Bytes.Size() >= kOutputBudget) {
         Composer.Compose(Output.Bytes);
         FBlocks.WriteInTurn(Input.Turn, [&] { Write(Output.Bytes, lines); });
+        written += Output.Bytes.Size();
         Output.Bytes.Clear();
         lines = 0;
       }
@@ -194,6 +200,16 @@ class TByteRun {
     Composer.Compose(Output.Bytes);
     Output.Lines = lines;
     Output.SplitLines = Decoder.TruncatedLineCount() - splitBefore;
+    SizeNextBlocks(Input.Size, written + Output.Bytes.Size());
+  }
+
+  // Sizes the blocks still to take by what this one made of its input. Only the block size
+  // depends on it, never the output.
+  void SizeNextBlocks(size_t InputSize, size_t OutputSize) {
+    if (InputSize < kLeastBlockBytes || OutputSize == 0) return;
+    const double perInputByte = static_cast<double>(OutputSize) / static_cast<double>(InputSize);
+    const double fits = static_cast<double>(kBlockOutput) / perInputByte;
+    FBlockBytes.store(std::clamp(static_cast<size_t>(fits), kLeastBlockBytes, kBlockBytes), std::memory_order_relaxed);
   }
 
   // Called for one block at a time, in turn order.
@@ -218,6 +234,7 @@ class TByteRun {
   bool FTextLeftAtStart = false;
   std::exception_ptr FReadError;
   int64_t FBytesRead = 0;
+  std::atomic<size_t> FBlockBytes{kBlockBytes};
 
   // Written by the worker that writes, read after the workers.
   int64_t FLinesWritten = 0;
