@@ -20,32 +20,7 @@ namespace {
 constexpr uint8_t LF = 10;
 constexpr uint8_t CR = 13;
 constexpr size_t Cut = TStreamReaderEx::DefaultTruncLineLength;
-
-// The index of the first byte below 14 (LF, CR and NUL are) in [p, p + n), or n; sets High
-// when a byte of 0x80 or above comes before it.
-inline size_t FindControl(const uint8_t* p, size_t n, bool& High) {
-  size_t i = 0;
-#ifdef OSTREL_BYTE_LINES_SSE2
-  const __m128i thirteen = _mm_set1_epi8(13);
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    // Unsigned: min(v, 13) == v exactly for the bytes up to 13.
-    const auto control = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, thirteen), v)));
-    const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
-    if (control != 0) {
-      const int at = std::countr_zero(control);
-      if ((high & ((1u << at) - 1)) != 0) High = true;
-      return i + static_cast<size_t>(at);
-    }
-    if (high != 0) High = true;
-  }
-#endif
-  for (; i < n; ++i) {
-    if (p[i] < 14) return i;
-    if (p[i] >= 0x80) High = true;
-  }
-  return n;
-}
+static_assert(Cut == TByteLineScanner::Cut);
 
 inline bool IsContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }
 
@@ -58,26 +33,34 @@ size_t LastIndexOf(const uint8_t* Data, size_t Size, uint8_t Byte) {
 
 }  // namespace
 
-size_t NextByteLine(const uint8_t* Data, size_t Size, size_t Pos, bool AtEnd, TByteLine& Line) {
-  bool high = false, nul = false;
-  size_t p = Pos;
-  for (;;) {
-    p += FindControl(Data + p, Size - p, high);
-    if (p >= Size) {
-      if (!AtEnd || Pos >= Size) return Pos;
-      break;  // the last line has no break
-    }
-    const uint8_t c = Data[p];
-    if (c == LF || c == CR) break;
-    if (c == 0) nul = true;  // other control characters are text
-    ++p;
+void TByteLineScanner::Mark(size_t Chunk) {
+  FChunk = Chunk;
+  const uint8_t* p = FData + Chunk;
+  alignas(16) uint8_t last[64];
+  if (FSize - Chunk < 64) {
+    // The block's last bytes, filled up with a letter, which is neither control nor high.
+    std::memset(last, 'a', sizeof last);
+    std::memcpy(last, p, FSize - Chunk);
+    p = last;
   }
-  const size_t size = p - Pos;
-  Line = {Pos, size, !nul && size <= Cut && (!high || IsValidUtf8(Data + Pos, size))};
-  if (p >= Size) return Size;
-  size_t next = p + 1;
-  if (Data[p] == CR && next < Size && Data[next] == LF) ++next;
-  return next;
+  uint64_t control = 0, high = 0;
+#ifdef OSTREL_BYTE_LINES_SSE2
+  const __m128i thirteen = _mm_set1_epi8(13);
+  for (unsigned k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    // Unsigned: min(v, 13) == v exactly for the bytes up to 13.
+    control |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, thirteen), v)))}
+               << (16 * k);
+    high |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(v))} << (16 * k);
+  }
+#else
+  for (unsigned i = 0; i < 64; ++i) {
+    control |= uint64_t{p[i] < 14} << i;
+    high |= uint64_t{p[i] >= 0x80} << i;
+  }
+#endif
+  FControl = control;
+  FHigh = high;
 }
 
 size_t WholeLinesEnd(const uint8_t* Data, size_t Size) {

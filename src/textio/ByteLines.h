@@ -4,6 +4,7 @@
 // not UTF-8, NUL, lines longer than its cut) are marked, and TRawLineDecoder reads them
 // exactly as the reader would.
 #include <cstddef>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -15,6 +16,10 @@ namespace ostrel {
 
 class TStreamReaderEx;
 
+// Whether Data[0, Size) is well-formed UTF-8 (no overlong forms, surrogates or code points
+// above U+10FFFF).
+bool IsValidUtf8(const uint8_t* Data, size_t Size);
+
 // One line of a block of bytes, without its line break.
 struct TByteLine {
   size_t Start;
@@ -24,20 +29,76 @@ struct TByteLine {
   bool Plain;
 };
 
-// Finds the line that starts at Pos in Data[0, Size) and returns where the next one starts.
-// A line ends at LF, CR or CR LF. Bytes after the last break form a line only when AtEnd
-// (the stream ends there); otherwise the caller keeps them for the next block. Returns Pos
-// when no line is left.
-size_t NextByteLine(const uint8_t* Data, size_t Size, size_t Pos, bool AtEnd, TByteLine& Line);
+// Finds the lines of a block of bytes in order. A line ends at LF, CR or CR LF. Bytes after
+// the last break form a line only when AtEnd (the stream ends there); otherwise the caller
+// keeps them for the next block. One pass over 64 bytes at a time marks the bytes below 14
+// (LF, CR, NUL and the other controls) and those above 0x7F; each line then costs a search
+// for a set bit.
+class TByteLineScanner {
+ public:
+  // The line reader's cut: a longer line is not plain.
+  static constexpr size_t Cut = 65535;
+
+  TByteLineScanner(const uint8_t* Data, size_t Size, bool AtEnd) : FData(Data), FSize(Size), FAtEnd(AtEnd) {}
+  // The next line; false when no line is left.
+  bool Next(TByteLine& Line);
+
+ private:
+  void Mark(size_t Chunk);
+
+  const uint8_t* FData;
+  size_t FSize;
+  bool FAtEnd;
+  size_t FPos = 0;
+  size_t FChunk = SIZE_MAX;  // the 64 bytes FControl and FHigh mark, from their offset
+  uint64_t FControl = 0;
+  uint64_t FHigh = 0;
+};
+
+inline bool TByteLineScanner::Next(TByteLine& Line) {
+  const size_t start = FPos;
+  if (start >= FSize) return false;
+  bool high = false, nul = false;
+  size_t p = start;
+  for (;;) {
+    if (p >= FSize) {
+      if (!FAtEnd) return false;
+      p = FSize;
+      break;  // the last line has no break
+    }
+    const size_t chunk = p & ~size_t{63};
+    if (chunk != FChunk) Mark(chunk);
+    const unsigned shift = static_cast<unsigned>(p - chunk);
+    const uint64_t control = FControl >> shift, highs = FHigh >> shift;
+    if (control == 0) {
+      high = high || highs != 0;
+      p = chunk + 64;
+      continue;
+    }
+    const auto at = static_cast<unsigned>(std::countr_zero(control));
+    high = high || (highs & ((uint64_t{1} << at) - 1)) != 0;
+    p += at;
+    const uint8_t c = FData[p];
+    if (c == '\n' || c == '\r') break;
+    if (c == 0) nul = true;  // other control characters are text
+    ++p;
+  }
+  const size_t size = p - start;
+  Line = {start, size, !nul && size <= Cut && (!high || IsValidUtf8(FData + start, size))};
+  if (p >= FSize) {
+    FPos = FSize;
+    return true;
+  }
+  size_t next = p + 1;
+  if (FData[p] == '\r' && next < FSize && FData[next] == '\n') ++next;
+  FPos = next;
+  return true;
+}
 
 // Where the whole lines at the start of Data[0, Size) end when more bytes may follow: after
 // the last LF; in text broken by CR alone, after the last CR that a byte follows. 0 when no
 // line ends in the block.
 size_t WholeLinesEnd(const uint8_t* Data, size_t Size);
-
-// Whether Data[0, Size) is well-formed UTF-8 (no overlong forms, surrogates or code points
-// above U+10FFFF).
-bool IsValidUtf8(const uint8_t* Data, size_t Size);
 
 // Reads the bytes of one line that is not plain (its line break excluded) into the lines the
 // line reader makes of it: bytes that are not UTF-8 replaced as the reader replaces them, NUL

@@ -175,10 +175,8 @@ class TByteRun {
     int64_t lines = 0;
     size_t written = 0;
     TByteLine line;
-    for (size_t pos = 0, seen = 0;; ++seen) {
-      const size_t next = NextByteLine(data, Input.Size, pos, Input.AtEnd, line);
-      if (next == pos) break;
-      pos = next;
+    TByteLineScanner scanner(data, Input.Size, Input.AtEnd);
+    for (size_t seen = 0; scanner.Next(line); ++seen) {
       // A long block with long messages takes a while: a stop need not wait for its end.
       if ((seen & 1023) == 1023 && FBlocks.StopAsked()) return;
       if (Output.Bytes.Size() >= kOutputBudget) {
