@@ -229,8 +229,7 @@ bool SameAsCli(THashDigest& Digest, const TMessages& Messages, std::string_view 
 // ---- the file system alone ----
 
 // Best wall time of reading Input in 256 KiB blocks and writing Output's bytes, as many, to a
-// new file: what a run on one thread spends in the kernel at the least, and (the reads under
-// one lock, the writes in order) what no number of threads shares out.
+// new file: what a run spends in the kernel at the least.
 double CopySeconds(const std::string& Input, const std::string& Output, const std::string& Scratch, int Rounds) {
   std::ifstream from(Output, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(from)), std::istreambuf_iterator<char>());
@@ -285,12 +284,12 @@ void PrintHeader(const TSettings& Settings) {
   char cliTarget[16], threadsTarget[16];
   std::snprintf(cliTarget, sizeof cliTarget, ">= %.2f", kCliOverDigestTarget);
   std::snprintf(threadsTarget, sizeof threadsTarget, ">= %.1f", kTwoThreadsTarget);
-  std::printf("  %-8s %-10s %10s %10s %9s %9s %6s %8s %9s", "hash", "salt", "digest", "cli -j 1", "cli/dig", "j2/j1",
+  std::printf("  %-8s %-10s %10s %10s %9s %9s %6s %8s %8s", "hash", "salt", "digest", "cli -j 1", "cli/dig", "j2/j1",
               "j1=j2", "I/O ms", "ceiling");
   if (!Settings.Baseline.empty())
     std::printf(" | %10s %8s %10s %8s %9s", "old -j 1", "new/old", "old -j 2", "new/old", "outputs");
-  std::printf("\n  %-8s %-10s %10s %10s %9s %9s %6s %8s %9s", "", "", "lines/s", "lines/s", cliTarget, threadsTarget, "",
-              "", "dig   j2");
+  std::printf("\n  %-8s %-10s %10s %10s %9s %9s %6s %8s %8s", "", "", "lines/s", "lines/s", cliTarget, threadsTarget, "",
+              "", "cli/dig");
   if (!Settings.Baseline.empty()) std::printf(" | %10s %8s %10s %8s %9s", "lines/s", "j1", "lines/s", "j2", "identical");
   std::printf("\n");
 }
@@ -367,15 +366,14 @@ void InputRows(const TSettings& Settings, const TInput& Input) {
         std::printf("\n");
         continue;
       }
-      // The ceilings if everything but the kernel's copying cost nothing: cli/dig with the
-      // digests as they are, j2/j1 with the copying on one thread and the rest on two.
+      // The ceiling of cli/dig if everything but the digests and the kernel's copying cost
+      // nothing.
       const double copy = CopySeconds(Input.Path, newOne.Output, output("copy"), Settings.CliRounds);
       const double one = newOne.Best.Seconds;
-      std::printf(" %10s %9s %9s %6s %8.1f %4.2f %4.2f", Millions(lines / one).c_str(),
+      std::printf(" %10s %9s %9s %6s %8.1f %8.2f", Millions(lines / one).c_str(),
                   Ratio(digestSeconds / one, kCliOverDigestTarget).c_str(),
                   Ratio(one / newTwo.Best.Seconds, kTwoThreadsTarget, kTwoThreadsFloor).c_str(),
-                  SameFile(newOne.Output, newTwo.Output) ? "yes" : "NO", copy * 1e3, digestSeconds / (digestSeconds + copy),
-                  one / (copy + std::max(one - copy, 0.0) / 2));
+                  SameFile(newOne.Output, newTwo.Output) ? "yes" : "NO", copy * 1e3, digestSeconds / (digestSeconds + copy));
       if (baseline)
         std::printf(" | %10s %8.2f %10s %8.2f %9s", Millions(lines / oldOne.Best.Seconds).c_str(),
                     oldOne.Best.Seconds / newOne.Best.Seconds, Millions(lines / oldTwo.Best.Seconds).c_str(),
@@ -453,8 +451,8 @@ int RunLinesBench(int argc, char** argv) {
                                               settings.Baseline.c_str());
   std::printf("digest: our DigestMessages over batches of %u lines from memory, in the thread's CPU time;\n"
               "cli: wall time of ostrel-cli; cli/dig: ostrel-cli -j 1 over the digests alone; j2/j1: -j 2 over -j 1.\n"
-              "I/O: reading the list and writing an output as large, alone; ceiling: cli/dig if all else cost\n"
-              "nothing (dig), j2/j1 with that I/O on one thread and the rest of -j 1's time on two (j2).\n"
+              "I/O: reading the list and writing an output as large, alone; ceiling: cli/dig if nothing but\n"
+              "the digests and that I/O cost time.\n"
               "\"!\" marks a figure below its target, \"!!\" one below %.1f.\n",
               digest_internal::MaxLanes, kTwoThreadsFloor);
 
