@@ -42,6 +42,19 @@ inline TWord LoadBE(const uint8_t* p) { return LoadWord<TWord, true>(p); }
 template <typename TWord>
 inline TWord LoadLE(const uint8_t* p) { return LoadWord<TWord, false>(p); }
 
+// Writes the first Bytes bytes of the state words in the given byte order; a digest that
+// ends inside a word (SHA-512/224) takes that word's leading bytes.
+template <typename TWord, bool BigEndian>
+inline void StoreDigest(uint8_t* Out, const TWord* State, size_t Bytes) {
+  size_t i = 0;
+  for (; (i + 1) * sizeof(TWord) <= Bytes; ++i) StoreWord<TWord, BigEndian>(Out + i * sizeof(TWord), State[i]);
+  if (const size_t rest = Bytes - i * sizeof(TWord)) {
+    uint8_t last[sizeof(TWord)];
+    StoreWord<TWord, BigEndian>(last, State[i]);
+    std::memcpy(Out + i * sizeof(TWord), last, rest);
+  }
+}
+
 // Zero-fills memory in a way the optimiser may not drop, also right before an object dies.
 inline void SecureZero(void* p, size_t n) {
   std::memset(p, 0, n);
@@ -62,7 +75,8 @@ struct TDigestVector {
 };
 
 // Digests every message with a fresh Init / Update / Final and compares with the expected
-// digest; every vector runs even after a mismatch.
+// digest; every vector runs even after a mismatch. The messages are ASCII text, fed in the
+// digest's text form.
 bool CheckVectors(THashDigest& Digest, std::initializer_list<TDigestVector> Vectors);
 
 // ---------------------------------------------------------------------------------------
@@ -90,6 +104,7 @@ class TBlockHashDigest : public THashDigest {
   }
 
   void Burn() override { Wipe(); }
+  int32_t GetBlockSize() const override { return static_cast<int32_t>(BlockSize); }
 
   void Update(const void* Buffer, uint32_t Size) override {
     if (!fInitialized) RaiseNotInitialized();
@@ -137,8 +152,8 @@ class TBlockHashDigest : public THashDigest {
     fInitialized = true;
   }
 
-  // Pads, appends the length, writes the first DigestWords words of the state and wipes.
-  void FinalHash(void* Digest, size_t DigestWords) {
+  // Pads, appends the length, writes the first DigestBytes bytes of the state and wipes.
+  void FinalHash(void* Digest, size_t DigestBytes) {
     if (!fInitialized) RaiseNotInitialized();
     constexpr uint32_t lengthAt = BlockSize - 2 * sizeof(TLength);
     constexpr bool be = TTraits::BigEndian;
@@ -153,8 +168,7 @@ class TBlockHashDigest : public THashDigest {
     }
     // The wipe below empties HashBuffer, so the last block needs no ProcessBlock of its own.
     TTraits::Compress(CurrentHash, HashBuffer, 1);
-    uint8_t* out = static_cast<uint8_t*>(Digest);
-    for (size_t i = 0; i < DigestWords; ++i) StoreWord<TWord, be>(out + i * sizeof(TWord), CurrentHash[i]);
+    StoreDigest<TWord, be>(static_cast<uint8_t*>(Digest), CurrentHash, DigestBytes);
     Wipe();
   }
 

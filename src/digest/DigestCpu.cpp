@@ -18,6 +18,7 @@ struct TCpuFeatures {
   bool Avx = false;     // AVX with BMI1 and BMI2, and the OS saves the YMM state
   bool Avx512 = false;  // and AVX-512 F, BW and VL, and the OS saves the ZMM state
   bool Avx2 = false;    // AVX2, and the OS saves the YMM state
+  bool Bmi = false;     // BMI1 and BMI2
 };
 
 #ifdef OSTREL_DIGEST_X86
@@ -53,6 +54,7 @@ TCpuFeatures DetectCpu() {
   const unsigned ebx7 = r[1];
   auto bit = [](unsigned v, int n) { return ((v >> n) & 1) != 0; };
   f.ShaNi = bit(ebx7, 29) && bit(ecx1, 19) && bit(ecx1, 9);
+  f.Bmi = bit(ebx7, 3) && bit(ebx7, 8);
   const bool osSaves = bit(ecx1, 27);  // OSXSAVE: xgetbv may be used
   const uint64_t states = osSaves ? EnabledStates() : 0;
   f.Avx = bit(ecx1, 28) && bit(ebx7, 3) && bit(ebx7, 8) && (states & 0x6) == 0x6;
@@ -88,6 +90,11 @@ void SHA512BlocksFirst(uint64_t* State, const uint8_t* Blocks, size_t Count) {
   SHA512Blocks.load(std::memory_order_relaxed)(State, Blocks, Count);
 }
 
+void KeccakBlocksFirst(uint64_t* State, const uint8_t* Blocks, size_t Count, uint32_t RateWords) {
+  SelectDefaultCompression();
+  KeccakBlocks.load(std::memory_order_relaxed)(State, Blocks, Count, RateWords);
+}
+
 template <typename TFunction, std::atomic<TFunction>& Pointer, TFunction Function>
 void Select() {
   Pointer.store(Function, std::memory_order_relaxed);
@@ -107,6 +114,7 @@ constexpr TLanesKernel<uint64_t> kOneByOne64{"one-by-one", 1, nullptr};
 std::atomic<TBlockFunction32> SHA1Blocks{&SHA1BlocksFirst};
 std::atomic<TBlockFunction32> SHA256Blocks{&SHA256BlocksFirst};
 std::atomic<TBlockFunction64> SHA512Blocks{&SHA512BlocksFirst};
+std::atomic<TKeccakFunction> KeccakBlocks{&KeccakBlocksFirst};
 std::atomic<const TLanesKernel<uint32_t>*> MD5Lanes{nullptr};
 std::atomic<const TLanesKernel<uint32_t>*> SHA1Lanes{nullptr};
 std::atomic<const TLanesKernel<uint32_t>*> SHA256Lanes{nullptr};
@@ -129,6 +137,11 @@ std::vector<TCompressionVariant> CompressionVariants(std::string_view Algorithm)
 #ifdef OSTREL_DIGEST_X86
     if (Cpu().Avx) variants.push_back({"avx", &Select<TBlockFunction64, SHA512Blocks, &SHA512BlocksAvx>});
     if (Cpu().Avx512) variants.push_back({"avx512", &Select<TBlockFunction64, SHA512Blocks, &SHA512BlocksAvx512>});
+#endif
+  } else if (Algorithm == "Keccak") {
+    variants.push_back({"portable", &Select<TKeccakFunction, KeccakBlocks, &KeccakAbsorbPortable>});
+#ifdef OSTREL_DIGEST_X86
+    if (Cpu().Bmi) variants.push_back({"bmi", &Select<TKeccakFunction, KeccakBlocks, &KeccakAbsorbBmi>});
 #endif
   } else if (Algorithm == "MD5 lanes") {
     variants.push_back({"one-by-one", &SelectLanes<uint32_t, MD5Lanes, kOneByOne32>});
@@ -175,7 +188,8 @@ std::vector<TCompressionVariant> CompressionVariants(std::string_view Algorithm)
 }
 
 void SelectDefaultCompression() {
-  for (const char* algorithm : {"SHA1", "SHA256", "SHA512", "MD5 lanes", "SHA1 lanes", "SHA256 lanes", "SHA512 lanes"})
+  for (const char* algorithm :
+       {"SHA1", "SHA256", "SHA512", "Keccak", "MD5 lanes", "SHA1 lanes", "SHA256 lanes", "SHA512 lanes"})
     CompressionVariants(algorithm).back().Select();
 }
 

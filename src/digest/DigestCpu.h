@@ -23,11 +23,13 @@ namespace ostrel::digest_internal {
 
 using TBlockFunction32 = void (*)(uint32_t* State, const uint8_t* Blocks, size_t Count);
 using TBlockFunction64 = void (*)(uint64_t* State, const uint8_t* Blocks, size_t Count);
+using TKeccakFunction = void (*)(uint64_t* State, const uint8_t* Blocks, size_t Count, uint32_t RateWords);
 
 // Portable versions, beside each digest class.
 void SHA1BlocksPortable(uint32_t* State, const uint8_t* Blocks, size_t Count);
 void SHA256BlocksPortable(uint32_t* State, const uint8_t* Blocks, size_t Count);
 void SHA512BlocksPortable(uint64_t* State, const uint8_t* Blocks, size_t Count);
+void KeccakAbsorbPortable(uint64_t* State, const uint8_t* Blocks, size_t Count, uint32_t RateWords);
 extern const TLanesKernel<uint32_t> MD5LanesPortable;
 
 #ifdef OSTREL_DIGEST_X86
@@ -36,6 +38,7 @@ void SHA1BlocksShaNi(uint32_t* State, const uint8_t* Blocks, size_t Count);    /
 void SHA256BlocksShaNi(uint32_t* State, const uint8_t* Blocks, size_t Count);  // SHA, SSE4.1
 void SHA512BlocksAvx(uint64_t* State, const uint8_t* Blocks, size_t Count);    // AVX, BMI1, BMI2
 void SHA512BlocksAvx512(uint64_t* State, const uint8_t* Blocks, size_t Count); // and AVX-512 VL
+void KeccakAbsorbBmi(uint64_t* State, const uint8_t* Blocks, size_t Count, uint32_t RateWords);  // BMI1, BMI2
 extern const TLanesKernel<uint64_t> SHA512LanesAvx2;                           // AVX2
 extern const TLanesKernel<uint64_t> SHA512LanesAvx512;                         // AVX-512 F, AVX2
 extern const TLanesKernel<uint32_t> SHA1LanesAvx2;                             // AVX2
@@ -52,6 +55,7 @@ extern const TLanesKernel<uint32_t> MD5LanesAvx512x32;                         /
 extern std::atomic<TBlockFunction32> SHA1Blocks;
 extern std::atomic<TBlockFunction32> SHA256Blocks;
 extern std::atomic<TBlockFunction64> SHA512Blocks;
+extern std::atomic<TKeccakFunction> KeccakBlocks;
 // Puts the default choice back in force for every algorithm.
 void SelectDefaultCompression();
 
@@ -77,7 +81,7 @@ struct TCompressionVariant {
   void (*Select)();  // puts this version in force
 };
 
-// The versions of "SHA1", "SHA256", "SHA512" (one message's blocks) or "MD5 lanes", "SHA1 lanes",
+// The versions of "SHA1", "SHA256", "SHA512", "Keccak" (one message's blocks) or "MD5 lanes", "SHA1 lanes",
 // "SHA256 lanes", "SHA512 lanes" (several messages at once) that this CPU can run, portable (or
 // one message at a time) first unless it is the default, and the one chosen by default last.
 std::vector<TCompressionVariant> CompressionVariants(std::string_view Algorithm);

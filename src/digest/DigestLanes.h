@@ -74,11 +74,11 @@ inline void ZeroFixed(uint8_t* To) {
 }
 
 // Digests Count messages with Kernel, Kernel.Lanes at a time, as Init, Update and Final would
-// one by one; the first DigestWords state words of each make its digest. Groups too small
+// one by one; the first DigestBytes bytes of each state make its digest. Groups too small
 // to fill the lanes usefully go to OneByOne (a digest object's own DigestMessages loop).
 template <typename TTraits, typename TOneByOne>
 void DigestInLanes(const TLanesKernel<typename TTraits::TWord>& Kernel,
-                   const typename TTraits::TWord (&Initial)[TTraits::StateWords], size_t DigestWords,
+                   const typename TTraits::TWord (&Initial)[TTraits::StateWords], size_t DigestBytes,
                    const uint8_t* const* Messages, const uint32_t* Sizes, size_t Count, uint8_t* Digests,
                    TOneByOne&& OneByOne) {
   using TWord = typename TTraits::TWord;
@@ -87,7 +87,7 @@ void DigestInLanes(const TLanesKernel<typename TTraits::TWord>& Kernel,
   constexpr size_t words = TTraits::StateWords;
   constexpr bool be = TTraits::BigEndian;
   constexpr uint32_t lengthBytes = 2 * sizeof(TLength);
-  const size_t digestBytes = DigestWords * sizeof(TWord);
+  const size_t digestBytes = DigestBytes;
   const uint32_t lanes = Kernel.Lanes;
 
   alignas(64) uint8_t tails[MaxLanes][2 * blockSize];
@@ -122,9 +122,7 @@ void DigestInLanes(const TLanesKernel<typename TTraits::TWord>& Kernel,
       lane[i] = {Messages[first + i], tail, body, tailBlocks};
     }
     Kernel.Run(states, lane);
-    for (size_t i = 0; i < n; ++i)
-      for (size_t w = 0; w < DigestWords; ++w)
-        StoreWord<TWord, be>(Digests + digestBytes * (first + i) + w * sizeof(TWord), states[words * i + w]);
+    for (size_t i = 0; i < n; ++i) StoreDigest<TWord, be>(Digests + digestBytes * (first + i), states + words * i, digestBytes);
   }
   // Only the lanes that were filled hold anything of the messages.
   const size_t used = Count < lanes ? Count : lanes;

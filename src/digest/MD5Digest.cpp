@@ -71,13 +71,13 @@ constexpr uint32_t kInitial[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476
 
 void TMD5Digest::Init() { InitHash(kInitial); }
 
-void TMD5Digest::Final(void* Digest) { FinalHash(Digest, 4); }
+void TMD5Digest::Final(void* Digest) { FinalHash(Digest, 16); }
 
 void TMD5Digest::DigestMessages(const uint8_t* const* Messages, const uint32_t* Sizes, size_t Count,
                                 uint8_t* Digests) {
   Burn();
   digest_internal::DigestInLanes<digest_internal::TMD5Traits>(
-      digest_internal::ChosenLanes(digest_internal::MD5Lanes), kInitial, 4, Messages, Sizes, Count, Digests,
+      digest_internal::ChosenLanes(digest_internal::MD5Lanes), kInitial, 16, Messages, Sizes, Count, Digests,
       [this](const uint8_t* const* m, const uint32_t* s, size_t n, uint8_t* d) {
         THashDigest::DigestMessages(m, s, n, d);
       });

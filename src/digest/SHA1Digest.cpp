@@ -98,13 +98,13 @@ constexpr uint32_t kInitial[5] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476
 
 void TSHA1Digest::Init() { InitHash(kInitial); }
 
-void TSHA1Digest::Final(void* Digest) { FinalHash(Digest, 5); }
+void TSHA1Digest::Final(void* Digest) { FinalHash(Digest, 20); }
 
 void TSHA1Digest::DigestMessages(const uint8_t* const* Messages, const uint32_t* Sizes, size_t Count,
                                  uint8_t* Digests) {
   Burn();
   digest_internal::DigestInLanes<digest_internal::TSHA1Traits>(
-      digest_internal::ChosenLanes(digest_internal::SHA1Lanes), kInitial, 5, Messages, Sizes, Count, Digests,
+      digest_internal::ChosenLanes(digest_internal::SHA1Lanes), kInitial, 20, Messages, Sizes, Count, Digests,
       [this](const uint8_t* const* m, const uint32_t* s, size_t n, uint8_t* d) {
         THashDigest::DigestMessages(m, s, n, d);
       });

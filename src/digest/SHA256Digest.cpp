@@ -87,22 +87,33 @@ template class TBlockHashDigest<TSHA256Traits>;
 }  // namespace digest_internal
 
 namespace {
+
 constexpr uint32_t kInitial[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                   0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+constexpr uint32_t kInitial224[8] = {0xc1059ed8, 0x367cd507, 0x3070dd17, 0xf70e5939,
+                                     0xffc00b31, 0x68581511, 0x64f98fa7, 0xbefa4fa4};
+
+// Both members run several messages at once through the SHA-256 multi-buffer kernels.
+void DigestInSHA256Lanes(THashDigest& Digest, const uint32_t (&Initial)[8], const uint8_t* const* Messages,
+                         const uint32_t* Sizes, size_t Count, uint8_t* Digests) {
+  Digest.Burn();
+  digest_internal::DigestInLanes<digest_internal::TSHA256Traits>(
+      digest_internal::ChosenLanes(digest_internal::SHA256Lanes), Initial,
+      static_cast<size_t>(Digest.GetHashSize() / 8), Messages, Sizes, Count, Digests,
+      [&Digest](const uint8_t* const* m, const uint32_t* s, size_t n, uint8_t* d) {
+        Digest.THashDigest::DigestMessages(m, s, n, d);
+      });
+}
+
 }  // namespace
 
 void TSHA256Digest::Init() { InitHash(kInitial); }
 
-void TSHA256Digest::Final(void* Digest) { FinalHash(Digest, 8); }
+void TSHA256Digest::Final(void* Digest) { FinalHash(Digest, 32); }
 
 void TSHA256Digest::DigestMessages(const uint8_t* const* Messages, const uint32_t* Sizes, size_t Count,
                                    uint8_t* Digests) {
-  Burn();
-  digest_internal::DigestInLanes<digest_internal::TSHA256Traits>(
-      digest_internal::ChosenLanes(digest_internal::SHA256Lanes), kInitial, 8, Messages, Sizes, Count, Digests,
-      [this](const uint8_t* const* m, const uint32_t* s, size_t n, uint8_t* d) {
-        THashDigest::DigestMessages(m, s, n, d);
-      });
+  DigestInSHA256Lanes(*this, kInitial, Messages, Sizes, Count, Digests);
 }
 
 bool TSHA256Digest::ClassSelfTest() {
@@ -111,6 +122,23 @@ bool TSHA256Digest::ClassSelfTest() {
       digest, {{"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
                {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
                 "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"}});
+}
+
+void TSHA224Digest::Init() { InitHash(kInitial224); }
+
+void TSHA224Digest::Final(void* Digest) { FinalHash(Digest, 28); }
+
+void TSHA224Digest::DigestMessages(const uint8_t* const* Messages, const uint32_t* Sizes, size_t Count,
+                                   uint8_t* Digests) {
+  DigestInSHA256Lanes(*this, kInitial224, Messages, Sizes, Count, Digests);
+}
+
+bool TSHA224Digest::ClassSelfTest() {
+  TSHA224Digest digest;
+  return digest_internal::CheckVectors(
+      digest, {{"abc", "23097d223405d8228642a477bda255b32aadbce4bda0b3f7e36c9da7"},
+               {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+                "75388b16512776cc5dba5da1fd890150b0c6455cb4f58b1952522525"}});
 }
 
 }  // namespace ostrel

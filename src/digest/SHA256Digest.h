@@ -1,5 +1,5 @@
 #pragma once
-// SHA-256 (FIPS 180-4).
+// SHA-256 and SHA-224 (FIPS 180-4): one compression, different initial values and digest length.
 #include "digest/BlockDigest.h"
 
 namespace ostrel {
@@ -32,6 +32,18 @@ class TSHA256Digest : public digest_internal::TBlockHashDigest<digest_internal::
   using TBlockHashDigest::TBlockHashDigest;
 
   OSTREL_DIGEST_IDENTITY(28, u"SHA256", 256)
+
+  void Init() override;
+  void Final(void* Digest) override;
+  void DigestMessages(const uint8_t* const* Messages, const uint32_t* Sizes, size_t Count,
+                      uint8_t* Digests) override;
+};
+
+class TSHA224Digest : public digest_internal::TBlockHashDigest<digest_internal::TSHA256Traits> {
+ public:
+  using TBlockHashDigest::TBlockHashDigest;
+
+  OSTREL_DIGEST_IDENTITY(40, u"SHA224", 224)
 
   void Init() override;
   void Final(void* Digest) override;

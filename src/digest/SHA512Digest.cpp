@@ -204,6 +204,14 @@ constexpr uint64_t kInitial384[8] = {0xcbbb9d5dc1059ed8ULL, 0x629a292a367cd507UL
 constexpr uint64_t kInitial512[8] = {0x6a09e667f3bcc908ULL, 0xbb67ae8584caa73bULL, 0x3c6ef372fe94f82bULL,
                                      0xa54ff53a5f1d36f1ULL, 0x510e527fade682d1ULL, 0x9b05688c2b3e6c1fULL,
                                      0x1f83d9abfb41bd6bULL, 0x5be0cd19137e2179ULL};
+// FIPS 180-4 5.3.6: SHA-512 of "SHA-512/224" and "SHA-512/256" from the SHA-512 initial value
+// with every byte xored with a5.
+constexpr uint64_t kInitial512_224[8] = {0x8c3d37c819544da2ULL, 0x73e1996689dcd4d6ULL, 0x1dfab7ae32ff9c82ULL,
+                                         0x679dd514582f9fcfULL, 0x0f6d2b697bd44da8ULL, 0x77e36f7304c48942ULL,
+                                         0x3f9d85a86a1d36c8ULL, 0x1112e6ad91d692a1ULL};
+constexpr uint64_t kInitial512_256[8] = {0x22312194fc2bf72cULL, 0x9f555fa3c84c64c2ULL, 0x2393b86b6f53b151ULL,
+                                         0x963877195940eabdULL, 0x96283ee2a88effe3ULL, 0xbe5e1e2553863992ULL,
+                                         0x2b0199fc2c85b8aaULL, 0x0eb72ddc81c52ca2ULL};
 }  // namespace
 
 void TSHA512BaseDigest::DigestMessages(const uint8_t* const* Messages, const uint32_t* Sizes, size_t Count,
@@ -212,7 +220,7 @@ void TSHA512BaseDigest::DigestMessages(const uint8_t* const* Messages, const uin
   if (initial == nullptr) return THashDigest::DigestMessages(Messages, Sizes, Count, Digests);
   Burn();
   digest_internal::DigestInLanes<digest_internal::TSHA512Traits>(
-      digest_internal::ChosenLanes(digest_internal::SHA512Lanes), *initial, static_cast<size_t>(GetHashSize() / 64),
+      digest_internal::ChosenLanes(digest_internal::SHA512Lanes), *initial, static_cast<size_t>(GetHashSize() / 8),
       Messages, Sizes, Count, Digests, [this](const uint8_t* const* m, const uint32_t* s, size_t n, uint8_t* d) {
         THashDigest::DigestMessages(m, s, n, d);
       });
@@ -222,7 +230,7 @@ void TSHA384Digest::Init() { InitHash(kInitial384); }
 
 const TSHA512BaseDigest::TState* TSHA384Digest::InitialState() const { return &kInitial384; }
 
-void TSHA384Digest::Final(void* Digest) { FinalHash(Digest, 6); }
+void TSHA384Digest::Final(void* Digest) { FinalHash(Digest, 48); }
 
 bool TSHA384Digest::ClassSelfTest() {
   TSHA384Digest digest;
@@ -238,7 +246,7 @@ void TSHA512Digest::Init() { InitHash(kInitial512); }
 
 const TSHA512BaseDigest::TState* TSHA512Digest::InitialState() const { return &kInitial512; }
 
-void TSHA512Digest::Final(void* Digest) { FinalHash(Digest, 8); }
+void TSHA512Digest::Final(void* Digest) { FinalHash(Digest, 64); }
 
 bool TSHA512Digest::ClassSelfTest() {
   TSHA512Digest digest;
@@ -248,6 +256,37 @@ bool TSHA512Digest::ClassSelfTest() {
         "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f"},
        {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu",
         "8e959b75dae313da8cf4f72814fc143f8f7779c6eb9f7fa17299aeadb6889018501d289e4900f7e4331b99dec4b5433ac7d329eeb6dd26545e96e55b874be909"}});
+}
+
+void TSHA512_224Digest::Init() { InitHash(kInitial512_224); }
+
+const TSHA512BaseDigest::TState* TSHA512_224Digest::InitialState() const { return &kInitial512_224; }
+
+// 28 bytes: the digest ends in the middle of the fourth word.
+void TSHA512_224Digest::Final(void* Digest) { FinalHash(Digest, 28); }
+
+bool TSHA512_224Digest::ClassSelfTest() {
+  TSHA512_224Digest digest;
+  return digest_internal::CheckVectors(
+      digest,
+      {{"abc", "4634270f707b6a54daae7530460842e20e37ed265ceee9a43e8924aa"},
+       {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu",
+        "23fec5bb94d60b23308192640b0c453335d664734fe40e7268674af9"}});
+}
+
+void TSHA512_256Digest::Init() { InitHash(kInitial512_256); }
+
+const TSHA512BaseDigest::TState* TSHA512_256Digest::InitialState() const { return &kInitial512_256; }
+
+void TSHA512_256Digest::Final(void* Digest) { FinalHash(Digest, 32); }
+
+bool TSHA512_256Digest::ClassSelfTest() {
+  TSHA512_256Digest digest;
+  return digest_internal::CheckVectors(
+      digest,
+      {{"abc", "53048e2681941ef99b2e29b76b4c7dabe4c2d0c634fc6d46e0e2f13107e7af23"},
+       {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu",
+        "3928e184fb8690f840da3988121d31be65cb9d3ef83ee6146feac861e19b563a"}});
 }
 
 }  // namespace ostrel

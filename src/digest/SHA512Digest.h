@@ -1,6 +1,6 @@
 #pragma once
-// SHA-384 and SHA-512 (FIPS 180-4), which share everything but identity, initial values and
-// digest length.
+// SHA-384, SHA-512, SHA-512/224 and SHA-512/256 (FIPS 180-4), which share everything but
+// identity, initial values and digest length.
 #include "digest/BlockDigest.h"
 
 namespace ostrel {
@@ -40,7 +40,7 @@ alignas(64) inline constexpr uint64_t SHA512K[80] = {
 };
 }  // namespace digest_internal
 
-// The 64-bit-word state, 128-byte block and 128-bit length of both members. Its identity,
+// The 64-bit-word state, 128-byte block and 128-bit length of all members. Its identity,
 // Init and Final are THashDigest's, so it is not used on its own.
 class TSHA512BaseDigest : public digest_internal::TBlockHashDigest<digest_internal::TSHA512Traits> {
  public:
@@ -73,6 +73,32 @@ class TSHA512Digest : public TSHA512BaseDigest {
   using TSHA512BaseDigest::TSHA512BaseDigest;
 
   OSTREL_DIGEST_IDENTITY(30, u"SHA512", 512)
+
+  void Init() override;
+  void Final(void* Digest) override;
+
+ protected:
+  const TState* InitialState() const override;
+};
+
+class TSHA512_224Digest : public TSHA512BaseDigest {
+ public:
+  using TSHA512BaseDigest::TSHA512BaseDigest;
+
+  OSTREL_DIGEST_IDENTITY(41, u"SHA512/224", 224)
+
+  void Init() override;
+  void Final(void* Digest) override;
+
+ protected:
+  const TState* InitialState() const override;
+};
+
+class TSHA512_256Digest : public TSHA512BaseDigest {
+ public:
+  using TSHA512BaseDigest::TSHA512BaseDigest;
+
+  OSTREL_DIGEST_IDENTITY(42, u"SHA512/256", 256)
 
   void Init() override;
   void Final(void* Digest) override;

@@ -52,7 +52,7 @@ TEST_P(DigestBuffering, PiecesIncludingZeroByteUpdatesEqualOneUpdate) {
         digest->Update(message.data() + at, static_cast<uint32_t>(n));
         at += n;
         ASSERT_TRUE(c.Inspect(*digest).TailZero) << "after " << at << " bytes";
-        ASSERT_EQ(c.Inspect(*digest).Index, at % c.BlockSize);
+        ASSERT_EQ(c.Inspect(*digest).Index, c.ExpectedIndex(at));
       }
       TByteVector out(expected.size() / 2);
       digest->Final(out.data());
@@ -66,11 +66,21 @@ TEST_P(DigestBuffering, BitCounterCarriesIntoHighHalf) {
   auto digest = c.Create();
   digest->Init();
   const uint64_t lowMax = c.LengthBits == 64 ? ~uint64_t{0} : 0xffffffffu;
-  c.SetLength(*digest, 0, lowMax - 7);  // one byte short of wrapping
-  digest->Update("xy", 2);
-  const TDigestState s = c.Inspect(*digest);
-  EXPECT_EQ(s.LenHi, 1u);
-  EXPECT_EQ(s.LenLo, 8u);
+  c.SetLength(*digest, 0, lowMax - 7);  // one byte short of wrapping a bit counter
+  if (c.Buffering == TBuffering::Eager) {
+    digest->Update("xy", 2);
+    const TDigestState s = c.Inspect(*digest);
+    EXPECT_EQ(s.LenHi, 1u);
+    EXPECT_EQ(s.LenLo, 8u);
+  } else {
+    // A byte counter moves by a block when a block is compressed: one block and one byte
+    // more compress the first block only.
+    const TByteVector data = Pattern(c.BlockSize + 1);
+    digest->Update(data.data(), static_cast<uint32_t>(data.size()));
+    const TDigestState s = c.Inspect(*digest);
+    EXPECT_EQ(s.LenHi, 1u);
+    EXPECT_EQ(s.LenLo, c.BlockSize - 8u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(All, DigestBuffering, testing::ValuesIn(AllDigests()), CaseName);
@@ -103,6 +113,13 @@ void ExpectVersionsAgree(const char* algorithm) {
 TEST(DigestCompression, SHA1VersionsAgree) { ExpectVersionsAgree<digest_internal::TSHA1Traits>("SHA1"); }
 TEST(DigestCompression, SHA256VersionsAgree) { ExpectVersionsAgree<digest_internal::TSHA256Traits>("SHA256"); }
 TEST(DigestCompression, SHA512VersionsAgree) { ExpectVersionsAgree<digest_internal::TSHA512Traits>("SHA512"); }
+// Every rate: the absorbing step reads as many lanes as the rate has.
+TEST(DigestCompression, KeccakVersionsAgree) {
+  ExpectVersionsAgree<digest_internal::TKeccakTraits<144>>("Keccak");
+  ExpectVersionsAgree<digest_internal::TKeccakTraits<136>>("Keccak");
+  ExpectVersionsAgree<digest_internal::TKeccakTraits<104>>("Keccak");
+  ExpectVersionsAgree<digest_internal::TKeccakTraits<72>>("Keccak");
+}
 
 TEST(DigestCompression, DefaultChoiceIsTheLastVersionListed) {
   struct TPointer {
@@ -116,7 +133,9 @@ TEST(DigestCompression, DefaultChoiceIsTheLastVersionListed) {
       {"SHA256", [] { return reinterpret_cast<const void*>(digest_internal::SHA256Blocks.load()); },
        reinterpret_cast<const void*>(&digest_internal::SHA256BlocksPortable)},
       {"SHA512", [] { return reinterpret_cast<const void*>(digest_internal::SHA512Blocks.load()); },
-       reinterpret_cast<const void*>(&digest_internal::SHA512BlocksPortable)}};
+       reinterpret_cast<const void*>(&digest_internal::SHA512BlocksPortable)},
+      {"Keccak", [] { return reinterpret_cast<const void*>(digest_internal::KeccakBlocks.load()); },
+       reinterpret_cast<const void*>(&digest_internal::KeccakAbsorbPortable)}};
   for (const TPointer& p : pointers) {
     const auto variants = digest_internal::CompressionVariants(p.Algorithm);
     variants.front().Select();
@@ -131,7 +150,8 @@ TEST(DigestCompression, DefaultChoiceIsTheLastVersionListed) {
 
 // 600,000,000 bytes are 4,800,000,000 bits: more than a 32-bit count holds. One test, so that
 // the buffer is made once. The 32-bit counter halves share one code path, run here by SHA-1
-// (the fastest of the three); SHA-384 and SHA-512 also compare the digest with small pieces.
+// (the fastest of them); the 64-bit ones another, run by SHA-384 and SHA-512 (SHA-512/224 and
+// SHA-512/256 share it with them), which also compare the digest with small pieces.
 TEST(DigestLongMessage, SingleUpdatePastTwoTo32BitsCountsEveryBit) {
   constexpr uint32_t size = 600000000;
   const uint64_t bits = uint64_t{size} * 8;
@@ -141,7 +161,8 @@ TEST(DigestLongMessage, SingleUpdatePastTwoTo32BitsCountsEveryBit) {
     std::memcpy(data.data() + at, period.data(), std::min<size_t>(period.size(), size - at));
 
   for (const TDigestCase& c : AllDigests()) {
-    if (c.LengthBits != 64 && std::string(c.Name) != "SHA1") continue;
+    const std::string name = c.Name;
+    if (name != "SHA1" && name != "SHA384" && name != "SHA512") continue;
     SCOPED_TRACE(c.Name);
     auto digest = c.Create();
     TByteVector whole(static_cast<size_t>(digest->GetHashSize() / 8)), pieces(whole.size());

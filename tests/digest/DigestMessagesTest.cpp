@@ -51,14 +51,11 @@ TEST_P(DigestMessages, EqualsDigestingEachMessageAlone) {
   const uint32_t block = GetParam().BlockSize;
   std::vector<size_t> everyLength;
   for (size_t n = 0; n <= 3 * block; ++n) everyLength.push_back(n);
-  for (const auto& variant : digest_internal::CompressionVariants(GetParam().Lanes)) {
-    SCOPED_TRACE(variant.Name);
-    variant.Select();
+  ForEachLanes(GetParam(), [&] {
     uint32_t seed = 7;
     for (const auto& sizes : batches) ExpectBatchEqualsOneByOne(GetParam(), sizes, seed += 100);
     ExpectBatchEqualsOneByOne(GetParam(), everyLength, seed += 100);
-  }
-  digest_internal::SelectDefaultCompression();
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(All, DigestMessages, testing::ValuesIn(AllDigests()), CaseName);

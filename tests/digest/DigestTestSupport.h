@@ -1,5 +1,5 @@
 #pragma once
-// Shared by the digest tests: the five algorithms as table rows, hex helpers, a subclass that
+// Shared by the digest tests: every algorithm as a table row, hex helpers, a subclass that
 // exposes the protected state, and a padding reference written independently of the classes.
 #include <gtest/gtest.h>
 
@@ -8,12 +8,21 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "ReferenceDigests.h"
+#include "digest/BLAKE2Digest.h"
 #include "digest/DigestCpu.h"
+#include "digest/Keccak256Digest.h"
+#include "digest/MD4Digest.h"
 #include "digest/MD5Digest.h"
+#include "digest/NTLMDigest.h"
+#include "digest/RIPEMD160Digest.h"
 #include "digest/SHA1Digest.h"
 #include "digest/SHA256Digest.h"
+#include "digest/SHA3Digest.h"
 #include "digest/SHA512Digest.h"
 
 namespace ostrel::digest_test {
@@ -31,6 +40,17 @@ inline std::string ToHex(const TByteVector& bytes) {
 }
 
 inline TByteVector Bytes(const std::string& s) { return TByteVector(s.begin(), s.end()); }
+
+// The bytes a digest is fed for ASCII text, in its text form (UTF-16LE for NTLM).
+inline TByteVector TextBytes(const THashDigest& digest, const std::string& text) {
+  if (digest.GetTextForm() == TDigestTextForm::Encoded) return Bytes(text);
+  TByteVector units;
+  for (char c : text) {
+    units.push_back(static_cast<uint8_t>(c));
+    units.push_back(0);
+  }
+  return units;
+}
 
 // Deterministic, non-repeating test data.
 inline TByteVector Pattern(size_t size, uint32_t seed = 1) {
@@ -123,6 +143,16 @@ struct TDigestState {
   bool TailZero;  // every HashBuffer byte past Index zero
 };
 
+// How a digest fills its block buffer and what its counter LenHi:LenLo counts.
+enum class TBuffering {
+  // A block is compressed as soon as it is full, so Index stays below the block size; the
+  // counter holds the message length in bits (the Merkle-Damgard digests and the sponge).
+  Eager,
+  // A full block waits until more bytes show it is not the last (BLAKE2), so Index runs from
+  // 1 to the block size once bytes came; the counter holds the bytes compressed so far.
+  HoldsLastBlock,
+};
+
 // One algorithm as a row of a test table. Create makes a TProbe of the class, so that
 // Inspect and SetLength can reach its state.
 struct TDigestCase {
@@ -136,13 +166,21 @@ struct TDigestCase {
   uint32_t BlockSize;
   uint32_t LengthBits;      // width of LenHi and LenLo
   const char* Compression;  // name of its compression in CompressionVariants, or nullptr
-  const char* Lanes;        // name of its multi-buffer kernels in CompressionVariants
+  const char* Lanes;        // name of its multi-buffer kernels in CompressionVariants, or nullptr
+  TBuffering Buffering;
+
+  // Index after At bytes of a message.
+  uint32_t ExpectedIndex(uint64_t At) const {
+    if (Buffering == TBuffering::Eager) return static_cast<uint32_t>(At % BlockSize);
+    return At == 0 ? 0 : static_cast<uint32_t>((At - 1) % BlockSize + 1);
+  }
 };
 
 template <typename TDigest>
-TDigestCase MakeCase(const char* name, const char* compression, const char* lanes) {
+TDigestCase MakeCaseWith(const char* name, TReferenceFunction reference, const char* compression, const char* lanes,
+                         TBuffering buffering) {
   using TProbeType = TProbe<TDigest>;
-  using TLength = typename TDigest::TLength;
+  using TLength = std::remove_cvref_t<decltype(std::declval<TProbeType&>().LenLo)>;
   return {name,
           [] { return std::make_unique<TProbeType>(); },
           [](void* storage) -> THashDigest* { return new (storage) TProbeType; },
@@ -156,18 +194,60 @@ TDigestCase MakeCase(const char* name, const char* compression, const char* lane
             p.LenHi = static_cast<TLength>(hi);
             p.LenLo = static_cast<TLength>(lo);
           },
-          &ReferenceDigest<TDigest>,
+          std::move(reference),
           TDigest::BlockSize,
           8 * sizeof(TLength),
           compression,
-          lanes};
+          lanes,
+          buffering};
+}
+
+// A Merkle-Damgard digest, checked against the book padding over its own compression.
+template <typename TDigest>
+TDigestCase MakeCase(const char* name, const char* compression, const char* lanes) {
+  return MakeCaseWith<TDigest>(name, &ReferenceDigest<TDigest>, compression, lanes, TBuffering::Eager);
+}
+
+// A Keccak sponge, checked against the textbook sponge.
+template <typename TDigest>
+TDigestCase MakeSpongeCase(const char* name, uint8_t pad) {
+  const size_t rate = TDigest::BlockSize, out = static_cast<size_t>(TDigest::ClassGetHashSize() / 8);
+  return MakeCaseWith<TDigest>(
+      name, [=](const TByteVector& m) { return TextbookKeccak(m, rate, pad, out); }, "Keccak", nullptr,
+      TBuffering::Eager);
+}
+
+// A BLAKE2 digest, checked against OpenSSL's.
+template <typename TDigest>
+TDigestCase MakeBLAKE2Case(const char* name, const char* openSSLName) {
+  TReferenceFunction reference = OpenSSLDigest(openSSLName);
+  if (!reference)
+    reference = [openSSLName](const TByteVector&) -> TByteVector {
+      ADD_FAILURE() << "OpenSSL has no " << openSSLName;
+      return {};
+    };
+  return MakeCaseWith<TDigest>(name, std::move(reference), nullptr, nullptr, TBuffering::HoldsLastBlock);
 }
 
 inline std::vector<TDigestCase> AllDigests() {
-  return {MakeCase<TMD5Digest>("MD5", nullptr, "MD5 lanes"), MakeCase<TSHA1Digest>("SHA1", "SHA1", "SHA1 lanes"),
+  return {MakeCase<TMD5Digest>("MD5", nullptr, "MD5 lanes"),
+          MakeCase<TSHA1Digest>("SHA1", "SHA1", "SHA1 lanes"),
           MakeCase<TSHA256Digest>("SHA256", "SHA256", "SHA256 lanes"),
           MakeCase<TSHA384Digest>("SHA384", "SHA512", "SHA512 lanes"),
-          MakeCase<TSHA512Digest>("SHA512", "SHA512", "SHA512 lanes")};
+          MakeCase<TSHA512Digest>("SHA512", "SHA512", "SHA512 lanes"),
+          MakeCase<TSHA224Digest>("SHA224", "SHA256", "SHA256 lanes"),
+          MakeCase<TSHA512_224Digest>("SHA512_224", "SHA512", "SHA512 lanes"),
+          MakeCase<TSHA512_256Digest>("SHA512_256", "SHA512", "SHA512 lanes"),
+          MakeSpongeCase<TSHA3_224Digest>("SHA3_224", 0x06),
+          MakeSpongeCase<TSHA3_256Digest>("SHA3_256", 0x06),
+          MakeSpongeCase<TSHA3_384Digest>("SHA3_384", 0x06),
+          MakeSpongeCase<TSHA3_512Digest>("SHA3_512", 0x06),
+          MakeSpongeCase<TKeccak256Digest>("Keccak256", 0x01),
+          MakeBLAKE2Case<TBLAKE2bDigest>("BLAKE2b", "BLAKE2B-512"),
+          MakeBLAKE2Case<TBLAKE2sDigest>("BLAKE2s", "BLAKE2S-256"),
+          MakeCase<TMD4Digest>("MD4", nullptr, nullptr),
+          MakeCase<TNTLMDigest>("NTLM", nullptr, nullptr),
+          MakeCase<TRIPEMD160Digest>("RIPEMD160", nullptr, nullptr)};
 }
 
 // Keeps test listings to the algorithm's name.
@@ -177,6 +257,21 @@ inline std::string CaseName(const testing::TestParamInfo<TDigestCase>& info) { r
 
 // Runs body once with each version of the case's compression function that this CPU can run
 // (portable, SHA instructions, AVX ...) and leaves the default choice in force afterwards.
+// Runs body once with each multi-buffer kernel of the case that this CPU can run (once with
+// the digest's own DigestMessages when it has none) and leaves the default choice in force.
+inline void ForEachLanes(const TDigestCase& c, const std::function<void()>& body) {
+  if (c.Lanes == nullptr) {
+    body();
+    return;
+  }
+  for (const digest_internal::TCompressionVariant& v : digest_internal::CompressionVariants(c.Lanes)) {
+    SCOPED_TRACE(v.Name);
+    v.Select();
+    body();
+  }
+  digest_internal::SelectDefaultCompression();
+}
+
 inline void ForEachCompression(const TDigestCase& c, const std::function<void()>& body) {
   if (c.Compression == nullptr) {
     body();

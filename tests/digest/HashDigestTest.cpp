@@ -34,7 +34,13 @@ TEST(HashDigest, ClassAndInstanceAnswerTheClassIdentity) {
       IdentityOf<THashDigest>(-1, u"", -1),          IdentityOf<TSHA512BaseDigest>(-1, u"", -1),
       IdentityOf<TMD5Digest>(16, u"MD5", 128),       IdentityOf<TSHA1Digest>(2, u"SHA1", 160),
       IdentityOf<TSHA256Digest>(28, u"SHA256", 256), IdentityOf<TSHA384Digest>(29, u"SHA384", 384),
-      IdentityOf<TSHA512Digest>(30, u"SHA512", 512),
+      IdentityOf<TSHA512Digest>(30, u"SHA512", 512),  IdentityOf<TSHA224Digest>(40, u"SHA224", 224),
+      IdentityOf<TSHA512_224Digest>(41, u"SHA512/224", 224), IdentityOf<TSHA512_256Digest>(42, u"SHA512/256", 256),
+      IdentityOf<TSHA3_224Digest>(43, u"SHA3-224", 224), IdentityOf<TSHA3_256Digest>(44, u"SHA3-256", 256),
+      IdentityOf<TSHA3_384Digest>(45, u"SHA3-384", 384), IdentityOf<TSHA3_512Digest>(46, u"SHA3-512", 512),
+      IdentityOf<TKeccak256Digest>(47, u"Keccak256", 256), IdentityOf<TBLAKE2bDigest>(48, u"BLAKE2b512", 512),
+      IdentityOf<TBLAKE2sDigest>(49, u"BLAKE2s256", 256), IdentityOf<TMD4Digest>(50, u"MD4", 128),
+      IdentityOf<TNTLMDigest>(51, u"NTLM", 128),         IdentityOf<TRIPEMD160Digest>(52, u"RIPEMD160", 160),
   };
   for (const TIdentity& row : table) {
     SCOPED_TRACE(row.Id);
@@ -53,6 +59,34 @@ TEST(HashDigest, ClassAndInstanceAnswerTheClassIdentity) {
     EXPECT_EQ(d->Algorithm(), row.Algorithm);
     EXPECT_EQ(d->HashSize(), row.HashSize);
     EXPECT_FALSE(d->Initialized());
+  }
+}
+
+// The block size is HMAC's B: the compression block, or the sponge's rate.
+TEST(HashDigest, BlockSizeAndTextFormFollowTheConstruction) {
+  struct TRow {
+    std::unique_ptr<THashDigest> Digest;
+    int32_t BlockSize;
+    TDigestTextForm TextForm;
+  };
+  const auto encoded = TDigestTextForm::Encoded;
+  TRow table[] = {
+      {std::make_unique<THashDigest>(), -1, encoded},        {std::make_unique<TMD5Digest>(), 64, encoded},
+      {std::make_unique<TSHA1Digest>(), 64, encoded},        {std::make_unique<TSHA224Digest>(), 64, encoded},
+      {std::make_unique<TSHA256Digest>(), 64, encoded},      {std::make_unique<TSHA384Digest>(), 128, encoded},
+      {std::make_unique<TSHA512Digest>(), 128, encoded},     {std::make_unique<TSHA512_224Digest>(), 128, encoded},
+      {std::make_unique<TSHA512_256Digest>(), 128, encoded}, {std::make_unique<TSHA3_224Digest>(), 144, encoded},
+      {std::make_unique<TSHA3_256Digest>(), 136, encoded},   {std::make_unique<TSHA3_384Digest>(), 104, encoded},
+      {std::make_unique<TSHA3_512Digest>(), 72, encoded},    {std::make_unique<TKeccak256Digest>(), 136, encoded},
+      {std::make_unique<TBLAKE2bDigest>(), 128, encoded},    {std::make_unique<TBLAKE2sDigest>(), 64, encoded},
+      {std::make_unique<TMD4Digest>(), 64, encoded},         {std::make_unique<TNTLMDigest>(), 64, TDigestTextForm::UTF16LE},
+      {std::make_unique<TRIPEMD160Digest>(), 64, encoded},
+  };
+  for (const TRow& row : table) {
+    const String name = row.Digest->GetAlgorithm();
+    SCOPED_TRACE(std::string(name.begin(), name.end()));
+    EXPECT_EQ(row.Digest->GetBlockSize(), row.BlockSize);
+    EXPECT_EQ(row.Digest->GetTextForm(), row.TextForm);
   }
 }
 
@@ -167,7 +201,8 @@ TEST_P(DigestLifeCycle, FinalAndBurnWipeTheWholeState) {
   const TDigestState running = GetParam().Inspect(*Digest);
   ASSERT_FALSE(running.AllZero);
   EXPECT_EQ(running.Index, 6u);
-  EXPECT_EQ(running.LenLo, message.size() * 8);
+  // A bit counter holds the whole message; BLAKE2's byte counter the block compressed so far.
+  EXPECT_EQ(running.LenLo, GetParam().Buffering == TBuffering::Eager ? message.size() * 8 : GetParam().BlockSize);
 
   Digest->Burn();
   EXPECT_FALSE(Digest->Initialized());

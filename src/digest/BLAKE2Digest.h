@@ -1,0 +1,128 @@
+#pragma once
+// BLAKE2b-512 and BLAKE2s-256 (RFC 7693), unkeyed: one construction over 64-bit and 32-bit
+// words. BLAKE2 marks the last block in its compression, so a full block waits in the buffer
+// until more bytes show it is not the last; that is why it does not share the buffering of
+// the Merkle-Damgard digests.
+#include "digest/BlockDigest.h"
+
+namespace ostrel {
+
+namespace digest_internal {
+
+struct TBLAKE2bTraits {
+  using TWord = uint64_t;
+  static constexpr uint32_t BlockSize = 128;
+  // Compresses Count blocks, none of them the last, advancing the byte counter CountLo:CountHi.
+  static void Compress(uint64_t* State, const uint8_t* Blocks, size_t Count, uint64_t& CountLo, uint64_t& CountHi);
+  // Compresses the last block, of which Bytes (0..BlockSize) are message bytes.
+  static void CompressLast(uint64_t* State, const uint8_t* Block, uint32_t Bytes, uint64_t& CountLo, uint64_t& CountHi);
+};
+
+struct TBLAKE2sTraits {
+  using TWord = uint32_t;
+  static constexpr uint32_t BlockSize = 64;
+  static void Compress(uint32_t* State, const uint8_t* Blocks, size_t Count, uint32_t& CountLo, uint32_t& CountHi);
+  static void CompressLast(uint32_t* State, const uint8_t* Block, uint32_t Bytes, uint32_t& CountLo, uint32_t& CountHi);
+};
+
+// The buffering and life cycle of both. The members add identity, the digest length (which
+// enters the parameter block) and Init / Final.
+template <typename TTraits>
+class TBLAKE2Digest : public THashDigest {
+ public:
+  using TWord = typename TTraits::TWord;
+  static constexpr uint32_t BlockSize = TTraits::BlockSize;
+
+  using THashDigest::THashDigest;
+  ~TBLAKE2Digest() override {
+    if (fInitialized) Burn();
+  }
+
+  void Burn() override { Wipe(); }
+  int32_t GetBlockSize() const override { return static_cast<int32_t>(BlockSize); }
+
+  void Update(const void* Buffer, uint32_t Size) override {
+    if (!fInitialized) RaiseNotInitialized();
+    const uint8_t* p = static_cast<const uint8_t*>(Buffer);
+    if (Size > BlockSize - Index) {  // the buffer fills and more follows: not the last block
+      if (Index != 0) {
+        const uint32_t fill = BlockSize - Index;
+        std::memcpy(HashBuffer + Index, p, fill);
+        p += fill;
+        Size -= fill;
+        TTraits::Compress(CurrentHash, HashBuffer, 1, LenLo, LenHi);
+        Index = 0;
+        std::memset(HashBuffer, 0, BlockSize);
+      }
+      // Whole blocks straight from the caller's memory, keeping at least one byte back.
+      if (Size > BlockSize) {
+        const uint32_t blocks = (Size - 1) / BlockSize;
+        TTraits::Compress(CurrentHash, p, blocks, LenLo, LenHi);
+        p += size_t{blocks} * BlockSize;
+        Size -= blocks * BlockSize;
+      }
+    }
+    if (Size != 0) std::memcpy(HashBuffer + Index, p, Size);
+    Index += Size;
+  }
+
+ protected:
+  TWord LenHi = 0;     // high word of the byte counter t: bytes compressed so far
+  TWord LenLo = 0;     // low word
+  uint32_t Index = 0;  // bytes waiting in HashBuffer, 0..BlockSize; every byte past them is zero
+  TWord CurrentHash[8] = {};
+  alignas(16) uint8_t HashBuffer[BlockSize] = {};
+
+  // The initial value with the parameter block of an unkeyed hash of DigestBytes bytes:
+  // digest length, key length 0, fanout 1, depth 1.
+  void InitHash(const TWord (&Initial)[8], size_t DigestBytes) {
+    Wipe();
+    std::memcpy(CurrentHash, Initial, sizeof CurrentHash);
+    CurrentHash[0] ^= 0x01010000u ^ static_cast<TWord>(DigestBytes);
+    fInitialized = true;
+  }
+
+  void FinalHash(void* Digest, size_t DigestBytes) {
+    if (!fInitialized) RaiseNotInitialized();
+    TTraits::CompressLast(CurrentHash, HashBuffer, Index, LenLo, LenHi);  // zero-padded already
+    StoreDigest<TWord, false>(static_cast<uint8_t*>(Digest), CurrentHash, DigestBytes);
+    Wipe();
+  }
+
+ private:
+  void Wipe() {
+    LenHi = 0;
+    LenLo = 0;
+    Index = 0;
+    SecureZero(CurrentHash, sizeof CurrentHash);
+    SecureZero(HashBuffer, sizeof HashBuffer);
+    fInitialized = false;
+  }
+};
+
+extern template class TBLAKE2Digest<TBLAKE2bTraits>;
+extern template class TBLAKE2Digest<TBLAKE2sTraits>;
+
+}  // namespace digest_internal
+
+class TBLAKE2bDigest : public digest_internal::TBLAKE2Digest<digest_internal::TBLAKE2bTraits> {
+ public:
+  using TBLAKE2Digest::TBLAKE2Digest;
+
+  OSTREL_DIGEST_IDENTITY(48, u"BLAKE2b512", 512)
+
+  void Init() override;
+  void Final(void* Digest) override;
+};
+
+class TBLAKE2sDigest : public digest_internal::TBLAKE2Digest<digest_internal::TBLAKE2sTraits> {
+ public:
+  using TBLAKE2Digest::TBLAKE2Digest;
+
+  OSTREL_DIGEST_IDENTITY(49, u"BLAKE2s256", 256)
+
+  void Init() override;
+  void Final(void* Digest) override;
+};
+
+}  // namespace ostrel
