@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and benchmarking need.
-# Quick when they are already present: apt-get runs only for what is missing.
+# Installs every Debian package that building, testing and benchmarking need; with
+# --packaging also the tools that make and check the Debian package (scripts/package.sh,
+# scripts/check-package.sh). Quick when they are already present: apt-get runs only for what
+# is missing.
 set -euo pipefail
 
 packages=(
@@ -13,6 +15,19 @@ packages=(
 )
 # The bench's multi-buffer reference exists for x86-64 only.
 [ "$(dpkg --print-architecture)" = amd64 ] && packages+=(libipsec-mb-dev)
+
+# Manual pages (scdoc), bitmap icons (rsvg-convert), cpack's dependency search (dpkg-shlibdeps,
+# file), and the checks of the package.
+packaging_packages=(
+  scdoc librsvg2-bin gzip dpkg-dev file
+  lintian desktop-file-utils appstream man-db
+)
+if [ "${1-}" = --packaging ]; then
+  packages+=("${packaging_packages[@]}")
+elif [ $# -gt 0 ]; then
+  echo "usage: $0 [--packaging]" >&2
+  exit 2
+fi
 
 missing=()
 for p in "${packages[@]}"; do

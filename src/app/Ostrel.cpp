@@ -76,6 +76,10 @@ int main(int argc, char** argv) {
   }
 
   TApplication App(argc, argv);
+#ifdef OSTREL_APP_ID
+  // The desktop finds the window's entry and icon by this name (the Wayland app id).
+  QGuiApplication::setDesktopFileName(QStringLiteral(OSTREL_APP_ID));
+#endif
   App.Initialize();
   App.SetMainFormOnTaskBar(true);
   App.SetTitle(SAppTitle);

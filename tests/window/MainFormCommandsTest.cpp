@@ -27,10 +27,10 @@ TEST_F(MainFormTest, CreationSetsCaptionEditionAndFirstPages) {
 }
 
 TEST(MainFormCaption, VersionIsTheProjectVersionAndTheCommit) {
-  EXPECT_EQ(FormatCaptionVersion(u"T", u"1.0.0 (c780829)"), u"T 1.0.0 (c780829)");
+  EXPECT_EQ(FormatCaptionVersion(u"T", u"1.0.0+gc780829"), u"T 1.0.0+gc780829");
   EXPECT_EQ(FormatCaptionVersion(u"T", u""), u"T");
-  // What the build wrote: "major.minor.patch", in a git checkout followed by the short commit.
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+( \\([0-9a-f]{7,}\\))?$"))
+  // What the build wrote: "major.minor.patch", in a git checkout followed by "+g" and the short commit.
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+(\\+g[0-9a-f]{7,})?$"))
                   .match(QString::fromUtf8(OSTREL_VERSION))
                   .hasMatch())
       << OSTREL_VERSION;

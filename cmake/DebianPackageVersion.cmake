@@ -1,0 +1,10 @@
+# Read by cpack when it runs: the package takes the version the build wrote, commit included.
+if(NOT EXISTS "${CPACK_OSTREL_VERSION_FILE}")
+  message(FATAL_ERROR "${CPACK_OSTREL_VERSION_FILE} is missing: build before packaging")
+endif()
+file(STRINGS "${CPACK_OSTREL_VERSION_FILE}" OstrelVersion LIMIT_COUNT 1)
+if(NOT OstrelVersion MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+(\\+g[0-9a-f]+)?$")
+  message(FATAL_ERROR "No usable version in ${CPACK_OSTREL_VERSION_FILE} ('${OstrelVersion}'): build before packaging")
+endif()
+set(CPACK_PACKAGE_VERSION "${OstrelVersion}")
+set(CPACK_DEBIAN_PACKAGE_VERSION "${OstrelVersion}")

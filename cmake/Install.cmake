@@ -1,0 +1,101 @@
+# What `cmake --install` puts under the prefix: the two programs, what a Linux desktop needs to
+# list, describe and show the window program, the manual pages and the shell completions.
+# Nothing else installs: the libraries are static and internal, and tests, benchmarks and fuzz
+# targets stay in the build folder.
+include(GNUInstallDirs)
+
+set(OSTREL_GENERATED_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated)
+
+# The Debian package gets what its policy asks for: compressed manual pages, the zsh completion
+# in the folder Debian's zsh reads, and a copyright file and changelog (cmake/DebianPackage.cmake).
+# Elsewhere the zsh completion goes where zsh itself looks under a prefix (site-functions).
+if(OSTREL_DEB_PACKAGE)
+  set(OSTREL_DEFAULT_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+else()
+  set(OSTREL_DEFAULT_ZSH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/zsh/site-functions)
+endif()
+set(OSTREL_ZSH_COMPLETION_DIR ${OSTREL_DEFAULT_ZSH_COMPLETION_DIR} CACHE STRING
+    "Folder for the zsh completion, relative to the prefix")
+
+if(TARGET ostrel-cli)
+  install(TARGETS ostrel-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES resources/completions/ostrel-cli.bash
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ostrel-cli)
+  install(FILES resources/completions/_ostrel-cli DESTINATION ${OSTREL_ZSH_COMPLETION_DIR})
+endif()
+
+if(TARGET ostrel)
+  install(TARGETS ostrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+  configure_file(resources/ostrel.desktop.in ${OSTREL_GENERATED_DIR}/${OSTREL_APP_ID}.desktop @ONLY)
+  configure_file(resources/ostrel.metainfo.xml.in ${OSTREL_GENERATED_DIR}/${OSTREL_APP_ID}.metainfo.xml @ONLY)
+  install(FILES ${OSTREL_GENERATED_DIR}/${OSTREL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${OSTREL_GENERATED_DIR}/${OSTREL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+  # The icon: the SVG the window draws itself with, and bitmaps for desktops that want them.
+  set(OSTREL_ICON_SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/resources/ostrel.svg)
+  install(FILES ${OSTREL_ICON_SOURCE} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+          RENAME ${OSTREL_APP_ID}.svg)
+  find_program(OSTREL_RSVG_CONVERT rsvg-convert)
+  if(OSTREL_RSVG_CONVERT)
+    set(OSTREL_PNG_ICONS)
+    foreach(Size 16 22 24 32 48 64 128 256)
+      set(Png ${CMAKE_CURRENT_BINARY_DIR}/icons/${Size}x${Size}/${OSTREL_APP_ID}.png)
+      add_custom_command(OUTPUT ${Png}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icons/${Size}x${Size}
+        COMMAND ${OSTREL_RSVG_CONVERT} --width ${Size} --height ${Size} --output ${Png} ${OSTREL_ICON_SOURCE}
+        DEPENDS ${OSTREL_ICON_SOURCE}
+        COMMENT "Icon ${Size}x${Size}"
+        VERBATIM)
+      list(APPEND OSTREL_PNG_ICONS ${Png})
+      install(FILES ${Png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${Size}x${Size}/apps)
+    endforeach()
+    add_custom_target(ostrel_png_icons ALL DEPENDS ${OSTREL_PNG_ICONS})
+  elseif(OSTREL_DEB_PACKAGE)
+    message(FATAL_ERROR "rsvg-convert (Debian package librsvg2-bin) is needed for the package's icons")
+  else()
+    message(STATUS "rsvg-convert not found (librsvg2-bin): only the SVG icon is installed")
+  endif()
+endif()
+
+# Manual pages, written for scdoc (docs/man/*.scd) and turned into roff by the build.
+find_program(OSTREL_SCDOC scdoc)
+find_program(OSTREL_GZIP gzip)
+set(OSTREL_MAN_PAGES)
+if(TARGET ostrel-cli)
+  list(APPEND OSTREL_MAN_PAGES ostrel-cli.1)
+endif()
+if(TARGET ostrel)
+  list(APPEND OSTREL_MAN_PAGES ostrel.1)
+endif()
+if(OSTREL_MAN_PAGES AND OSTREL_SCDOC AND (OSTREL_GZIP OR NOT OSTREL_DEB_PACKAGE))
+  set(OSTREL_MAN_OUTPUTS)
+  foreach(Page ${OSTREL_MAN_PAGES})
+    set(Source ${CMAKE_CURRENT_SOURCE_DIR}/docs/man/${Page}.scd)
+    set(Configured ${OSTREL_GENERATED_DIR}/man/${Page}.scd)
+    set(Roff ${CMAKE_CURRENT_BINARY_DIR}/man/${Page})
+    # The page's footer names the release.
+    configure_file(${Source} ${Configured} @ONLY)
+    add_custom_command(OUTPUT ${Roff}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
+      COMMAND sh -c "\"$0\" < \"$1\" > \"$2\"" ${OSTREL_SCDOC} ${Configured} ${Roff}
+      DEPENDS ${Configured}
+      COMMENT "Manual page ${Page}"
+      VERBATIM)
+    if(OSTREL_DEB_PACKAGE)
+      # Debian's policy: gzip -9, without the name and time stamp that would make it differ per build.
+      add_custom_command(OUTPUT ${Roff}.gz
+        COMMAND sh -c "\"$0\" -9n -c \"$1\" > \"$1.gz\"" ${OSTREL_GZIP} ${Roff}
+        DEPENDS ${Roff}
+        VERBATIM)
+      set(Roff ${Roff}.gz)
+    endif()
+    list(APPEND OSTREL_MAN_OUTPUTS ${Roff})
+    install(FILES ${Roff} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endforeach()
+  add_custom_target(ostrel_man_pages ALL DEPENDS ${OSTREL_MAN_OUTPUTS})
+elseif(OSTREL_MAN_PAGES AND OSTREL_DEB_PACKAGE)
+  message(FATAL_ERROR "scdoc and gzip (Debian packages scdoc and gzip) are needed for the package's manual pages")
+elseif(OSTREL_MAN_PAGES)
+  message(STATUS "scdoc not found (Debian package scdoc): the manual pages are neither built nor installed")
+endif()

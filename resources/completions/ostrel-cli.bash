@@ -1,0 +1,40 @@
+# bash completion for ostrel-cli                                   -*- shell-script -*-
+# Loaded on demand by bash-completion, whose helpers it uses.
+
+_ostrel_cli() {
+  local cur prev words cword split
+  _init_completion -s || return
+
+  case $prev in
+    -o | --output)
+      _filedir
+      return
+      ;;
+    -a | --algorithm)
+      COMPREPLY=($(compgen -W 'md5 sha1 sha256 sha384 sha512' -- "$cur"))
+      return
+      ;;
+    -t | --salt-type)
+      COMPREPLY=($(compgen -W '0 1 2 3 4 5 6' -- "$cur"))
+      return
+      ;;
+    --line-ending)
+      COMPREPLY=($(compgen -W 'lf crlf' -- "$cur"))
+      return
+      ;;
+    -s | --salt | -n | --salt-length | -d | --delimiter | -j | --threads)
+      return
+      ;;
+  esac
+  $split && return
+
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W '-o --output -a --algorithm -s --salt -t --salt-type
+      -r --random-salt -n --salt-length -l --lower -S --out-source -d --delimiter
+      --append --bom --line-ending -j --threads -q --quiet -h --help --version' -- "$cur"))
+    [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
+    return
+  fi
+  _filedir
+} &&
+  complete -F _ostrel_cli ostrel-cli

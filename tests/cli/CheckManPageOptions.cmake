@@ -1,0 +1,36 @@
+# The manual page of ostrel-cli describes every option that --help lists, and no other.
+# Run by CTest: cmake -DCli=... -DManPage=docs/man/ostrel-cli.1.scd -P CheckManPageOptions.cmake
+execute_process(COMMAND ${Cli} --help OUTPUT_VARIABLE Help RESULT_VARIABLE Status)
+if(NOT Status EQUAL 0)
+  message(FATAL_ERROR "ostrel-cli --help exited with ${Status}")
+endif()
+# An option in the usage text follows a blank or a comma: "  -o, --output FILE".
+string(REGEX MATCHALL "[ ,]--?[A-Za-z][a-z-]*" HelpOptions "${Help}")
+list(TRANSFORM HelpOptions REPLACE "^[ ,]" "")
+list(REMOVE_DUPLICATES HelpOptions)
+list(LENGTH HelpOptions Count)
+if(Count LESS 10)
+  message(FATAL_ERROR "Found only '${HelpOptions}' in the output of --help")
+endif()
+
+file(READ ${ManPage} Page)
+string(REGEX MATCH "\n# OPTIONS\n.*\n# " Options "${Page}")
+if(NOT Options)
+  message(FATAL_ERROR "${ManPage} has no OPTIONS section")
+endif()
+# An option is described by a line that starts with it in bold: "*-o*, *--output* _FILE_".
+string(REGEX MATCHALL "\n\\*-[^\n]*" Headings "${Options}")
+set(PageOptions)
+foreach(Heading ${Headings})
+  string(REGEX MATCHALL "\\*--?[A-Za-z][a-z-]*\\*" Names "${Heading}")
+  list(TRANSFORM Names REPLACE "\\*" "")
+  list(APPEND PageOptions ${Names})
+endforeach()
+
+set(Missing ${HelpOptions})
+list(REMOVE_ITEM Missing ${PageOptions})
+set(Unknown ${PageOptions})
+list(REMOVE_ITEM Unknown ${HelpOptions})
+if(Missing OR Unknown)
+  message(FATAL_ERROR "${ManPage} and ostrel-cli --help differ. Not described: '${Missing}'; not in --help: '${Unknown}'")
+endif()
