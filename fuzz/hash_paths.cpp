@@ -1,6 +1,6 @@
 // A hash list run over arbitrary bytes, reading them as text and as bytes (on one worker and
 // on two): every way writes the same output and counts the same lines. Input: option bits,
-// then the source text.
+// the line break and the options that change a line, then the source text.
 #include <string>
 
 #include "FuzzInput.h"
@@ -16,6 +16,7 @@ struct TResult {
   int32_t LinesRead;
   int32_t LinesWritten;
   int64_t SplitLines;
+  int64_t ReplacedLines;
 };
 
 TResult Run(std::string_view Text, const THashListOptions& Options, const String& LineBreak, int32_t Threads,
@@ -33,7 +34,7 @@ TResult Run(std::string_view Text, const THashListOptions& Options, const String
   GenerateHashList(Options, TEncoding::UTF8(), &reader, &writer, nullptr, mode);
   writer.Close();
   return {std::string(out.Bytes().begin(), out.Bytes().end()), reader.LineIndex(), writer.LineIndex(),
-          reader.TruncatedLineCount()};
+          reader.TruncatedLineCount(), reader.ReplacedLineCount()};
 }
 
 }  // namespace
@@ -48,7 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   options.OutSource = bits & 0x80;
   options.Salt = u"s\u00E9";
   options.Delimiter = u"\U0001F600";
-  const String lineBreak = input.Byte() & 1 ? u"\r\n" : u"\n";
+  const uint8_t more = input.Byte();
+  const String lineBreak = more & 1 ? u"\r\n" : u"\n";
+  options.Normalise = {(more & 0x02) != 0, (more & 0x04) != 0, (more & 0x08) != 0};
+  options.HashFirst = more & 0x10;
+  options.HexInput = more & 0x20 ? THexInput::Lenient : THexInput::Off;
+  options.HexOutput = more & 0x40;
+  if (options.HexInput != THexInput::Off) options.Normalise = TNormalisation();
   const std::string_view text = input.Rest();
 
   const TResult expected = Run(text, options, lineBreak, 1, false);
@@ -58,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     FUZZ_CHECK(got.Output == expected.Output);
     FUZZ_CHECK(got.LinesRead == expected.LinesRead && got.LinesWritten == expected.LinesWritten);
     FUZZ_CHECK(got.SplitLines == expected.SplitLines);
+    FUZZ_CHECK(got.ReplacedLines == expected.ReplacedLines);
   }
   return 0;
 }

@@ -9,6 +9,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev
+  libicu-dev
   qt6-base-dev libgl-dev libqt6svg6
   libpam0g-dev libpam-wrapper
   clang-14 libclang-rt-14-dev llvm-14

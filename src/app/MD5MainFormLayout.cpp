@@ -171,6 +171,11 @@ void ArrangeControls(TMD5MainForm& F) {
   Options->addLayout(Row({F.RadioButton2, nullptr, F.Button7}));
   Options->addLayout(Row({nullptr, F.Label5, F.Edit2}));
   Options->addSpacing(F.fontMetrics().height() / 2);
+  Options->addWidget(F.NormaliseLabel);
+  Options->addLayout(Row({F.TrimCheckBox}, Indent));
+  Options->addLayout(Row({F.LowerTextCheckBox}, Indent));
+  Options->addLayout(Row({F.NfcCheckBox}, Indent));
+  Options->addSpacing(F.fontMetrics().height() / 2);
   Options->addLayout(Row({F.CheckBox1}, Indent));
   Options->addLayout(Row({F.CheckBox2}, Indent));
   Options->addLayout(Row({F.Label4, F.Edit3, nullptr}, CheckTextIndent));
@@ -228,6 +233,16 @@ void TMD5MainForm::CreateControls() {
   Label5 = MakeLabel(this, "Label5", u"Salt Length:");
   // Room for the longest Salt Length there is.
   Edit2 = MakeShortEdit(this, "Edit2", u"32", QString(QString::number(MaxSaltLength).size(), QLatin1Char('0')));
+  NormaliseLabel = MakeLabel(this, "NormaliseLabel", u"Before hashing each string:");
+  TrimCheckBox = MakeCheck<TCheckBox>(this, "TrimCheckBox", u"Trim blan&ks");
+  TrimCheckBox->setToolTip(QStringLiteral("Drops white space at both ends. Trim and lower case together are the "
+                                          "e-mail rule of advertising platforms."));
+  LowerTextCheckBox = MakeCheck<TCheckBox>(this, "LowerTextCheckBox", u"&Unicode lower case");
+  LowerTextCheckBox->setToolTip(QStringLiteral("Lower-cases every letter, not only A to Z. Trim and lower case "
+                                               "together are the e-mail rule of advertising platforms."));
+  NfcCheckBox = MakeCheck<TCheckBox>(this, "NfcCheckBox", u"Normali&ze to NFC");
+  NfcCheckBox->setToolTip(QStringLiteral("Unicode normalisation form C: composed characters, so that text typed "
+                                         "in different ways hashes alike."));
   CheckBox1 = MakeCheck<TCheckBox>(this, "CheckBox1", u"Lower case &HASH");
   CheckBox2 = MakeCheck<TCheckBox>(this, "CheckBox2", u"&Out source string");
   Label4 = MakeLabel(this, "Label4", u"&Delimiter:");
@@ -310,7 +325,8 @@ void TMD5MainForm::SetKeyboardOrder() {
   // result pages. Controls of a page not shown are passed over.
   QWidget* const Order[] = {
       SourcePageControl, SourceMemo, Button5, Button6, SourceFileEdit, SourceBrowseButton, SourceExploreButton,
-      ComboBox3, ComboBox1, RadioButton1, Edit1, Button7, RadioButton2, Edit2, CheckBox1, CheckBox2, Edit3,
+      ComboBox3, ComboBox1, RadioButton1, Edit1, Button7, RadioButton2, Edit2, TrimCheckBox, LowerTextCheckBox,
+      NfcCheckBox, CheckBox1, CheckBox2, Edit3,
       CheckBox3, Button1, Button4,
       ResultPageControl, ResultMemo, Button3, ComboBox2, Button2, ResultFileEdit, ResultBrowseButton,
       ResultExploreButton, OutFileFormatComboBox, OutFileEndingsComboBox};

@@ -18,6 +18,16 @@
 
 namespace ostrel {
 
+namespace {
+
+// A source file's bytes that are not UTF-8 were digested as U+FFFD: said after the run.
+String ReplacedLinesNote(int64_t Lines) {
+  return Lines == 1 ? String(u"1 line held bytes that are not UTF-8 (hashed as U+FFFD).")
+                    : IntToStr(Lines) + u" lines held bytes that are not UTF-8 (hashed as U+FFFD).";
+}
+
+}  // namespace
+
 // A run still going stops, and its worker is joined, while every control is still there.
 TMD5MainForm::~TMD5MainForm() { FRun.reset(); }
 
@@ -87,6 +97,7 @@ std::unique_ptr<TMD5MainForm::TRun> TMD5MainForm::PrepareRun(const String& Sourc
   Options.LowerCase = CheckBox1->isChecked();
   Options.OutSource = CheckBox2->isChecked();
   Options.Delimiter = FromQString(Edit3->text());
+  Options.Normalise = {TrimCheckBox->isChecked(), LowerTextCheckBox->isChecked(), NfcCheckBox->isChecked()};
   return Run;
 }
 
@@ -140,6 +151,7 @@ void TMD5MainForm::EndRun(bool ReportErrors) {
   std::exception_ptr Error = Run.Error;
   const int32_t Count = Run.Writer->LineIndex();
   const int64_t SplitLines = Run.Reader->TruncatedLineCount();
+  const int64_t ReplacedLines = Run.Reader->ReplacedLineCount();
   bool Completed = Started && Run.Completed && !Error;
   if (Completed) {
     // Closed here, not by the destructor, so that a failed write reaches the user; a file
@@ -164,9 +176,13 @@ void TMD5MainForm::EndRun(bool ReportErrors) {
     Results->EndUpdate();
   }
 
-  const String Status = Completed ? u"Completed. " + IntToStr(Count) + u" HASH values generated."
-                        : Error   ? String(u"Failed.")
-                                  : String(SStopped);
+  String Status = Completed ? u"Completed. " + IntToStr(Count) + u" HASH values generated."
+                  : Error   ? String(u"Failed.")
+                            : String(SStopped);
+  // Short: the status line shares its width with the counters.
+  if (Completed && ReplacedLines > 0)
+    Status = u"Completed. " + IntToStr(Count) + u" HASH values generated; " + IntToStr(ReplacedLines) +
+             (ReplacedLines == 1 ? u" line was" : u" lines were") + u" not UTF-8.";
   FOnStopStatus = Status;
   if (TProgress* P = Progress()) {
     P->SetStatus(Status);
@@ -180,7 +196,7 @@ void TMD5MainForm::EndRun(bool ReportErrors) {
   }
   const String ResultFileName = Run.ResultFileName;
   FRun.reset();
-  if (Completed) ReportRun(ResultFileName, Count, SplitLines);
+  if (Completed) ReportRun(ResultFileName, Count, SplitLines, ReplacedLines);
   if (Error && ReportErrors) std::rethrow_exception(Error);
 }
 
@@ -229,11 +245,13 @@ bool TMD5MainForm::CheckRunInput(String& SourceFileName, String& ResultFileName,
   return true;
 }
 
-void TMD5MainForm::ReportRun(const String& ResultFileName, int32_t Count, int64_t SplitLines) {
+void TMD5MainForm::ReportRun(const String& ResultFileName, int32_t Count, int64_t SplitLines,
+                             int64_t ReplacedLines) {
   // The reader cuts lines at 65,535 characters; each part became a line of its own.
   String SplitNote;
   if (SplitLines == 1) SplitNote = u"1 line over 65,535 characters was split.";
   else if (SplitLines > 1) SplitNote = IntToStr(SplitLines) + u" lines over 65,535 characters were split.";
+  if (ReplacedLines > 0) SplitNote += (SplitNote.empty() ? u"" : u"\n") + ReplacedLinesNote(ReplacedLines);
 
   if (!ResultFileName.empty()) {
     String Text = u"Completed. " + IntToStr(Count) + u" HASH values generated.";

@@ -1,4 +1,4 @@
-// The main window's settings: sixteen controls and the salt radio buttons in ostrel.ini.
+// The main window's settings: nineteen controls and the salt radio buttons in ostrel.ini.
 #include "app/MD5MainFormUnit.h"
 #include "settings/uControlPersistence.h"
 
@@ -27,6 +27,10 @@ std::vector<TCtrlRec> SettingsRecords(TMD5MainForm* F) {
       CtrlRec(F->ResultPageControl, u"OutType", 0),
       CtrlRec(F->OutFileFormatComboBox, u"OutFileFormat", 0),
       CtrlRec(F->OutFileEndingsComboBox, u"OutFileEndings", 0),
+      // Later additions: a file without them leaves the boxes unticked.
+      CtrlRec(F->TrimCheckBox, u"NormaliseTrim", 0),
+      CtrlRec(F->LowerTextCheckBox, u"NormaliseLowerCase", 0),
+      CtrlRec(F->NfcCheckBox, u"NormaliseNFC", 0),
   };
 }
 

@@ -61,7 +61,7 @@ void TMD5MainForm::UpdateControlsState(bool Running) {
   if (Running) FFocusBeforeRun = focusWidget();
   for (QWidget* W : std::initializer_list<QWidget*>{SourcePageControl, ResultPageControl, ComboBox3, ComboBox1,
                                                     RadioButton1, RadioButton2, Edit2, CheckBox1, CheckBox2, Edit3,
-                                                    CheckBox3})
+                                                    CheckBox3, TrimCheckBox, LowerTextCheckBox, NfcCheckBox})
     W->setEnabled(!Running);
   if (Running) {
     Edit1->setEnabled(false);

@@ -84,6 +84,11 @@ class TMD5MainForm : public TVAppForm {
   TLabel* Label3;
   TLabel* Label8;
   TComboBox* ComboBox3;
+  // What is done to each line before it is salted: trim, lower-case, compose (NFC).
+  TLabel* NormaliseLabel;
+  TCheckBox* TrimCheckBox;
+  TCheckBox* LowerTextCheckBox;
+  TCheckBox* NfcCheckBox;
   // The status line along the bottom: the run's progress and its outcome.
   QWidget* StatusPanel;
   // In the status line beside the tracker's controls: lines per second of the run.
@@ -167,9 +172,9 @@ class TMD5MainForm : public TVAppForm {
   bool CheckRunInput(String& SourceFileName, String& ResultFileName, int32_t& SaltLength);
   // Salt Length within 1..MaxSaltLength, else a warning naming the field and the range.
   bool CheckSaltLength(int32_t& SaltLength);
-  // How the run reports lines the reader had to split: on the completion label for a file,
-  // on the result list's label for the list.
-  void ReportRun(const String& ResultFileName, int32_t Count, int64_t SplitLines);
+  // How the run reports lines the reader had to split, and lines that held bytes that are not
+  // UTF-8: on the completion label for a file, on the result list's label for the list.
+  void ReportRun(const String& ResultFileName, int32_t Count, int64_t SplitLines, int64_t ReplacedLines);
   // Builds the run's reader and writer over copies or files, so that the worker touches no control.
   std::unique_ptr<TRun> PrepareRun(const String& SourceFileName, const String& ResultFileName, int32_t SaltLength);
   // Back on this thread once the worker ended: completes or drops the destination, reports,

@@ -1,5 +1,7 @@
 #include "cli/CliOptions.h"
 
+#include "rtl/CodePageNames.h"
+#include "rtl/Encoding.h"
 #include "rtl/SysUtils.h"
 
 namespace ostrel {
@@ -8,7 +10,8 @@ namespace {
 
 enum class TOpt {
   Output, Algorithm, Salt, SaltType, RandomSalt, SaltLength, Lower, OutSource, Delimiter,
-  Append, Bom, LineEnding, Threads, Quiet, Help, Version
+  Append, Bom, LineEnding, Threads, Quiet, Help, Version,
+  NormalizeTrim, NormalizeLower, NormalizeNfc, NormalizeEmail, HashFirst, HexInput, HexOutput, Raw, Encoding
 };
 
 struct TOptionDef {
@@ -16,6 +19,8 @@ struct TOptionDef {
   const char16_t* Long;
   bool TakesValue;
   TOpt Id;
+  // A flag that may carry a value in its long form only: --name=value.
+  bool OptionalValue = false;
 };
 
 const TOptionDef kOptions[] = {
@@ -35,6 +40,15 @@ const TOptionDef kOptions[] = {
     {u'q', u"quiet", false, TOpt::Quiet},
     {u'h', u"help", false, TOpt::Help},
     {0, u"version", false, TOpt::Version},
+    {0, u"normalize-trim", false, TOpt::NormalizeTrim},
+    {0, u"normalize-lower", false, TOpt::NormalizeLower},
+    {0, u"normalize-nfc", false, TOpt::NormalizeNfc},
+    {0, u"normalize-email", false, TOpt::NormalizeEmail},
+    {0, u"hash-first", false, TOpt::HashFirst},
+    {0, u"hex-input", false, TOpt::HexInput, true},
+    {0, u"hex-output", false, TOpt::HexOutput},
+    {0, u"raw", false, TOpt::Raw},
+    {0, u"encoding", true, TOpt::Encoding},
 };
 
 struct TAlgorithmName {
@@ -127,8 +141,53 @@ bool Apply(TOpt id, const String& value, TCliCommand& command, String& error) {
     case TOpt::Quiet: o.Quiet = true; return true;
     case TOpt::Help: command.Action = TCliAction::Help; return true;
     case TOpt::Version: command.Action = TCliAction::Version; return true;
+    case TOpt::NormalizeTrim: o.Hash.Normalise.Trim = true; return true;
+    case TOpt::NormalizeLower: o.Hash.Normalise.Lower = true; return true;
+    case TOpt::NormalizeNfc: o.Hash.Normalise.Nfc = true; return true;
+    case TOpt::NormalizeEmail:
+      o.Hash.Normalise.Trim = o.Hash.Normalise.Trim || EmailNormalisation.Trim;
+      o.Hash.Normalise.Lower = o.Hash.Normalise.Lower || EmailNormalisation.Lower;
+      return true;
+    case TOpt::HashFirst: o.Hash.HashFirst = true; return true;
+    case TOpt::HexInput:
+      if (value.empty() || SameText(value, u"strict")) {
+        o.Hash.HexInput = THexInput::Strict;
+      } else if (SameText(value, u"lenient")) {
+        o.Hash.HexInput = THexInput::Lenient;
+      } else {
+        error = u"--hex-input " + Quoted(value) + u" is neither strict nor lenient";
+        return false;
+      }
+      return true;
+    case TOpt::HexOutput: o.Hash.HexOutput = true; return true;
+    case TOpt::Raw: o.Hash.Raw = true; return true;
+    case TOpt::Encoding: {
+      const int32_t codePage = CodePageOfName(value);
+      if (codePage == 0) {
+        error = u"unknown encoding " + Quoted(value) + u" (" + CodePageNamesHelp() + u")";
+        return false;
+      }
+      if (!TMBCSEncoding(codePage).Available()) {
+        error = u"encoding " + Quoted(value) + u" is not available on this system";
+        return false;
+      }
+      o.SourceCodePage = codePage;
+      return true;
+    }
   }
   return true;
+}
+
+// Options that contradict each other; empty when they agree.
+String Conflict(const TCliOptions& o) {
+  const THashListOptions& h = o.Hash;
+  if (h.Raw && o.SourceCodePage != 0) return u"--raw hashes the bytes as they are and reads no encoding: drop --encoding";
+  if (h.Raw && h.Normalise.Any())
+    return u"--raw hashes the bytes as they are: the --normalize-* options work on text and cannot go with it";
+  if (h.HexInput != THexInput::Off && h.Normalise.Any())
+    return u"--hex-input takes $HEX[...] lines as exact bytes: the --normalize-* options cannot go with it";
+  if (h.HexOutput && !h.WritesSource()) return u"--hex-output needs --out-source or --hash-first";
+  return String();
 }
 
 TCliCommand UsageError(String message) {
@@ -186,6 +245,9 @@ TCliCommand ParseCliOptions(const std::vector<String>& Args) {
         } else {
           return UsageError(u"option " + Quoted(arg) + u" needs a value");
         }
+      } else if (eq != String::npos && option->OptionalValue) {
+        value = arg.substr(eq + 1);
+        if (value.empty()) return UsageError(u"option " + Quoted(u"--" + String(name)) + u" needs a value after '='");
       } else if (eq != String::npos) {
         return UsageError(u"option " + Quoted(u"--" + String(name)) + u" takes no value");
       }
@@ -213,6 +275,7 @@ TCliCommand ParseCliOptions(const std::vector<String>& Args) {
     // --help and --version end the parsing: what follows them is not checked.
     if (command.Action != TCliAction::Run) return command;
   }
+  if (String conflict = Conflict(command.Options); !conflict.empty()) return UsageError(std::move(conflict));
   return command;
 }
 
@@ -242,10 +305,38 @@ String CliUsage() {
          u"  -q, --quiet             no progress display (warnings still show)\n"
          u"  -h, --help              usage;   --version   version\n"
          u"\n"
-         u"Input is read as UTF-8 unless a byte-order mark says UTF-16. A line longer than 65535\n"
-         u"characters is hashed as several lines, with a warning. The output is written to a\n"
-         u"temporary file and takes the place of FILE only when complete; input and output may not\n"
-         u"be the same file. Exit status: 0 on success, 1 on a run-time error, 2 on a usage error.\n";
+         u"Before hashing (the source written stays as read; the salt is added after):\n"
+         u"      --normalize-trim    drop leading and trailing white space (Unicode White_Space)\n"
+         u"      --normalize-lower   lower-case the whole text (full Unicode case mapping)\n"
+         u"      --normalize-nfc     Unicode normalisation form C (composed characters)\n"
+         u"      --normalize-email   trim and lower-case: advertising platforms match e-mail addresses\n"
+         u"                          only when they were trimmed and lower-cased before SHA-256\n"
+         u"                            e.g. ostrel-cli --normalize-email -a sha256 -l emails.txt\n"
+         u"\n"
+         u"The conventions of password-cracking tools:\n"
+         u"      --hash-first        write hash, delimiter, source (hash:plain); implies the source\n"
+         u"                            e.g. ostrel-cli --hash-first -d : -l words.txt\n"
+         u"      --hex-input[=strict|lenient]  a line $HEX[6869] is hashed as the bytes 68 69;\n"
+         u"                          strict (default): any other line starting \"$HEX[\" is an error\n"
+         u"                          naming its line; lenient: such a line is hashed as its text\n"
+         u"                            e.g. ostrel-cli --hex-input=lenient -S words.txt\n"
+         u"      --hex-output        with -S or --hash-first: a source holding the delimiter, a control\n"
+         u"                          character or bytes that are not UTF-8 is written as $HEX[...]\n"
+         u"                            e.g. ostrel-cli --raw --hash-first --hex-output -d : words.txt\n"
+         u"      --raw               hash each line's bytes exactly as they are (no byte-order mark,\n"
+         u"                          no decoding, no length limit); lines end at LF, CR LF or CR\n"
+         u"                            e.g. ostrel-cli --raw -a sha1 latin1-words.txt\n"
+         u"      --encoding NAME     read an input without a byte-order mark in this code page\n"
+         u"                          (utf-8, latin1, iso-8859-N, cpNNNN, windows-NNNN, ascii, koi8-r)\n"
+         u"                            e.g. ostrel-cli --encoding cp1252 words.txt\n"
+         u"--raw goes with neither --encoding nor --normalize-*; --hex-input not with --normalize-*.\n"
+         u"\n"
+         u"Input is read as UTF-8 unless a byte-order mark says UTF-16 (or --encoding names another\n"
+         u"code page). Bytes that are not UTF-8 are hashed as U+FFFD, with a warning counting the lines\n"
+         u"that held them. A line longer than 65535 characters is hashed as several lines, with a\n"
+         u"warning. The output is written to a temporary file and takes the place of FILE only when\n"
+         u"complete; input and output may not be the same file. Exit status: 0 on success, 1 on a\n"
+         u"run-time error (a malformed $HEX[ line too), 2 on a usage error.\n";
 }
 
 }  // namespace ostrel

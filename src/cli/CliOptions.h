@@ -21,6 +21,8 @@ struct TCliOptions {
   String LineBreak;     // the platform's own unless --line-ending says otherwise
   int32_t Threads = 0;  // 0: one per core
   bool Quiet = false;
+  // --encoding: the code page of an input without a byte-order mark; 0: not given (UTF-8).
+  int32_t SourceCodePage = 0;
 };
 
 enum class TCliAction { Run, Help, Version, UsageError };

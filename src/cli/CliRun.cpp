@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "OstrelVersion.h"
+#include "app/engine/HexLines.h"
 #include "app/engine/uHashListEngine.h"
 #include "cli/FileIdentity.h"
 #include "cli/ObservedStream.h"
@@ -60,6 +61,15 @@ void WarnOfSplitLines(int64_t Count) {
                Count == 1 ? "was" : "were");
 }
 
+// Bytes that are not UTF-8 were hashed as U+FFFD: said once, after the run, with the ways out.
+void WarnOfReplacedLines(int64_t Count) {
+  if (Count == 0) return;
+  std::fprintf(stderr,
+               "ostrel-cli: warning: %lld %s bytes that are not UTF-8 and %s hashed with U+FFFD in their place; "
+               "--raw hashes the bytes as they are, --encoding NAME reads another code page\n",
+               static_cast<long long>(Count), Count == 1 ? "line held" : "lines held", Count == 1 ? "was" : "were");
+}
+
 int32_t ThreadCount(const TCliOptions& Options) {
   if (Options.Threads > 0) return Options.Threads;
   return static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
@@ -83,6 +93,10 @@ int RunGeneration(const TCliOptions& Options) {
 
   const bool showProgress = !Options.Quiet && !fromStdin && StdErrIsTerminal() && FileExists(Options.Input);
   TProgressDisplay display(stderr);
+  // The code page of an unmarked input; it outlives the reader.
+  std::unique_ptr<TEncoding> sourceEncoding;
+  if (Options.SourceCodePage != 0 && Options.SourceCodePage != 65001)
+    sourceEncoding = std::make_unique<TMBCSEncoding>(Options.SourceCodePage);
   try {
     Randomize();  // as the window does at every run
     std::unique_ptr<TLineReader> reader;
@@ -102,6 +116,7 @@ int RunGeneration(const TCliOptions& Options) {
     } else {
       reader = std::make_unique<TLineReader>(Options.Input, kBlockSize);
     }
+    reader->SetUnmarkedEncoding(sourceEncoding.get());
 
     // Standard output is never truncated or moved: the shell opened it as it was told.
     if (toStdout)
@@ -121,11 +136,17 @@ int RunGeneration(const TCliOptions& Options) {
     const int32_t count = writer->LineIndex();
     writer->Close();
     const int64_t splitLines = reader->TruncatedLineCount();
+    const int64_t replacedLines = reader->ReplacedLineCount();
     reader->Close();
     display.Clear();
     if (showProgress) std::fprintf(stderr, "Completed. %d HASH values generated.\n", count);
     WarnOfSplitLines(splitLines);
+    WarnOfReplacedLines(replacedLines);
     return 0;
+  } catch (const EMalformedHexLine& e) {
+    display.Clear();
+    PrintError((std::string(e.what()) + "; --hex-input=lenient hashes such a line as its text").c_str());
+    return 1;
   } catch (const std::exception& e) {
     display.Clear();
     PrintError(e.what());

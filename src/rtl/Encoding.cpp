@@ -149,8 +149,13 @@ std::string CharsetOfCodePage(int32_t cp) {
     case 65000: return "UTF-7";
     case 28591: return "ISO-8859-1";
     case 28605: return "ISO-8859-15";
+    case 28603: return "ISO-8859-13";
     case 20127: return "ASCII";
-    default: return "CP" + std::to_string(cp);
+    case 20866: return "KOI8-R";
+    case 21866: return "KOI8-U";
+    default:
+      if (cp >= 28592 && cp <= 28599) return "ISO-8859-" + std::to_string(cp - 28590);
+      return "CP" + std::to_string(cp);
   }
 }
 
@@ -257,6 +262,18 @@ String TMBCSEncoding::EncodingName() const {
   return u"CP" + IntToStr(FCodePage);
 #else
   return Utf8Decode(FCharsetName);
+#endif
+}
+
+bool TMBCSEncoding::Available() const {
+  if (IsUTF8()) return true;
+#ifdef _WIN32
+  return IsValidCodePage(static_cast<UINT>(FCodePage)) != 0;
+#else
+  iconv_t cd = iconv_open("UTF-16LE", FCharsetName.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv_close(cd);
+  return true;
 #endif
 }
 

@@ -70,6 +70,8 @@ class TMBCSEncoding : public TEncoding {
   TEncoding* Clone() const override;
   int32_t CodePage() const override { return FCodePage; }
   String EncodingName() const override;
+  // Whether the system converts this code page (otherwise every non-ASCII byte reads as U+FFFD).
+  bool Available() const;
 
  protected:
   bool IsUTF8() const { return FCodePage == 65001; }

@@ -88,6 +88,32 @@ ptrdiff_t Utf8ToUtf16(const uint8_t* src, size_t n, Char* dst, bool strict) {
   return out - dst;
 }
 
+void FindUtf8Replacements(const uint8_t* src, size_t n, std::vector<int32_t>& At) {
+  int32_t unit = 0;
+  size_t i = 0;
+  while (i < n) {
+    while (i + 8 <= n && AllAscii8(src + i)) {
+      unit += 8;
+      i += 8;
+    }
+    if (i >= n) break;
+    if (src[i] < 0x80) {
+      ++unit;
+      ++i;
+      continue;
+    }
+    uint32_t cp;
+    const int len = DecodeOne(src + i, n - i, cp);
+    if (len < 0) {
+      At.push_back(unit++);
+      i += static_cast<size_t>(-len);
+    } else {
+      unit += cp >= 0x10000 ? 2 : 1;
+      i += static_cast<size_t>(len);
+    }
+  }
+}
+
 ptrdiff_t Utf16LengthOfUtf8(const uint8_t* src, size_t n, bool strict) {
   ptrdiff_t count = 0;
   size_t i = 0;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rtl/Types.h"
 
@@ -15,6 +16,10 @@ constexpr Char kReplacementChar = 0xFFFD;
 // subpart) unless `strict`, in which case the result is -1 on the first invalid byte.
 // `dst` must hold `n` code units. Returns the number of code units written.
 ptrdiff_t Utf8ToUtf16(const uint8_t* src, size_t n, Char* dst, bool strict = false);
+
+// Where Utf8ToUtf16 (not strict) puts a U+FFFD for bytes that are not UTF-8: the index of each
+// such code unit in its output, appended to At in ascending order.
+void FindUtf8Replacements(const uint8_t* src, size_t n, std::vector<int32_t>& At);
 
 // Number of UTF-16 code units that Utf8ToUtf16 produces, or -1 when strict and invalid.
 ptrdiff_t Utf16LengthOfUtf8(const uint8_t* src, size_t n, bool strict = false);

@@ -10,6 +10,7 @@
 #endif
 
 #include "rtl/SysUtils.h"
+#include "rtl/Unicode.h"
 
 namespace ostrel {
 
@@ -158,6 +159,9 @@ void TStreamReaderEx::DiscardBufferedData() {
   FNoDataInStream = false;
   FCarryCount = 0;
   FInCutLine = false;
+  FReplaced.clear();
+  FReplacedHead = 0;
+  FLineReplaced = false;
 }
 
 void TStreamReaderEx::SkipPreambleAgain() {
@@ -180,8 +184,12 @@ int32_t TStreamReaderEx::DetectEncoding(int32_t Count) {
     FEncoding = found;
     return skip;
   }
-  // Unmarked text is tolerant UTF-8, unless the caller asked for the system code page.
-  if (FEncoding != TEncoding::ANSI()) FEncoding = GetFixedUTF8Encoding();
+  // Unmarked text is tolerant UTF-8, unless the caller asked for a code page (the system's
+  // or another one).
+  const auto* codePage = dynamic_cast<const TMBCSEncoding*>(FEncoding);
+  const bool keep = FEncoding == TEncoding::ANSI() ||
+                    (codePage != nullptr && codePage->CodePage() != 65001 && codePage->CodePage() != 65000);
+  if (!keep) FEncoding = GetFixedUTF8Encoding();
   return 0;
 }
 
@@ -206,6 +214,7 @@ int32_t TStreamReaderEx::DecodeWhole(int32_t Skip, int32_t Count) {
     if (FChars.size() < static_cast<size_t>(max)) FChars.resize(static_cast<size_t>(max));
     FCharCount = FEncoding->GetChars(FBytes.data() + Skip, Count - Skip, FChars.data());
   };
+  FCharsReplaced.clear();
   if (FEncoding->CodePage() == 65001) {
     // UTF-8 tells from its lead byte how many bytes a character still lacks, so the block
     // is completed before it is decoded: a strict decoder then never sees a cut character.
@@ -226,6 +235,7 @@ int32_t TStreamReaderEx::DecodeWhole(int32_t Skip, int32_t Count) {
       }
     }
     decode();
+    FindUtf8Replacements(FBytes.data() + Skip, static_cast<size_t>(Count - Skip), FCharsReplaced);
     return Count;
   }
   // Other encodings: a cut character decodes to something that does not re-encode to the
@@ -262,9 +272,35 @@ int32_t TStreamReaderEx::FillBuffer(bool Compact) {
     removed = FBufferedStartIndex;
     FBufferedData->Remove(0, removed);
     FBufferedStartIndex = 0;
+    DropReplaced(removed);
   }
+  const int32_t base = FBufferedData->Length();
+  for (const int32_t at : FCharsReplaced) FReplaced.push_back(base + at);
   FBufferedData->Append(FChars.data(), FCharCount);
   return removed;
+}
+
+void TStreamReaderEx::DropReplaced(int32_t Removed) {
+  if (FReplaced.empty()) return;
+  // Replacements in text that was not read as lines (Read, ReadBlock) are dropped with it.
+  size_t kept = 0;
+  for (size_t i = FReplacedHead; i < FReplaced.size(); ++i)
+    if (FReplaced[i] >= Removed) FReplaced[kept++] = FReplaced[i] - Removed;
+  FReplaced.resize(kept);
+  FReplacedHead = 0;
+}
+
+void TStreamReaderEx::CountReplaced(int32_t End, bool Break) {
+  bool any = false;
+  while (FReplacedHead < FReplaced.size() && FReplaced[FReplacedHead] < End) {
+    ++FReplacedHead;
+    any = true;
+  }
+  if (any && !FLineReplaced) {
+    ++FReplacedLineCount;
+    FLineReplaced = true;
+  }
+  if (Break) FLineReplaced = false;
 }
 
 bool TStreamReaderEx::EndOfStream() {
@@ -320,6 +356,8 @@ String TStreamReaderEx::ReadToEnd() {
   String result = FBufferedData->ToString(FBufferedStartIndex, Unread());
   FBufferedData->Clear();
   FBufferedStartIndex = 0;
+  FReplaced.clear();
+  FReplacedHead = 0;
   return result;
 }
 
@@ -328,6 +366,8 @@ String TStreamReaderEx::ReadToEnd() {
 
 bool TStreamReaderEx::FindLineEnd(int32_t& E, int32_t& N) {
   if (FBufferedData == nullptr) return false;
+  // Replacements in text read otherwise than as lines are not counted.
+  while (FReplacedHead < FReplaced.size() && FReplaced[FReplacedHead] < FBufferedStartIndex) ++FReplacedHead;
   int32_t start = FBufferedStartIndex;
   int32_t p = start;
   int64_t limit = FTruncLineLength > 0 ? static_cast<int64_t>(start) + FTruncLineLength : INT64_MAX;
@@ -337,10 +377,12 @@ bool TStreamReaderEx::FindLineEnd(int32_t& E, int32_t& N) {
     p -= removed;
     limit -= removed;
   };
-  auto endAt = [&](int32_t e, int32_t n) {
+  // Break: a line break or the end of the text ends the line, not NUL.
+  auto endAt = [&](int32_t e, int32_t n, bool Break = true) {
     E = e;
     N = n;
     FInCutLine = false;
+    CountReplaced(n, Break);
     return true;
   };
   for (;;) {
@@ -375,7 +417,7 @@ bool TStreamReaderEx::FindLineEnd(int32_t& E, int32_t& N) {
     const Char c = d[p];
     if (c == LF) return endAt(p, p + 1);
     if (c == CR) return endAt(p, p + 1 < len && d[p + 1] == LF ? p + 2 : p + 1);
-    if (FSkipLineNullChars && p > start && ((c == 0) != (d[p - 1] == 0))) return endAt(p, p);
+    if (FSkipLineNullChars && p > start && ((c == 0) != (d[p - 1] == 0))) return endAt(p, p, false);
     if (p == limit) {
       // A line longer than the cut, counted once however many pieces it gives. A surrogate
       // pair goes whole into the next piece, unless this one would then be empty.
@@ -384,6 +426,7 @@ bool TStreamReaderEx::FindLineEnd(int32_t& E, int32_t& N) {
       const int32_t cut = pairAtCut ? p - 1 : p;
       E = N = cut;
       FInCutLine = true;
+      CountReplaced(cut, false);
       return true;
     }
     ++p;

@@ -79,6 +79,9 @@ class TStreamReaderEx : public TTextReader {
   void SetTruncLineLength(int32_t Value) { FTruncLineLength = Value; }
   // Lines longer than TruncLineLength that were split so far.
   int64_t TruncatedLineCount() const { return FTruncatedLineCount; }
+  // Lines read so far that held bytes that are not UTF-8, read as U+FFFD: a line from one
+  // line break to the next counts once, however many pieces the cut or NUL made of it.
+  int64_t ReplacedLineCount() const { return FReplacedLineCount; }
   bool SkipLineNullChars() const { return FSkipLineNullChars; }
   void SetSkipLineNullChars(bool Value) { FSkipLineNullChars = Value; }
 
@@ -94,6 +97,10 @@ class TStreamReaderEx : public TTextReader {
   int32_t ReadMore(int32_t At, int32_t Count);
   // E: just after the line's text; N: where the next line starts. False when closed.
   bool FindLineEnd(int32_t& E, int32_t& N);
+  // The text before End was read as lines; Break: a line break (or the end) ends the last.
+  void CountReplaced(int32_t End, bool Break);
+  // The buffer lost its first Removed characters.
+  void DropReplaced(int32_t Removed);
   int32_t Unread() const { return FBufferedData->Length() - FBufferedStartIndex; }
 
   TStringBuilderEx* FBufferedData = nullptr;
@@ -120,6 +127,13 @@ class TStreamReaderEx : public TTextReader {
   int32_t FCarryCount = 0;
   String FChars;
   int32_t FCharCount = 0;
+  // U+FFFD that FChars holds for bytes that are not UTF-8, by index.
+  std::vector<int32_t> FCharsReplaced;
+  // The same for the buffer's text, by index, ascending; those before FReplacedHead are read.
+  std::vector<int32_t> FReplaced;
+  size_t FReplacedHead = 0;
+  int64_t FReplacedLineCount = 0;
+  bool FLineReplaced = false;  // the line read in pieces so far is counted
 };
 
 }  // namespace ostrel

@@ -158,11 +158,10 @@ void TLineReader::GotoBegin() {
   if (FStreamReader && FGivenBack) {
     // Whatever was given back lies behind the start: read the stream itself again.
     FStream->Seek(0, TSeekOrigin::soBeginning);
-    const int64_t split = FStreamReader->TruncatedLineCount();
+    KeepStreamReaderCounts();
     delete std::exchange(FStreamReader, nullptr);
     FGivenBack.reset();
-    FStreamReader = new TStreamReaderEx(FStream, GetFixedUTF8Encoding(), true, FBufferSize);
-    FSplitElsewhere += split;
+    FStreamReader = NewStreamReader(FStream, true);
   } else if (FStreamReader) {
     // The count goes on: it counts every line read since construction.
     FStream->Seek(0, TSeekOrigin::soBeginning);
@@ -179,6 +178,29 @@ int64_t TLineReader::StreamPosition() const { return FStream ? FStream->Position
 
 int64_t TLineReader::TruncatedLineCount() const {
   return FSplitElsewhere + (FStreamReader ? FStreamReader->TruncatedLineCount() : 0);
+}
+
+int64_t TLineReader::ReplacedLineCount() const {
+  return FReplacedElsewhere + (FStreamReader ? FStreamReader->ReplacedLineCount() : 0);
+}
+
+TStreamReaderEx* TLineReader::NewStreamReader(TStream* Stream, bool AtStart) const {
+  auto* reader =
+      new TStreamReaderEx(Stream, FUnmarkedEncoding ? FUnmarkedEncoding : GetFixedUTF8Encoding(), AtStart, FBufferSize);
+  if (!AtStart) reader->KeepPreamble();
+  return reader;
+}
+
+void TLineReader::KeepStreamReaderCounts() {
+  FSplitElsewhere += FStreamReader->TruncatedLineCount();
+  FReplacedElsewhere += FStreamReader->ReplacedLineCount();
+}
+
+void TLineReader::SetUnmarkedEncoding(TEncoding* Encoding) {
+  if (FStreamReader == nullptr || FStreamReader->Started() || FGivenBack) return;
+  FUnmarkedEncoding = Encoding != nullptr && Encoding->CodePage() != 65001 ? Encoding : nullptr;
+  delete std::exchange(FStreamReader, nullptr);
+  FStreamReader = NewStreamReader(FStream, true);
 }
 
 namespace {
@@ -208,23 +230,24 @@ class TGivenBackStream : public TStream {
 }  // namespace
 
 TStream* TLineReader::UnreadStream() const {
-  if (FStreamReader == nullptr || FGivenBack || FStreamReader->Started() || FRejectCharsActive) return nullptr;
+  if (FStreamReader == nullptr || FGivenBack || FStreamReader->Started() || FRejectCharsActive || FUnmarkedEncoding)
+    return nullptr;
   return FStream;
 }
 
 void TLineReader::GiveBack(const uint8_t* Bytes, size_t Count, bool AtStart) {
   if (FStreamReader == nullptr) return;
   auto stream = std::make_unique<TGivenBackStream>(Bytes, Count, FStream);
-  auto* reader = new TStreamReaderEx(stream.get(), GetFixedUTF8Encoding(), AtStart, FBufferSize);
-  if (!AtStart) reader->KeepPreamble();
-  FSplitElsewhere += FStreamReader->TruncatedLineCount();
+  TStreamReaderEx* reader = NewStreamReader(stream.get(), AtStart);
+  KeepStreamReaderCounts();
   delete std::exchange(FStreamReader, reader);
   FGivenBack = std::move(stream);
 }
 
-void TLineReader::CountLinesReadElsewhere(int64_t Lines, int64_t SplitLines) {
+void TLineReader::CountLinesReadElsewhere(int64_t Lines, int64_t SplitLines, int64_t ReplacedLines) {
   FLineIndex += static_cast<int32_t>(Lines);
   FSplitElsewhere += SplitLines;
+  FReplacedElsewhere += ReplacedLines;
 }
 
 void TLineReader::Close() {

@@ -44,6 +44,13 @@ class TLineReader : public TObject {
   int64_t StreamPosition() const;
   // Lines of a stream longer than the reader's cut that were split so far (0 in list mode).
   int64_t TruncatedLineCount() const;
+  // Lines of a stream read as UTF-8 that held bytes that are not UTF-8, read as U+FFFD, so far
+  // (a line counts once, also when it was cut or split at NUL; 0 in list mode).
+  int64_t ReplacedLineCount() const;
+  // Stream and file mode: the encoding of a stream without a byte-order mark, a code page
+  // (nil: UTF-8, as by default). Call before the first read; Encoding must outlive the reader.
+  // A stream in another encoding than UTF-8 is never left to a caller as bytes.
+  void SetUnmarkedEncoding(TEncoding* Encoding);
   Pointer Data() const { return FData; }
   void SetData(Pointer Value) { FData = Value; }
   bool ThreadSafe() const { return FThreadSafe; }
@@ -64,9 +71,9 @@ class TLineReader : public TObject {
   // them before the rest of the stream. AtStart: they begin the stream, byte-order mark and all; otherwise
   // they begin a line in the middle of the text.
   void GiveBack(const uint8_t* Bytes, size_t Count, bool AtStart);
-  // Lines such a caller read, and how many of them were split at the cut, counted as if
-  // this reader had read them.
-  void CountLinesReadElsewhere(int64_t Lines, int64_t SplitLines);
+  // Lines such a caller read, how many of them were split at the cut and how many held bytes
+  // that are not UTF-8, counted as if this reader had read them.
+  void CountLinesReadElsewhere(int64_t Lines, int64_t SplitLines, int64_t ReplacedLines = 0);
   static int32_t RemoveRejectChars(String& S);
   static int32_t RemoveRejectCharsBuffer(Char* Buffer);
 
@@ -91,8 +98,15 @@ class TLineReader : public TObject {
   bool SourceReadLine(String& Line);
   bool SourceReadLineBuffer(String& LineBuffer, int32_t& Length);
 
+  // A reader of the stream from where it is, in the unmarked encoding.
+  TStreamReaderEx* NewStreamReader(TStream* Stream, bool AtStart) const;
+  // The stream reader's counts move to the ones kept here before it is replaced.
+  void KeepStreamReaderCounts();
+
   TStringList* FStringList = nullptr;  // FLines when it is a TStringList: lines read without a copy
+  TEncoding* FUnmarkedEncoding = nullptr;  // nil: UTF-8
   int64_t FSplitElsewhere = 0;         // see CountLinesReadElsewhere
+  int64_t FReplacedElsewhere = 0;
 
   static uint16_t RejectCharTable[65536];
   static bool FRejectCharsActive;

@@ -117,6 +117,59 @@ TEST(HashListRunModes, EveryModeWritesWhatOneThreadReadingTextWrites) {
   EXPECT_GT(run.LinesWritten, 9000) << "NUL runs and cuts add lines";
 }
 
+TEST(HashListRunModes, EveryModeAgreesWithTheOptionsThatChangeALine) {
+  // SourceText has upper case, non-ASCII letters, outer white space (tabs), lines that start
+  // with a mark, control characters and bytes that are not UTF-8; $HEX[ lines are added.
+  std::string text = SourceText(4000);
+  for (int i = 0; i < 3000; ++i)
+    text += i % 3 == 0 ? "$HEX[" + std::to_string(i * 37) + "]\n" : i % 3 == 1 ? "$HEX[c3A9ff]\r\n" : " Mixed Case\u00A0\n";
+  struct Case {
+    const char* name;
+    THashListOptions options;
+  };
+  std::vector<Case> cases;
+  const auto add = [&](const char* name, auto change) {
+    THashListOptions o;
+    o.Salt = u"s\u00E4lt";
+    o.SaltType = 3;
+    o.OutSource = true;
+    o.Delimiter = u"\t";
+    change(o);
+    cases.push_back({name, o});
+  };
+  add("trim", [](THashListOptions& o) { o.Normalise.Trim = true; });
+  add("lower", [](THashListOptions& o) { o.Normalise.Lower = true; });
+  add("nfc", [](THashListOptions& o) { o.Normalise.Nfc = true; });
+  add("e-mail, SHA-256", [](THashListOptions& o) {
+    o.Normalise = EmailNormalisation;
+    o.HashType = 2;
+  });
+  add("hash first", [](THashListOptions& o) { o.HashFirst = true; });
+  add("hash first, hex output", [](THashListOptions& o) {
+    o.HashFirst = true;
+    o.OutSource = false;
+    o.HexOutput = true;
+  });
+  add("hex input, lenient", [](THashListOptions& o) { o.HexInput = THexInput::Lenient; });
+  add("hex input and output", [](THashListOptions& o) {
+    o.HexInput = THexInput::Lenient;
+    o.HexOutput = true;
+  });
+  add("raw, hex output", [](THashListOptions& o) {
+    o.Raw = true;
+    o.HexOutput = true;
+  });
+  add("raw, hex input", [](THashListOptions& o) {
+    o.Raw = true;
+    o.HexInput = THexInput::Lenient;
+    o.HashFirst = true;
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectEveryModeAlike(text, c.options);
+  }
+}
+
 TEST(HashListRunModes, MarksLineBreaksAndOddSaltsAreKept) {
   struct Case {
     const char* name;

@@ -103,6 +103,36 @@ TEST(CliOptions, SaltLengthAndThreadsTakeTheEndsOfTheirRanges) {
   EXPECT_EQ(high.Options.Threads, 1024);
 }
 
+TEST(CliOptions, LineOptions) {
+  EXPECT_EQ(Parse({u"--normalize-trim", u"--normalize-nfc"}).Options.Hash.Normalise, (TNormalisation{true, false, true}));
+  const TCliCommand c =
+      Parse({u"--hash-first", u"--hex-input=Lenient", u"--hex-output", u"--encoding", u"Windows-1252", u"in.txt"});
+  ASSERT_EQ(c.Action, TCliAction::Run) << Utf8Encode(c.Error);
+  const THashListOptions& h = c.Options.Hash;
+  EXPECT_FALSE(h.Normalise.Any());
+  EXPECT_TRUE(h.HashFirst);
+  EXPECT_TRUE(h.WritesSource()) << "the hash first implies the source";
+  EXPECT_EQ(h.HexInput, THexInput::Lenient);
+  EXPECT_TRUE(h.HexOutput);
+  EXPECT_FALSE(h.Raw);
+  EXPECT_EQ(c.Options.SourceCodePage, 1252);
+
+  EXPECT_EQ(Parse({u"--normalize-email"}).Options.Hash.Normalise, EmailNormalisation);
+  EXPECT_EQ(Parse({u"--hex-input"}).Options.Hash.HexInput, THexInput::Strict);
+  EXPECT_EQ(Parse({u"--hex-input=strict"}).Options.Hash.HexInput, THexInput::Strict);
+  EXPECT_EQ(Parse({}).Options.Hash.HexInput, THexInput::Off);
+  EXPECT_TRUE(Parse({u"--raw", u"--hex-input", u"-S", u"--hex-output"}).Options.Hash.Raw);
+  EXPECT_EQ(Parse({}).Options.SourceCodePage, 0);
+  struct Name {
+    const char16_t* name;
+    int32_t codePage;
+  };
+  for (const Name& n : {Name{u"utf-8", 65001}, Name{u"UTF8", 65001}, Name{u"latin1", 28591}, Name{u"ISO-8859-1", 28591},
+                        Name{u"iso8859-15", 28605}, Name{u"cp1252", 1252}, Name{u"windows-1251", 1251},
+                        Name{u"koi8-r", 20866}})
+    EXPECT_EQ(Parse({u"--encoding", n.name}).Options.SourceCodePage, n.codePage) << Utf8Encode(n.name);
+}
+
 TEST(CliOptions, UsageErrors) {
   struct Case {
     std::vector<String> args;
@@ -129,6 +159,15 @@ TEST(CliOptions, UsageErrors) {
       {{u"-n", u"-5"}, u"-n/--salt-length: '-5' is not within 1 to 1048576"},
       {{u"--salt-length=1048577"}, u"-n/--salt-length: '1048577' is not within 1 to 1048576"},
       {{u"a.txt", u"b.txt"}, u"more than one input file: 'a.txt' and 'b.txt'"},
+      {{u"--encoding", u"utf-16"}, u"unknown encoding 'utf-16' (utf-8, latin1, iso-8859-N, cpNNNN, windows-NNNN, "
+                                   u"ascii, koi8-r, koi8-u)"},
+      {{u"--raw", u"--encoding=utf-8"}, u"--raw hashes the bytes as they are and reads no encoding: drop --encoding"},
+      {{u"--normalize-lower", u"--raw"},
+       u"--raw hashes the bytes as they are: the --normalize-* options work on text and cannot go with it"},
+      {{u"--hex-input", u"--normalize-trim"},
+       u"--hex-input takes $HEX[...] lines as exact bytes: the --normalize-* options cannot go with it"},
+      {{u"--hex-output", u"--raw"}, u"--hex-output needs --out-source or --hash-first"},
+      {{u"--hash-first=yes"}, u"option '--hash-first' takes no value"},
   };
   for (const auto& c : cases) {
     const TCliCommand r = ParseCliOptions(c.args);

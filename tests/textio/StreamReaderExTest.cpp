@@ -83,6 +83,47 @@ TEST(StreamReaderEx, LineRules) {
   for (const auto& c : cases) EXPECT_EQ(ReadLines(c.text), c.lines) << c.text;
 }
 
+TEST(StreamReaderEx, LinesWithBytesThatAreNotUtf8AreCountedOncePerLine) {
+  // 128-byte blocks: lines and bad bytes across block boundaries, lines cut at a short
+  // length and split at NUL, a real U+FFFD that is no replacement.
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int64_t replaced;
+  };
+  const Case cases[] = {
+      {"none", "abc\n\xEF\xBF\xBD\ncaf\xC3\xA9", 0},
+      {"one per line", "caf\xE9\nok\n\xFF\xFE\xFD\r\n\x80", 3},
+      {"across blocks", std::string(126, 'a') + "\xE2\x82" + std::string(300, 'b') + "\n\xC0\x80\r\n", 2},
+      {"a bad byte at every block", [] {
+         std::string s;
+         for (int i = 0; i < 20; ++i) s += std::string(127, 'c') + "\xFF";
+         return s + "\nfine\n";
+       }(),
+       1},
+      {"cut and split at NUL", std::string(40, 'x') + "\xFF" + std::string(40, 'y') + std::string("\0\0z\xFE\n", 6) + "\xFF",
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const int32_t cut : {0, 16}) {
+      std::unique_ptr<TMemoryStream> stream(MemoryStreamOf(c.bytes));
+      TStreamReaderEx reader(stream.get(), TEncoding::UTF8(), true, 128);
+      if (cut != 0) reader.SetTruncLineLength(cut);
+      String line;
+      while (!reader.EndOfStream()) reader.ReadLine(line);
+      EXPECT_EQ(reader.ReplacedLineCount(), c.replaced) << "cut " << cut;
+    }
+  }
+  // Text in a code page has no such bytes to count.
+  std::unique_ptr<TMemoryStream> stream(MemoryStreamOf("caf\xE9\n\xFF\n"));
+  TMBCSEncoding latin1(28591);
+  TStreamReaderEx reader(stream.get(), &latin1, true, 128);
+  EXPECT_EQ(reader.ReadLine(), u"caf\u00E9");
+  EXPECT_EQ(reader.ReadLine(), u"\u00FF");
+  EXPECT_EQ(reader.ReplacedLineCount(), 0);
+}
+
 TEST(StreamReaderEx, CarriageReturnAndLineFeedAcrossABlockBoundaryAreOneBreak) {
   // CR is the 128th byte, LF the 129th: two blocks of 128.
   const std::string text = std::string(127, 'x') + "\r\n" + "y";

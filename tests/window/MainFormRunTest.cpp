@@ -263,6 +263,52 @@ TEST_F(MainFormTest, LinesSplitByTheReaderAreReported) {
   EXPECT_TRUE(Boxes.Messages.empty());
 }
 
+TEST_F(MainFormTest, NormalisationBoxesChangeTheDigestNotTheSourceWritten) {
+  // Digests by Python's hashlib.sha256: "foo@example.com", "e\u0301le\u0300ve" (lower-cased only)
+  // and "\u00e9l\u00e8ve" (composed too).
+  struct Case {
+    bool Trim, Lower, Nfc;
+    const char16_t* Expected;
+  };
+  const Case Cases[] = {
+      {true, true, false,
+       u" Foo@Example.COM ,321ba197033e81286fedb719d60d4ed5cecaed170733cb4a92013811afc0e3b6\r\n"
+       u"E\u0301le\u0300ve,13123024286dbf23eec60c92dde7973e3f0e52694d7d8ab2154dbd5ece66798c\r\n"},
+      {true, true, true,
+       u" Foo@Example.COM ,321ba197033e81286fedb719d60d4ed5cecaed170733cb4a92013811afc0e3b6\r\n"
+       u"E\u0301le\u0300ve,a9991c64d5fcc01960dc982eb8803e0222b9d4c73a10f3739995e63d1e946517\r\n"},
+  };
+  SetSource(u" Foo@Example.COM \r\nE\u0301le\u0300ve\r\n");
+  Form->ComboBox3->setCurrentIndex(2);  // SHA-256
+  Form->CheckBox1->setChecked(true);
+  Form->CheckBox2->setChecked(true);
+  for (const Case& C : Cases) {
+    Form->TrimCheckBox->setChecked(C.Trim);
+    Form->LowerTextCheckBox->setChecked(C.Lower);
+    Form->NfcCheckBox->setChecked(C.Nfc);
+    Generate();
+    EXPECT_EQ(Result(), C.Expected);
+  }
+}
+
+TEST_F(MainFormTest, LinesThatAreNotUtf8AreReportedAfterAFileRun) {
+  WriteBytes(Dir / "in.txt", "caf\xE9\r\nok\r\n\xFF\xFE\xFD\r\n");
+  Form->SourcePageControl->setCurrentWidget(Form->SrcFileTabSheet);
+  Form->SourceFileEdit->setText(ToQString(PathOf("in.txt")));
+  ChooseFileDestination("out.txt");
+  Generate();
+  EXPECT_EQ(Text(Form->FileCompletedLabel),
+            u"Completed. 3 HASH values generated.\n2 lines held bytes that are not UTF-8 (hashed as U+FFFD).");
+  const auto* Status = Form->StatusPanel->findChild<TLabel*>(QStringLiteral("StatusLabel"));
+  ASSERT_NE(Status, nullptr);
+  EXPECT_EQ(Text(Status), u"Completed. 3 HASH values generated; 2 lines were not UTF-8.");
+
+  Form->ResultPageControl->setCurrentWidget(Form->OutListTabSheet);
+  Generate();
+  EXPECT_EQ(Text(Form->ResultListLabel), u"List of MD5 (3): 2 lines held bytes that are not UTF-8 (hashed as U+FFFD).");
+  EXPECT_TRUE(Boxes.Messages.empty());
+}
+
 TEST_F(MainFormTest, ListTextIsDigestedExactlyAsTyped) {
   // No-break space and line separator stay what they are: one line each.
   SetSource(u"a\u00A0b\r\nc\u2028d\r\n");

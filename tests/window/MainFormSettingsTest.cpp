@@ -37,6 +37,29 @@ TEST_F(MainFormTest, SettingsSurviveARestart) {
   EXPECT_EQ(Text(Form->SourceListLabel), u"List of strings (3):");
 }
 
+TEST_F(MainFormTest, NormalisationBoxesSurviveARestartAndAreOffInAnOlderFile) {
+  Form->TrimCheckBox->setChecked(true);
+  Form->NfcCheckBox->setChecked(true);
+  Restart();
+  const std::string Ini = ReadBytes(SettingsFile());
+  EXPECT_NE(Ini.find("NormaliseTrim=1\r\n"), std::string::npos) << Ini;
+  EXPECT_TRUE(Form->TrimCheckBox->isChecked());
+  EXPECT_FALSE(Form->LowerTextCheckBox->isChecked());
+  EXPECT_TRUE(Form->NfcCheckBox->isChecked());
+
+  // A file written before the boxes were there: every other value is read as before.
+  Application->DestroyForms();
+  WriteBytes(SettingsFile(), "HashType=SHA-256\r\nLowerCaseMD5=1\r\nOutDelimiter=;\r\n");
+  Form = Application->CreateForm<TMD5MainForm>();
+  EXPECT_FALSE(Form->TrimCheckBox->isChecked());
+  EXPECT_FALSE(Form->LowerTextCheckBox->isChecked());
+  EXPECT_FALSE(Form->NfcCheckBox->isChecked());
+  EXPECT_EQ(Form->ComboBox3->currentIndex(), 2);
+  EXPECT_TRUE(Form->CheckBox1->isChecked());
+  EXPECT_EQ(Text(Form->Edit3), u";");
+  EXPECT_TRUE(Boxes.Messages.empty());
+}
+
 TEST_F(MainFormTest, PastedSaltGivesTheSameHashesAfterARestart) {
   SetSource(u"abc\r\n");
   Form->ComboBox1->setCurrentIndex(1);  // HASH(String + Salt)

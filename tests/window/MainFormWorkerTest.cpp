@@ -85,7 +85,8 @@ TEST_F(MainFormWorkerTest, StopLeavesAFileDestinationAsItWasAndRestoresTheContro
   EXPECT_TRUE(Form->Button4->isEnabled());
   for (QWidget* W : std::initializer_list<QWidget*>{Form->SourcePageControl, Form->ResultPageControl, Form->ComboBox3,
                                                     Form->ComboBox1, Form->Edit1, Form->Edit2, Form->CheckBox1,
-                                                    Form->CheckBox2, Form->CheckBox3, Form->RadioButton2})
+                                                    Form->CheckBox2, Form->CheckBox3, Form->RadioButton2,
+                                                    Form->TrimCheckBox, Form->LowerTextCheckBox, Form->NfcCheckBox})
     EXPECT_FALSE(W->isEnabled()) << W->objectName().toStdString();
 
   Form->Button1->click();  // Stop: ended before the click returns
@@ -98,7 +99,7 @@ TEST_F(MainFormWorkerTest, StopLeavesAFileDestinationAsItWasAndRestoresTheContro
 
   EXPECT_EQ(Form->Button1->text(), QStringLiteral("&Generate >>"));
   for (QWidget* W : std::initializer_list<QWidget*>{Form->SourcePageControl, Form->ResultPageControl, Form->ComboBox3,
-                                                    Form->Edit1, Form->Button7, Form->CheckBox3})
+                                                    Form->Edit1, Form->Button7, Form->CheckBox3, Form->NfcCheckBox})
     EXPECT_TRUE(W->isEnabled()) << W->objectName().toStdString();
 }
 

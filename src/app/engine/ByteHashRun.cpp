@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/engine/ByteLineComposer.h"
+#include "app/engine/HexLines.h"
 #include "app/engine/OrderedBlocks.h"
 #include "rtl/Encoding.h"
 #include "rtl/Random.h"
@@ -29,6 +30,8 @@ constexpr size_t kLongestLine = 1024 * 1024;
 // Output a worker holds at most before it writes it in its turn, in a block that makes far
 // more than its share (a worker writing in its turn holds up the others).
 constexpr size_t kOutputBudget = 1024 * 1024;
+// A raw line is held whole however long it is, up to what a digest takes as one message.
+constexpr size_t kLongestRawLine = UINT32_MAX - 4 * static_cast<size_t>(MaxSaltLength);
 
 struct TInput {
   TByteBlock Bytes;
@@ -41,6 +44,8 @@ struct TOutput {
   TByteBlock Bytes;
   int64_t Lines = 0;
   int64_t SplitLines = 0;
+  int64_t ReplacedLines = 0;  // lines whose bytes were not UTF-8
+  bool Malformed = false;     // a malformed $HEX[ line follows the lines of Bytes
 };
 
 using TOutputPtr = std::unique_ptr<TOutput>;
@@ -54,6 +59,8 @@ class TByteRun {
         FReader(Reader),
         FWriter(Writer),
         FState(State),
+        FRaw(Options.Raw),
+        FFirstLine(Reader.LineIndex()),
         FBlocks(Threads, State) {}
 
   // OwnGenerator: random salts come from a generator of this worker's own, seeded by Seed;
@@ -73,6 +80,8 @@ class TByteRun {
         if (!FBlocks.StopAsked()) FBlocks.Deliver(input.Turn, std::move(output), [this](TOutput& Block) {
           Write(Block.Bytes, Block.Lines);
           FSplitLines += Block.SplitLines;
+          FReplacedLines += Block.ReplacedLines;
+          if (Block.Malformed) throw EMalformedHexLine(FFirstLine + FLinesWritten + 1);
         });
       }
     } catch (...) {
@@ -84,7 +93,7 @@ class TByteRun {
 
   TByteRunEnd Finish() {
     const bool completed = FBlocks.Finish();
-    FReader.CountLinesReadElsewhere(FLinesWritten, FSplitLines);
+    FReader.CountLinesReadElsewhere(FLinesWritten, FSplitLines, FReplacedLines);
     if (FTextLeft) {
       FReader.GiveBack(FCarry.Data(), FCarry.Size(), FTextLeftAtStart);
       return TByteRunEnd::TextLeft;
@@ -115,6 +124,11 @@ class TByteRun {
         end = WholeLinesEnd(bytes.Data(), size);
       }
       if (end != 0 || FEnded) break;
+      if (FRaw) {
+        // A raw line is held whole: the block doubles until the line ends.
+        want = std::max(size + kBlockBytes, 2 * size);
+        continue;
+      }
       if (size >= kLongestLine) {
         // A line too long to hold: the reader takes it and everything after it.
         FCarry.Append(bytes.Data(), size);
@@ -151,10 +165,11 @@ class TByteRun {
   }
 
   // The stream's first bytes: a UTF-8 byte-order mark is dropped, as the reader drops it; a
-  // UTF-16 one leaves the whole stream to the reader. False in that case.
+  // UTF-16 one leaves the whole stream to the reader. False in that case. Raw bytes have no
+  // mark: they are all line.
   bool TakeStart(TByteBlock& Bytes) {
     FAtStart = false;
-    if (Bytes.Size() == 0) return true;
+    if (Bytes.Size() == 0 || FRaw) return true;
     TEncoding* found = nullptr;
     const int32_t skip =
         TEncoding::GetBufferEncoding(Bytes.Data(), static_cast<int32_t>(std::min<size_t>(Bytes.Size(), 16)), found);
@@ -168,12 +183,20 @@ class TByteRun {
   }
 
   // Lines that read as their bytes go to the composer as they are; any other line goes
-  // through the reader's own decoding first, in its place.
+  // through the reader's own decoding first, in its place. In a raw run every line goes as it is.
   void Compose(const TInput& Input, TByteLineComposer& Composer, TRawLineDecoder& Decoder, TOutput& Output) {
     const uint8_t* data = Input.Bytes.Data();
     const int64_t splitBefore = Decoder.TruncatedLineCount();
     int64_t lines = 0;
+    int64_t replaced = 0;
     size_t written = 0;
+    const auto finish = [&](bool Malformed) {
+      Composer.Compose(Output.Bytes);
+      Output.Lines = lines;
+      Output.SplitLines = Decoder.TruncatedLineCount() - splitBefore;
+      Output.ReplacedLines = replaced;
+      Output.Malformed = Malformed;
+    };
     TByteLine line;
     TByteLineScanner scanner(data, Input.Size, Input.AtEnd);
     for (size_t seen = 0; scanner.Next(line); ++seen) {
@@ -186,18 +209,21 @@ class TByteRun {
         Output.Bytes.Clear();
         lines = 0;
       }
-      if (line.Plain) {
-        Composer.Add(data + line.Start, line.Size, Output.Bytes);
+      if (line.Plain || FRaw) {
+        if (FRaw && line.Size > kLongestRawLine)
+          throw Exception(u"A line of more than 4 GiB cannot be hashed as one message");
+        if (!Composer.Add(data + line.Start, line.Size, Output.Bytes)) return finish(true);
         ++lines;
         continue;
       }
+      if (!IsValidUtf8(data + line.Start, line.Size)) ++replaced;
       Decoder.Decode(data + line.Start, line.Size);
-      for (size_t k = 0; k < Decoder.Count(); ++k) Composer.AddText(Decoder.Line(k), Output.Bytes);
-      lines += static_cast<int64_t>(Decoder.Count());
+      for (size_t k = 0; k < Decoder.Count(); ++k) {
+        if (!Composer.AddText(Decoder.Line(k), Output.Bytes)) return finish(true);
+        ++lines;
+      }
     }
-    Composer.Compose(Output.Bytes);
-    Output.Lines = lines;
-    Output.SplitLines = Decoder.TruncatedLineCount() - splitBefore;
+    finish(false);
     SizeNextBlocks(Input.Size, written + Output.Bytes.Size());
   }
 
@@ -222,6 +248,8 @@ class TByteRun {
   TLineReader& FReader;
   TLineWriter& FWriter;
   THashListRunState* FState;
+  const bool FRaw;
+  const int64_t FFirstLine;  // lines the reader had read before
 
   std::mutex FReadLock;  // the stream and everything down to FBytesRead
   TByteBlock FCarry;     // bytes read after the last whole line taken
@@ -237,6 +265,7 @@ class TByteRun {
   // Written by the worker that writes, read after the workers.
   int64_t FLinesWritten = 0;
   int64_t FSplitLines = 0;
+  int64_t FReplacedLines = 0;
   TOrderedBlocks<TOutput> FBlocks;
 };
 

@@ -8,6 +8,7 @@
 #define OSTREL_HEX_SSE2 1
 #endif
 
+#include "app/engine/HexLines.h"
 #include "digest/DigestLanes.h"
 
 #include "rtl/Encoding.h"
@@ -71,12 +72,18 @@ TByteLineComposer::TByteLineComposer(THashDigest& Digest, const THashListOptions
       FRandomSalt(Options.RandomSalt && FSaltType != 0),
       FSaltLength(std::max(Options.SaltLength, 0)),
       FSaltFirst(FSaltType == 2 || FSaltType == 4 || FSaltType == 6),
-      FOutSource(Options.OutSource),
+      FOutSource(Options.WritesSource()),
+      FHashFirst(Options.HashFirst),
+      FHexOutput(Options.HexOutput),
+      FHexInput(Options.HexInput),
+      FNormalise(Options.Normalise.Any() && !Options.Raw),
+      FTransforms(FHexInput != THexInput::Off || FNormalise),
       FDigestSize(static_cast<size_t>(Digest.GetHashSize() / 8)),
       FSalt(FSaltType == 0 ? std::string() : Utf8Encode(Options.Salt)),
       FDelimiter(Utf8Encode(Options.Delimiter)),
       FLineBreak(LineBreak.begin(), LineBreak.end()),
-      FDigits(Options.LowerCase ? "0123456789abcdef" : "0123456789ABCDEF") {
+      FDigits(Options.LowerCase ? "0123456789abcdef" : "0123456789ABCDEF"),
+      FNormaliser(Options.Normalise) {
   // Both characters of a byte's hex text, in memory order, for one store per byte.
   for (uint32_t b = 0; b < 256; ++b) {
     const char pair[2] = {FDigits[b >> 4], FDigits[b & 0x0F]};
@@ -104,11 +111,47 @@ uint8_t* TByteLineComposer::PutHex(uint8_t* To, const uint8_t* Digest) const {
   return To + 2 * FDigestSize;
 }
 
-void TByteLineComposer::AddText(StringView Line, TByteBlock& Out) {
+bool TByteLineComposer::AddText(StringView Line, TByteBlock& Out) {
   std::string& text = FTexts[FCount];
   text.clear();
   TEncoding::UTF8()->GetBytesAppend(Line, text);
-  Add(reinterpret_cast<const uint8_t*>(text.data()), text.size(), Out);
+  return Add(reinterpret_cast<const uint8_t*>(text.data()), text.size(), Out);
+}
+
+bool TByteLineComposer::AddTransformed(const uint8_t* Line, size_t Size, TByteBlock& Out) {
+  const std::string_view line(reinterpret_cast<const char*>(Line), Size);
+  std::string& transformed = FTransformed[FCount];
+  std::string_view message = line;
+  bool decoded = false;
+  if (FHexInput != THexInput::Off) {
+    switch (DecodeHexLine(line, transformed)) {
+      case THexLineKind::Hex: message = transformed; decoded = true; break;
+      case THexLineKind::Malformed:
+        if (FHexInput == THexInput::Strict) return false;
+        break;
+      case THexLineKind::Text: break;
+    }
+  }
+  if (FNormalise && !decoded) {
+    message = FNormaliser.NormaliseUtf8(line);
+    // A trimmed line is a part of the line itself; anything else lives in the normaliser.
+    if (message.data() < line.data() || message.data() + message.size() > line.data() + line.size())
+      message = transformed.assign(message);
+  }
+  FLines[FCount] = Line;
+  FLineSizes[FCount] = Size;
+  FMessageLines[FCount] = reinterpret_cast<const uint8_t*>(message.data());
+  FMessageLineSizes[FCount] = message.size();
+  if (++FCount == BatchSize) Compose(Out);
+  return true;
+}
+
+std::string_view TByteLineComposer::SourceOutput(size_t i) {
+  const std::string_view line(reinterpret_cast<const char*>(FLines[i]), FLineSizes[i]);
+  if (!FHexOutput || !NeedsHexLine(line, FDelimiter)) return line;
+  FHexSource.clear();
+  AppendHexLine(line, FHexSource);
+  return FHexSource;
 }
 
 size_t TByteLineComposer::FixedLineBytes() const {
@@ -128,17 +171,17 @@ void TByteLineComposer::Compose(TByteBlock& Out) {
     }
     const std::string& salt = FRandomSalt ? FSalts[i] : FSalt;
     if (salt.empty()) {
-      FMessagePointers[i] = FLines[i];
-      FMessageSizes[i] = static_cast<uint32_t>(FLineSizes[i]);
+      FMessagePointers[i] = FMessageLines[i];
+      FMessageSizes[i] = static_cast<uint32_t>(FMessageLineSizes[i]);
       continue;
     }
     std::string& message = FMessages[i];
-    const auto* line = reinterpret_cast<const char*>(FLines[i]);
+    const auto* line = reinterpret_cast<const char*>(FMessageLines[i]);
     message.clear();
     if (FSaltFirst) {
-      message.append(salt).append(line, FLineSizes[i]);
+      message.append(salt).append(line, FMessageLineSizes[i]);
     } else {
-      message.append(line, FLineSizes[i]).append(salt);
+      message.append(line, FMessageLineSizes[i]).append(salt);
     }
     FMessagePointers[i] = reinterpret_cast<const uint8_t*>(message.data());
     FMessageSizes[i] = static_cast<uint32_t>(message.size());
@@ -148,15 +191,20 @@ void TByteLineComposer::Compose(TByteBlock& Out) {
   const size_t fixed = FixedLineBytes();
   for (size_t i = 0; i < n; ++i) {
     const std::string& salt = FRandomSalt ? FSalts[i] : FSalt;
-    uint8_t* const start = Out.Reserve(fixed + FLineSizes[i]);
+    const std::string_view source = FOutSource ? SourceOutput(i) : std::string_view();
+    uint8_t* const start = Out.Reserve(fixed + source.size());
     uint8_t* p = start;
-    if (FOutSource) {
-      p = Put(p, FLines[i], FLineSizes[i]);
+    if (FOutSource && !FHashFirst) {
+      p = Put(p, source.data(), source.size());
       p = Put(p, FDelimiter.data(), FDelimiter.size());
     }
     if (FSaltType == 3 || FSaltType == 4) p = Put(p, salt.data(), salt.size());
     p = PutHex(p, FDigests + i * FDigestSize);
     if (FSaltType == 5 || FSaltType == 6) p = Put(p, salt.data(), salt.size());
+    if (FHashFirst) {
+      p = Put(p, FDelimiter.data(), FDelimiter.size());
+      p = Put(p, source.data(), source.size());
+    }
     p = Put(p, FLineBreak.data(), FLineBreak.size());
     Out.Commit(static_cast<size_t>(p - start));
   }

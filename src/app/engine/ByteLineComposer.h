@@ -45,19 +45,26 @@ class TByteLineComposer {
   // Digest must outlive the composer; LineBreak ends every output line.
   TByteLineComposer(THashDigest& Digest, const THashListOptions& Options, const TBytes& LineBreak);
 
-  // Adds a source line of valid UTF-8 to the batch; its bytes must stay where they are until
-  // the batch is composed. A full batch is composed into Out at once.
-  void Add(const uint8_t* Line, size_t Size, TByteBlock& Out) {
-    FLines[FCount] = Line;
-    FLineSizes[FCount] = Size;
+  // Adds a source line of valid UTF-8 (in a raw run, any bytes) to the batch; its bytes must
+  // stay where they are until the batch is composed. A full batch is composed into Out at
+  // once. False, and nothing added, for a malformed $HEX[ line of a strict run.
+  bool Add(const uint8_t* Line, size_t Size, TByteBlock& Out) {
+    if (FTransforms) return AddTransformed(Line, Size, Out);
+    FLines[FCount] = FMessageLines[FCount] = Line;
+    FLineSizes[FCount] = FMessageLineSizes[FCount] = Size;
     if (++FCount == BatchSize) Compose(Out);
+    return true;
   }
   // Adds a source line given as text, encoded to UTF-8 into storage of the composer's own.
-  void AddText(StringView Line, TByteBlock& Out);
+  bool AddText(StringView Line, TByteBlock& Out);
   // Composes the lines added so far and appends their output lines to Out.
   void Compose(TByteBlock& Out);
 
  private:
+  // Add for a line whose message is not its bytes as they are: $HEX[ lines, normalisation.
+  bool AddTransformed(const uint8_t* Line, size_t Size, TByteBlock& Out);
+  // The source line i as it is written: its bytes, or $HEX[...] of them when it must be.
+  std::string_view SourceOutput(size_t i);
   // Bytes each output line takes besides the source line itself.
   size_t FixedLineBytes() const;
   // Writes the digest's hex text at To; returns its end.
@@ -68,7 +75,12 @@ class TByteLineComposer {
   const bool FRandomSalt;
   const int32_t FSaltLength;
   const bool FSaltFirst;  // the salt goes before the line in the message
-  const bool FOutSource;
+  const bool FOutSource;  // the source goes into the output line
+  const bool FHashFirst;  // ... after the hash
+  const bool FHexOutput;
+  const THexInput FHexInput;
+  const bool FNormalise;
+  const bool FTransforms;  // a line's message may differ from its bytes
   const size_t FDigestSize;
   std::string FSalt;  // the static salt as UTF-8
   std::string FDelimiter;
@@ -76,9 +88,15 @@ class TByteLineComposer {
   const char* FDigits;
   uint16_t FHexPairs[256];
 
+  TLineNormaliser FNormaliser;
+  std::string FHexSource;  // a source line on its way out as $HEX[...]
+
   size_t FCount = 0;
-  const uint8_t* FLines[BatchSize];
+  const uint8_t* FLines[BatchSize];  // as written
   size_t FLineSizes[BatchSize];
+  const uint8_t* FMessageLines[BatchSize];  // as digested, before the salt
+  size_t FMessageLineSizes[BatchSize];
+  std::string FTransformed[BatchSize];  // messages that are not the line's own bytes
   std::string FTexts[BatchSize];     // lines added as text, encoded
   std::string FSalts[BatchSize];     // each line's random salt
   std::string FMessages[BatchSize];  // each salted line's message

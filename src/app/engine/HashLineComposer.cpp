@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#include "app/engine/HexLines.h"
 #include "digest/MD5Digest.h"
 #include "digest/SHA1Digest.h"
 #include "digest/SHA256Digest.h"
 #include "digest/SHA512Digest.h"
 #include "rtl/Random.h"
+#include "rtl/Unicode.h"
 
 namespace ostrel {
 
@@ -45,7 +47,9 @@ THashLineComposer::THashLineComposer(THashDigest& Digest, TEncoding& Encoding, c
       FSaltType(Options.SaltType >= 1 && Options.SaltType <= 6 ? Options.SaltType : 0),
       FRandomSalt(Options.RandomSalt && FSaltType != 0),
       FDigestSize(static_cast<uint32_t>(Digest.GetHashSize() / 8)),
-      FHexDigits(Options.LowerCase ? kLowerHex : kUpperHex) {
+      FHexDigits(Options.LowerCase ? kLowerHex : kUpperHex),
+      FNormaliser(Options.Normalise),
+      FNormalise(Options.Normalise.Any()) {
   // Both characters of a byte's hex text, in memory order, for one store per byte.
   for (uint32_t b = 0; b < 256; ++b) {
     const Char pair[2] = {FHexDigits[b >> 4], FHexDigits[b & 0x0F]};
@@ -54,43 +58,75 @@ THashLineComposer::THashLineComposer(THashDigest& Digest, TEncoding& Encoding, c
 }
 
 StringView THashLineComposer::ComposeLine(StringView S) {
-  ComposeLines(&S, 1);
+  if (ComposeLines(&S, 1) == 0) throw EMalformedHexLine(1);
   return FOutputs[0];
 }
 
-void THashLineComposer::ComposeLines(const StringView* Lines, size_t Count) {
-  for (size_t i = 0; i < Count; ++i) PrepareMessage(Lines[i], i);
-  FDigest.DigestMessages(FMessages, FSizes, Count, FDigests);
-  for (size_t i = 0; i < Count; ++i) FormatLine(Lines[i], i);
+size_t THashLineComposer::ComposeLines(const StringView* Lines, size_t Count) {
+  size_t ready = 0;
+  while (ready < Count && PrepareMessage(Lines[ready], ready)) ++ready;
+  FDigest.DigestMessages(FMessages, FSizes, ready, FDigests);
+  for (size_t i = 0; i < ready; ++i) FormatLine(Lines[i], i);
+  return ready;
 }
 
 // Layouts: 1, 3, 5 digest S + T; 2, 4, 6 digest T + S; 3, 4 write T + H; 5, 6 write H + T.
-void THashLineComposer::PrepareMessage(StringView S, size_t Index) {
+bool THashLineComposer::PrepareMessage(StringView S, size_t Index) {
   if (FRandomSalt) GenerateRandomSalt(FOptions.SaltLength, FOptions.LowerCase, FSalts[Index]);
   const StringView salt = FSaltType == 0 ? StringView() : FRandomSalt ? StringView(FSalts[Index]) : FOptions.Salt;
   const bool saltFirst = FSaltType == 2 || FSaltType == 4 || FSaltType == 6;
+  std::string& bytes = FBytes[Index];
+  bytes.clear();
+  const auto done = [&] {
+    FMessages[Index] = reinterpret_cast<const uint8_t*>(bytes.data());
+    FSizes[Index] = static_cast<uint32_t>(bytes.size());
+    return true;
+  };
+
+  if (FOptions.HexInput != THexInput::Off) {
+    switch (DecodeHexLine(S, FHexBytes)) {
+      case THexLineKind::Hex:
+        // The decoded bytes are the line; the salt is text around them.
+        if (saltFirst) FEncoding.GetBytesAppend(salt, bytes);
+        bytes.append(FHexBytes);
+        if (!saltFirst) FEncoding.GetBytesAppend(salt, bytes);
+        return done();
+      case THexLineKind::Malformed:
+        if (FOptions.HexInput == THexInput::Strict) return false;
+        break;
+      case THexLineKind::Text:
+        break;
+    }
+  }
 
   // Composed as one string before encoding, so a surrogate pair split across the source
   // and the salt still encodes as one character.
-  StringView message = S;
+  StringView message = FNormalise ? FNormaliser.Normalise(S) : S;
   if (!salt.empty()) {
-    FComposed.assign(saltFirst ? salt : S);
-    FComposed.append(saltFirst ? S : salt);
+    FComposed.assign(saltFirst ? salt : message);
+    FComposed.append(saltFirst ? message : salt);
     message = FComposed;
   }
-  std::string& bytes = FBytes[Index];
-  bytes.clear();
   FEncoding.GetBytesAppend(message, bytes);
-  FMessages[Index] = reinterpret_cast<const uint8_t*>(bytes.data());
-  FSizes[Index] = static_cast<uint32_t>(bytes.size());
+  return done();
+}
+
+void THashLineComposer::AppendSource(StringView S, String& Out) {
+  if (!FOptions.HexOutput || !NeedsHexLine(S, FOptions.Delimiter)) {
+    Out.append(S);
+    return;
+  }
+  FHexBytes.clear();
+  Utf8EncodeAppend(S, FHexBytes);
+  AppendHexLine(FHexBytes, Out);
 }
 
 void THashLineComposer::FormatLine(StringView S, size_t Index) {
   const StringView salt = FSaltType == 0 ? StringView() : FRandomSalt ? StringView(FSalts[Index]) : FOptions.Salt;
   String& out = FOutputs[Index];
   out.clear();
-  if (FOptions.OutSource) {
-    out.append(S);
+  if (FOptions.OutSource && !FOptions.HashFirst) {
+    AppendSource(S, out);
     out.append(FOptions.Delimiter);
   }
   if (FSaltType == 3 || FSaltType == 4) out.append(salt);
@@ -99,6 +135,10 @@ void THashLineComposer::FormatLine(StringView S, size_t Index) {
   for (uint32_t i = 0; i < FDigestSize; ++i) std::memcpy(hex + 2 * i, &FHexPairs[digest[i]], sizeof(uint32_t));
   out.append(hex, 2 * FDigestSize);
   if (FSaltType == 5 || FSaltType == 6) out.append(salt);
+  if (FOptions.HashFirst) {
+    out.append(FOptions.Delimiter);
+    AppendSource(S, out);
+  }
 }
 
 }  // namespace ostrel

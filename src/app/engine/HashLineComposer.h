@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/engine/LineNormaliser.h"
 #include "digest/DigestLanes.h"
 #include "digest/HashDigest.h"
 #include "rtl/Encoding.h"
@@ -16,6 +17,13 @@ namespace ostrel {
 // million characters already costs 2 MiB per line.
 constexpr int32_t MaxSaltLength = 1048576;
 
+// What a $HEX[...] line is taken for.
+enum class THexInput : uint8_t {
+  Off,      // a line is its text
+  Strict,   // $HEX[hexdigits] is its bytes; any other line that starts with "$HEX[" fails the run
+  Lenient,  // $HEX[hexdigits] is its bytes; any other line is its text
+};
+
 // Options of a generation run, in the order the engine takes them.
 struct THashListOptions {
   uint8_t HashType = 0;  // 0 MD5, 1 SHA-1, 2 SHA-256, 3 SHA-384, 4 SHA-512
@@ -26,6 +34,20 @@ struct THashListOptions {
   bool LowerCase = false;
   bool OutSource = false;
   String Delimiter = u",";
+  // What is done to a line's text before it is salted; the source written stays as read.
+  TNormalisation Normalise;
+  // Writes hash, delimiter, source (the source implied) instead of source, delimiter, hash.
+  bool HashFirst = false;
+  THexInput HexInput = THexInput::Off;
+  // A source written that holds the delimiter, a control character or bytes that are not
+  // UTF-8 is written as $HEX[...] of its bytes.
+  bool HexOutput = false;
+  // A line's bytes as they are in the source are the message: no byte-order mark, decoding,
+  // NUL or length rule. Needs a stream in and UTF-8 out; excludes normalisation.
+  bool Raw = false;
+
+  // Whether the source goes into the output line.
+  bool WritesSource() const { return OutSource || HashFirst; }
 };
 
 // The digest object for HashType 0..4; nil for any other value.
@@ -49,15 +71,20 @@ class THashLineComposer {
   StringView ComposeLine(StringView S);
 
   // Composes the output lines for Count (at most BatchSize) source lines, drawing their
-  // random salts in line order. Output(i) holds line i's result until the next call.
-  void ComposeLines(const StringView* Lines, size_t Count);
+  // random salts in line order. Output(i) holds line i's result until the next call. Returns
+  // Count, or the index of the first malformed $HEX[ line of a strict run: the lines before
+  // it are composed, it and the lines after it are not.
+  size_t ComposeLines(const StringView* Lines, size_t Count);
   StringView Output(size_t Index) const { return FOutputs[Index]; }
 
  private:
-  // Composes the string to digest for one line and encodes it into FBytes[Index].
-  void PrepareMessage(StringView S, size_t Index);
+  // Composes the string to digest for one line and encodes it into FBytes[Index]; false for a
+  // malformed $HEX[ line of a strict run.
+  bool PrepareMessage(StringView S, size_t Index);
   // Builds the output line from the digest in FDigests.
   void FormatLine(StringView S, size_t Index);
+  // Appends the source as it is written: as $HEX[...] of its UTF-8 when it must be.
+  void AppendSource(StringView S, String& Out);
 
   THashDigest& FDigest;
   TEncoding& FEncoding;
@@ -74,6 +101,9 @@ class THashLineComposer {
   uint8_t FDigests[BatchSize * 64];
   String FOutputs[BatchSize];
   uint32_t FHexPairs[256];
+  TLineNormaliser FNormaliser;
+  const bool FNormalise;
+  std::string FHexBytes;  // a $HEX[ line's bytes, or a source's UTF-8 on its way to $HEX[...]
 };
 
 }  // namespace ostrel

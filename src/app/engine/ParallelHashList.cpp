@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "app/engine/HexLines.h"
 #include "app/engine/OrderedBlocks.h"
 #include "rtl/Random.h"
 
@@ -20,10 +21,13 @@ constexpr size_t kBatchChars = 256 * 1024;
 struct TPackedLines {
   String Text;
   std::vector<size_t> Ends;
+  int64_t FirstLine = 0;      // the reader's count of lines before these
+  int64_t MalformedLine = 0;  // a malformed $HEX[ line after these lines; 0: none
 
   void Clear() {
     Text.clear();
     Ends.clear();
+    MalformedLine = 0;
   }
   void Add(StringView Line) {
     Text.append(Line);
@@ -62,12 +66,17 @@ class TParallelRun {
         for (size_t first = 0; first < n; first += lanes) {
           const size_t count = std::min(lanes, n - first);
           for (size_t k = 0; k < count; ++k) views[k] = source.Line(first + k);
-          composer.ComposeLines(views, count);
-          for (size_t k = 0; k < count; ++k) output->Add(composer.Output(k));
+          const size_t ready = composer.ComposeLines(views, count);
+          for (size_t k = 0; k < ready; ++k) output->Add(composer.Output(k));
+          if (ready < count) {
+            output->MalformedLine = source.FirstLine + static_cast<int64_t>(first + ready) + 1;
+            break;
+          }
         }
         FBlocks.Deliver(turn, std::move(output), [this](const TPackedLines& batch) {
           for (size_t i = 0; i < batch.Ends.size(); ++i) FWriter->WriteLine(batch.Line(i));
           if (FState) FState->LinesDone.fetch_add(static_cast<int64_t>(batch.Ends.size()), std::memory_order_relaxed);
+          if (batch.MalformedLine != 0) throw EMalformedHexLine(batch.MalformedLine);
         });
       }
     } catch (...) {
@@ -90,6 +99,7 @@ class TParallelRun {
     std::lock_guard<std::mutex> lock(FReadLock);
     if (FReader->EndOfLines()) return false;
     Batch.Clear();
+    Batch.FirstLine = FReader->LineIndex();
     while (Batch.Ends.size() < kBatchLines && Batch.Text.size() < kBatchChars && !FReader->EndOfLines()) {
       const int32_t n = FReader->ReadLineBuffer(Line);
       Batch.Add(StringView(Line.data(), static_cast<size_t>(n)));

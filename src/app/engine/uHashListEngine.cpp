@@ -5,6 +5,7 @@
 
 #include "app/engine/ByteHashRun.h"
 #include "app/engine/ByteLineComposer.h"
+#include "app/engine/HexLines.h"
 #include "app/engine/ParallelHashList.h"
 
 namespace ostrel {
@@ -46,6 +47,7 @@ bool GenerateTextLines(const THashListOptions& Options, TEncoding* Encoding, TLi
   while (!Reader->EndOfLines()) {
     if (State != nullptr && State->StopRequested.load(std::memory_order_relaxed)) return false;
     size_t count = 0;
+    const int64_t before = Reader->LineIndex();
     std::exception_ptr readError;
     try {
       do {
@@ -57,8 +59,9 @@ bool GenerateTextLines(const THashListOptions& Options, TEncoding* Encoding, TLi
       // The lines read before the failure are still written, as line-by-line work would.
       readError = std::current_exception();
     }
-    composer.ComposeLines(views, count);
-    for (size_t i = 0; i < count; ++i) Writer->WriteLine(composer.Output(i));
+    const size_t ready = composer.ComposeLines(views, count);
+    for (size_t i = 0; i < ready; ++i) Writer->WriteLine(composer.Output(i));
+    if (ready < count) throw EMalformedHexLine(before + static_cast<int64_t>(ready) + 1);
     if (readError) std::rethrow_exception(readError);
     if (State != nullptr) {
       done += static_cast<int64_t>(count);
@@ -70,6 +73,21 @@ bool GenerateTextLines(const THashListOptions& Options, TEncoding* Encoding, TLi
   return true;
 }
 
+// Lines as the bytes they are: only the byte run can, whatever the mode asks.
+bool GenerateRawLines(const THashListOptions& Options, TLineReader* Reader, TLineWriter* Writer,
+                      THashListRunState* State, int32_t Threads) {
+  if (Options.Normalise.Any()) throw Exception(u"Raw lines are bytes, not text: they cannot be normalised");
+  TStream* stream = Reader->UnreadStream();
+  if (stream == nullptr || !Writer->TakesUtf8())
+    throw Exception(u"Raw lines need a byte stream read from its start and an output in UTF-8");
+  switch (RunByteLines(Options, *stream, *Reader, *Writer, State, Threads)) {
+    case TByteRunEnd::Stopped: return false;
+    case TByteRunEnd::Done:
+    case TByteRunEnd::TextLeft: break;  // a raw run leaves nothing to the reader
+  }
+  return true;
+}
+
 }  // namespace
 
 bool GenerateHashList(const THashListOptions& Options, TEncoding* Encoding, TLineReader* Reader, TLineWriter* Writer,
@@ -77,6 +95,7 @@ bool GenerateHashList(const THashListOptions& Options, TEncoding* Encoding, TLin
   if (!CreateHashDigest(Options.HashType)) return true;  // nothing read, nothing written
   if (Encoding == nullptr) Encoding = TEncoding::UTF8();
   const int32_t threads = std::max(Mode.Threads, 1);
+  if (Options.Raw) return GenerateRawLines(Options, Reader, Writer, State, threads);
   if (Mode.AsBytes && Encoding->CodePage() == 65001 && Writer->TakesUtf8() && TByteLineComposer::Accepts(Options))
     if (TStream* stream = Reader->UnreadStream()) {
       switch (RunByteLines(Options, *stream, *Reader, *Writer, State, threads)) {

@@ -35,12 +35,15 @@ struct THashListRunMode {
   // Workers; with more than one, each draws random salts from a generator of its own.
   int32_t Threads = 1;
   // UTF-8 stays bytes from a reader's stream to a writer's stream when Encoding is UTF-8:
-  // lines are found, composed and digested without turning them into text.
+  // lines are found, composed and digested without turning them into text. A raw run
+  // (Options.Raw) is bytes whatever this says.
   bool AsBytes = true;
 };
 
 // The same, reporting into State and stopping when State asks; State may be nil. True when
-// the reader was read to its end, false when the run stopped on request.
+// the reader was read to its end, false when the run stopped on request. A malformed $HEX[
+// line of a strict run raises EMalformedHexLine after the lines before it were written; a raw
+// run raises Exception unless Reader has its stream unread and Writer takes UTF-8.
 bool GenerateHashList(const THashListOptions& Options, TEncoding* Encoding, TLineReader* Reader, TLineWriter* Writer,
                       THashListRunState* State, const THashListRunMode& Mode = THashListRunMode());
 
