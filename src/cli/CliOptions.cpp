@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 
+#include "digest/DigestRegistry.h"
 #include "rtl/CodePageNames.h"
 #include "rtl/Encoding.h"
 #include "rtl/SysUtils.h"
@@ -11,7 +12,8 @@ namespace {
 enum class TOpt {
   Output, Algorithm, Salt, SaltType, RandomSalt, SaltLength, Lower, OutSource, Delimiter,
   Append, Bom, LineEnding, Threads, Quiet, Help, Version,
-  NormalizeTrim, NormalizeLower, NormalizeNfc, NormalizeEmail, HashFirst, HexInput, HexOutput, Raw, Encoding
+  NormalizeTrim, NormalizeLower, NormalizeNfc, NormalizeEmail, HashFirst, HexInput, HexOutput, Raw, Encoding,
+  ListAlgorithms, HmacKeyFile, HmacKeyEnv
 };
 
 struct TOptionDef {
@@ -49,18 +51,21 @@ const TOptionDef kOptions[] = {
     {0, u"hex-output", false, TOpt::HexOutput},
     {0, u"raw", false, TOpt::Raw},
     {0, u"encoding", true, TOpt::Encoding},
+    {0, u"list-algorithms", false, TOpt::ListAlgorithms},
+    {0, u"hmac-key-file", true, TOpt::HmacKeyFile},
+    {0, u"hmac-key-env", true, TOpt::HmacKeyEnv},
 };
 
-struct TAlgorithmName {
-  const char16_t* Name;
-  uint8_t HashType;
-};
+// The digest's place in the registry (its HashType) for a short name ("sha3-256") or the
+// window's name ("SHA-256", "BLAKE2b-512"), compared without case; -1 for none.
+int32_t FindAlgorithm(StringView Name) {
+  const auto digests = RegisteredDigests();
+  for (size_t i = 0; i < digests.size(); ++i)
+    if (SameText(Name, digests[i].Name) || SameText(Name, digests[i].Title)) return static_cast<int32_t>(i);
+  return -1;
+}
 
-// Our short names and the window's names ("SHA-256" and so on), compared without case.
-const TAlgorithmName kAlgorithms[] = {
-    {u"md5", 0},    {u"sha1", 1},    {u"sha256", 2}, {u"sha-256", 2},
-    {u"sha384", 3}, {u"sha-384", 3}, {u"sha512", 4}, {u"sha-512", 4},
-};
+bool IsNtlm(uint8_t HashType) { return SameText(RegisteredDigests()[HashType].Name, u"ntlm"); }
 
 const TOptionDef* FindShort(Char c) {
   for (const auto& o : kOptions)
@@ -101,14 +106,15 @@ bool Apply(TOpt id, const String& value, TCliCommand& command, String& error) {
   TCliOptions& o = command.Options;
   switch (id) {
     case TOpt::Output: o.Output = value; return true;
-    case TOpt::Algorithm:
-      for (const auto& a : kAlgorithms)
-        if (SameText(value, a.Name)) {
-          o.Hash.HashType = a.HashType;
-          return true;
-        }
-      error = u"unknown algorithm " + Quoted(value) + u" (md5, sha1, sha256, sha384, sha512)";
-      return false;
+    case TOpt::Algorithm: {
+      const int32_t found = FindAlgorithm(value);
+      if (found < 0) {
+        error = u"unknown algorithm " + Quoted(value) + u" (--list-algorithms lists them)";
+        return false;
+      }
+      o.Hash.HashType = static_cast<uint8_t>(found);
+      return true;
+    }
     case TOpt::Salt: o.Hash.Salt = value; return true;
     case TOpt::SaltType: {
       int32_t n;
@@ -139,6 +145,15 @@ bool Apply(TOpt id, const String& value, TCliCommand& command, String& error) {
       return true;
     case TOpt::Threads: return ParseIntIn(value, 1, MaxCliThreads, u"-j/--threads", o.Threads, error);
     case TOpt::Quiet: o.Quiet = true; return true;
+    case TOpt::ListAlgorithms: command.Action = TCliAction::ListAlgorithms; return true;
+    case TOpt::HmacKeyFile:
+    case TOpt::HmacKeyEnv:
+      if (value.empty()) {
+        error = String(id == TOpt::HmacKeyFile ? u"--hmac-key-file" : u"--hmac-key-env") + u" needs a name";
+        return false;
+      }
+      (id == TOpt::HmacKeyFile ? o.HmacKeyFile : o.HmacKeyEnv) = value;
+      return true;
     case TOpt::Help: command.Action = TCliAction::Help; return true;
     case TOpt::Version: command.Action = TCliAction::Version; return true;
     case TOpt::NormalizeTrim: o.Hash.Normalise.Trim = true; return true;
@@ -187,6 +202,11 @@ String Conflict(const TCliOptions& o) {
   if (h.HexInput != THexInput::Off && h.Normalise.Any())
     return u"--hex-input takes $HEX[...] lines as exact bytes: the --normalize-* options cannot go with it";
   if (h.HexOutput && !h.WritesSource()) return u"--hex-output needs --out-source or --hash-first";
+  if (!o.HmacKeyFile.empty() && !o.HmacKeyEnv.empty())
+    return u"--hmac-key-file and --hmac-key-env both name a key: give one";
+  if (IsNtlm(h.HashType) && o.KeyedHash())
+    return u"NTLM hashes a password's UTF-16 text and has no HMAC: drop --hmac-key-file or --hmac-key-env";
+  if (IsNtlm(h.HashType) && h.Raw) return u"NTLM hashes a password's UTF-16 text, not raw bytes: drop --raw";
   return String();
 }
 
@@ -285,8 +305,11 @@ String CliUsage() {
          u"\n"
          u"  INPUT                   source list file; \"-\" or absent: standard input\n"
          u"  -o, --output FILE       hash list file; \"-\" or absent: standard output\n"
-         u"  -a, --algorithm NAME    md5 (default), sha1, sha256, sha384, sha512; the window's names\n"
-         u"                          \"MD5\", \"SHA1\", \"SHA-256\", \"SHA-384\", \"SHA-512\" are accepted too, in any case\n"
+         u"  -a, --algorithm NAME    md5 (default), sha1, sha256, sha384, sha512, sha224, sha512-224,\n"
+         u"                          sha512-256, sha3-224, sha3-256, sha3-384, sha3-512, keccak256, blake2b,\n"
+         u"                          blake2s, md4, ntlm, ripemd160; the window's names (\"SHA-256\" ...) are\n"
+         u"                          accepted too, in any case\n"
+         u"      --list-algorithms   the algorithms' names, and the window's names for them\n"
          u"  -s, --salt TEXT         static salt (default empty)\n"
          u"  -t, --salt-type N       salt layout 0..6, numbered as the window's list (default 0)\n"
          u"                            0 no salt              1 HASH(String + Salt)   2 HASH(Salt + String)\n"
@@ -329,7 +352,13 @@ String CliUsage() {
          u"      --encoding NAME     read an input without a byte-order mark in this code page\n"
          u"                          (utf-8, latin1, iso-8859-N, cpNNNN, windows-NNNN, ascii, koi8-r)\n"
          u"                            e.g. ostrel-cli --encoding cp1252 words.txt\n"
-         u"--raw goes with neither --encoding nor --normalize-*; --hex-input not with --normalize-*.\n"
+         u"--raw goes with neither --encoding nor --normalize-*; --hex-input not with --normalize-*.\n"         u"\n"
+         u"Keyed hashing (HMAC, RFC 2104) with any algorithm but ntlm; the key is never an argument,\n"
+         u"which other users could read in the process list:\n"
+         u"      --hmac-key-file FILE  the key is FILE's bytes, without one line break at the end\n"
+         u"                            e.g. ostrel-cli -a sha256 -l --hmac-key-file key.bin ids.txt\n"
+         u"      --hmac-key-env NAME   the key is the value of environment variable NAME\n"
+         u"                            e.g. OSTREL_KEY=... ostrel-cli -a sha256 --hmac-key-env OSTREL_KEY ids.txt\n"
          u"\n"
          u"Input is read as UTF-8 unless a byte-order mark says UTF-16 (or --encoding names another\n"
          u"code page). Bytes that are not UTF-8 are hashed as U+FFFD, with a warning counting the lines\n"

@@ -23,9 +23,13 @@ struct TCliOptions {
   bool Quiet = false;
   // --encoding: the code page of an input without a byte-order mark; 0: not given (UTF-8).
   int32_t SourceCodePage = 0;
+  // Where the HMAC key comes from: a file, or an environment variable; both empty: no HMAC.
+  String HmacKeyFile;
+  String HmacKeyEnv;
+  bool KeyedHash() const { return !HmacKeyFile.empty() || !HmacKeyEnv.empty(); }
 };
 
-enum class TCliAction { Run, Help, Version, UsageError };
+enum class TCliAction { Run, Help, Version, ListAlgorithms, UsageError };
 
 struct TCliCommand {
   TCliAction Action = TCliAction::Run;

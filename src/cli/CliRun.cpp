@@ -11,6 +11,8 @@
 #include "app/engine/HexLines.h"
 #include "app/engine/uHashListEngine.h"
 #include "cli/FileIdentity.h"
+#include "cli/HmacKey.h"
+#include "digest/DigestRegistry.h"
 #include "cli/ObservedStream.h"
 #include "cli/ProgressDisplay.h"
 #include "cli/StdStreams.h"
@@ -91,6 +93,15 @@ int RunGeneration(const TCliOptions& Options) {
     return 1;
   }
 
+  // The key first: a run that cannot have it writes nothing.
+  THashListOptions hash = Options.Hash;
+  try {
+    hash.HmacKey = LoadHmacKey(Options);
+  } catch (const std::exception& e) {
+    PrintError(e.what());
+    return 1;
+  }
+
   const bool showProgress = !Options.Quiet && !fromStdin && StdErrIsTerminal() && FileExists(Options.Input);
   TProgressDisplay display(stderr);
   // The code page of an unmarked input; it outlives the reader.
@@ -131,7 +142,7 @@ int RunGeneration(const TCliOptions& Options) {
 
     THashListRunMode mode;
     mode.Threads = ThreadCount(Options);
-    GenerateHashList(Options.Hash, TEncoding::UTF8(), reader.get(), writer.get(), &state, mode);
+    GenerateHashList(hash, TEncoding::UTF8(), reader.get(), writer.get(), &state, mode);
 
     const int32_t count = writer->LineIndex();
     writer->Close();
@@ -163,6 +174,10 @@ int RunCliCommand(const TCliCommand& Command) {
       return std::fflush(stdout) == 0 ? 0 : 1;
     case TCliAction::Version:
       std::printf("ostrel-cli %s\n", OSTREL_VERSION);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case TCliAction::ListAlgorithms:
+      for (const TDigestRegistration& digest : RegisteredDigests())
+        std::printf("%-12s %s\n", Utf8Encode(digest.Name).c_str(), Utf8Encode(digest.Title).c_str());
       return std::fflush(stdout) == 0 ? 0 : 1;
     case TCliAction::UsageError:
       PrintError(Utf8Encode(Command.Error).c_str());

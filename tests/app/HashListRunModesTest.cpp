@@ -4,13 +4,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/engine/uHashListEngine.h"
+#include "digest/DigestRegistry.h"
 #include "digest/MD5Digest.h"
+#include "digest/SecretBytes.h"
 #include "rtl/Random.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
@@ -115,6 +118,24 @@ TEST(HashListRunModes, EveryModeWritesWhatOneThreadReadingTextWrites) {
   const TRunResult run = HashText(text, THashListOptions(), 2, true);
   EXPECT_EQ(run.SplitLines, 2) << "the two long lines";
   EXPECT_GT(run.LinesWritten, 9000) << "NUL runs and cuts add lines";
+}
+
+TEST(HashListRunModes, EveryDigestAndHmacRunAlikeInEveryMode) {
+  // NTLM takes UTF-16 and leaves the byte path; HMAC wraps the batched digests.
+  const std::string text = SourceText(700);
+  const auto key = std::make_shared<const TSecretBytes>("k\x00y", 3);
+  for (size_t hashType = 0; hashType < RegisteredDigests().size(); ++hashType)
+    for (const bool keyed : {false, true}) {
+      if (keyed && (hashType % 4 != 0 || String(RegisteredDigests()[hashType].Name) == u"ntlm")) continue;
+      SCOPED_TRACE(testing::Message() << "hash " << hashType << (keyed ? ", HMAC" : ""));
+      THashListOptions options;
+      options.HashType = static_cast<uint8_t>(hashType);
+      options.Salt = u"s\u00E4lt";
+      options.SaltType = 3;
+      options.OutSource = true;
+      if (keyed) options.HmacKey = key;
+      ExpectEveryModeAlike(text, options);
+    }
 }
 
 TEST(HashListRunModes, EveryModeAgreesWithTheOptionsThatChangeALine) {

@@ -69,7 +69,7 @@ class TByteRun {
     try {
       std::optional<TThreadRandom> random;
       if (OwnGenerator) random.emplace(Seed);
-      const auto digest = CreateHashDigest(FOptions.HashType);
+      const auto digest = CreateHashDigest(FOptions);
       TByteLineComposer composer(*digest, FOptions, FWriter.LineBreakBytes());
       TRawLineDecoder decoder;
       TInput input;

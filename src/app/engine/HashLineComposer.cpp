@@ -3,10 +3,8 @@
 #include <cstring>
 
 #include "app/engine/HexLines.h"
-#include "digest/MD5Digest.h"
-#include "digest/SHA1Digest.h"
-#include "digest/SHA256Digest.h"
-#include "digest/SHA512Digest.h"
+#include "digest/DigestRegistry.h"
+#include "digest/HMACDigest.h"
 #include "rtl/Random.h"
 #include "rtl/Unicode.h"
 
@@ -20,14 +18,15 @@ constexpr Char kUpperHex[] = u"0123456789ABCDEF";
 }  // namespace
 
 std::unique_ptr<THashDigest> CreateHashDigest(uint8_t HashType) {
-  switch (HashType) {
-    case 0: return std::make_unique<TMD5Digest>();
-    case 1: return std::make_unique<TSHA1Digest>();
-    case 2: return std::make_unique<TSHA256Digest>();
-    case 3: return std::make_unique<TSHA384Digest>();
-    case 4: return std::make_unique<TSHA512Digest>();
-    default: return nullptr;
-  }
+  const auto digests = RegisteredDigests();
+  return HashType < digests.size() ? digests[HashType].Create() : nullptr;
+}
+
+std::unique_ptr<THashDigest> CreateHashDigest(const THashListOptions& Options) {
+  auto digest = CreateHashDigest(Options.HashType);
+  if (digest == nullptr || Options.HmacKey == nullptr) return digest;
+  return std::make_unique<THMACDigest>(std::move(digest), Options.HmacKey->Data(),
+                                       static_cast<uint32_t>(Options.HmacKey->Size()));
 }
 
 void GenerateRandomSalt(int32_t Count, bool LowerCase, String& Salt) {
@@ -42,7 +41,8 @@ void GenerateRandomSalt(int32_t Count, bool LowerCase, String& Salt) {
 
 THashLineComposer::THashLineComposer(THashDigest& Digest, TEncoding& Encoding, const THashListOptions& Options)
     : FDigest(Digest),
-      FEncoding(Encoding),
+      // A digest defined over UTF-16 (NTLM) is fed UTF-16LE whatever the run writes.
+      FEncoding(Digest.GetTextForm() == TDigestTextForm::UTF16LE ? *TEncoding::Unicode() : Encoding),
       FOptions(Options),
       FSaltType(Options.SaltType >= 1 && Options.SaltType <= 6 ? Options.SaltType : 0),
       FRandomSalt(Options.RandomSalt && FSaltType != 0),

@@ -8,6 +8,7 @@
 #include "app/engine/LineNormaliser.h"
 #include "digest/DigestLanes.h"
 #include "digest/HashDigest.h"
+#include "digest/SecretBytes.h"
 #include "rtl/Encoding.h"
 #include "rtl/Types.h"
 
@@ -26,7 +27,9 @@ enum class THexInput : uint8_t {
 
 // Options of a generation run, in the order the engine takes them.
 struct THashListOptions {
-  uint8_t HashType = 0;  // 0 MD5, 1 SHA-1, 2 SHA-256, 3 SHA-384, 4 SHA-512
+  // 0 MD5, 1 SHA-1, 2 SHA-256, 3 SHA-384, 4 SHA-512, and after them the other digests in
+  // the registry's order (RegisteredDigests()).
+  uint8_t HashType = 0;
   String Salt;
   int32_t SaltType = 0;  // 0..6, see the layouts in ComposeLine
   bool RandomSalt = false;
@@ -45,13 +48,18 @@ struct THashListOptions {
   // A line's bytes as they are in the source are the message: no byte-order mark, decoding,
   // NUL or length rule. Needs a stream in and UTF-8 out; excludes normalisation.
   bool Raw = false;
+  // Set: each message is digested as HMAC under this key (any digest but NTLM).
+  std::shared_ptr<const TSecretBytes> HmacKey;
 
   // Whether the source goes into the output line.
   bool WritesSource() const { return OutSource || HashFirst; }
 };
 
-// The digest object for HashType 0..4; nil for any other value.
+// The digest object for HashType (an index into RegisteredDigests()); nil for any other value.
 std::unique_ptr<THashDigest> CreateHashDigest(uint8_t HashType);
+// The digest a run of Options uses: HashType's, as HMAC when Options has a key; nil when
+// HashType names none. Raises EDigestError when the digest has no HMAC (NTLM).
+std::unique_ptr<THashDigest> CreateHashDigest(const THashListOptions& Options);
 
 // Sets Salt to Count characters drawn uniformly from the hexadecimal alphabet in the
 // requested case; empty for Count <= 0. Does not reseed the generator. Reuses Salt's storage.

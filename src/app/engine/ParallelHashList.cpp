@@ -50,7 +50,7 @@ class TParallelRun {
   void Work(uint64_t Seed) {
     try {
       TThreadRandom random(Seed);
-      const auto digest = CreateHashDigest(FOptions.HashType);
+      const auto digest = CreateHashDigest(FOptions);
       THashLineComposer composer(*digest, *FEncoding, FOptions);
       TPackedLines source;
       String line;
@@ -121,7 +121,7 @@ class TParallelRun {
 
 bool GenerateHashListParallel(const THashListOptions& Options, TEncoding* Encoding, TLineReader* Reader,
                               TLineWriter* Writer, int32_t Threads, THashListRunState* State) {
-  if (!CreateHashDigest(Options.HashType)) return true;  // as the engine: nothing read, nothing written
+  if (!CreateHashDigest(Options)) return true;  // as the engine: nothing read, nothing written
   Threads = std::max(Threads, 1);
   TParallelRun run(Options, Encoding ? Encoding : TEncoding::UTF8(), Reader, Writer, Threads, State);
   run.Blocks().RunWorkers(Threads, [&run](uint64_t Seed) { run.Work(Seed); });

@@ -34,7 +34,7 @@ namespace {
 // One thread, line by line as text.
 bool GenerateTextLines(const THashListOptions& Options, TEncoding* Encoding, TLineReader* Reader, TLineWriter* Writer,
                        THashListRunState* State) {
-  const auto digest = CreateHashDigest(Options.HashType);  // freed on every way out
+  const auto digest = CreateHashDigest(Options);  // freed on every way out
   THashLineComposer composer(*digest, Encoding ? *Encoding : *TEncoding::UTF8(), Options);
   // Lines go through the composer a batch at a time; the buffers serve every batch.
   constexpr size_t BatchSize = THashLineComposer::BatchSize;
@@ -92,11 +92,18 @@ bool GenerateRawLines(const THashListOptions& Options, TLineReader* Reader, TLin
 
 bool GenerateHashList(const THashListOptions& Options, TEncoding* Encoding, TLineReader* Reader, TLineWriter* Writer,
                       THashListRunState* State, const THashListRunMode& Mode) {
-  if (!CreateHashDigest(Options.HashType)) return true;  // nothing read, nothing written
+  const auto digest = CreateHashDigest(Options);
+  if (!digest) return true;  // nothing read, nothing written
+  // A digest of UTF-16 text (NTLM) cannot take a line's UTF-8 bytes.
+  const bool takesBytes = digest->GetTextForm() == TDigestTextForm::Encoded;
   if (Encoding == nullptr) Encoding = TEncoding::UTF8();
   const int32_t threads = std::max(Mode.Threads, 1);
-  if (Options.Raw) return GenerateRawLines(Options, Reader, Writer, State, threads);
-  if (Mode.AsBytes && Encoding->CodePage() == 65001 && Writer->TakesUtf8() && TByteLineComposer::Accepts(Options))
+  if (Options.Raw) {
+    if (!takesBytes) throw Exception(u"Raw lines are bytes, not text: " + digest->GetAlgorithm() + u" hashes text");
+    return GenerateRawLines(Options, Reader, Writer, State, threads);
+  }
+  if (takesBytes && Mode.AsBytes && Encoding->CodePage() == 65001 && Writer->TakesUtf8() &&
+      TByteLineComposer::Accepts(Options))
     if (TStream* stream = Reader->UnreadStream()) {
       switch (RunByteLines(Options, *stream, *Reader, *Writer, State, threads)) {
         case TByteRunEnd::Done: return true;

@@ -1,0 +1,30 @@
+#pragma once
+// Bytes that are a secret (an HMAC key): held once, shared without copies, wiped when the
+// last holder lets go.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "digest/BlockDigest.h"
+
+namespace ostrel {
+
+class TSecretBytes {
+ public:
+  TSecretBytes(const void* Data, size_t Size)
+      : FBytes(static_cast<const uint8_t*>(Data), static_cast<const uint8_t*>(Data) + Size) {}
+  ~TSecretBytes() {
+    if (!FBytes.empty()) digest_internal::SecureZero(FBytes.data(), FBytes.size());
+  }
+  TSecretBytes(const TSecretBytes&) = delete;
+  TSecretBytes& operator=(const TSecretBytes&) = delete;
+
+  const uint8_t* Data() const { return FBytes.data(); }
+  size_t Size() const { return FBytes.size(); }
+
+ private:
+  std::vector<uint8_t> FBytes;
+};
+
+}  // namespace ostrel
