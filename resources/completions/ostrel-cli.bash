@@ -11,7 +11,8 @@ _ostrel_cli() {
       return
       ;;
     -a | --algorithm)
-      COMPREPLY=($(compgen -W 'md5 sha1 sha256 sha384 sha512' -- "$cur"))
+      COMPREPLY=($(compgen -W 'md5 sha1 sha256 sha384 sha512 sha224 sha512-224 sha512-256
+        sha3-224 sha3-256 sha3-384 sha3-512 keccak256 blake2b blake2s md4 ntlm ripemd160' -- "$cur"))
       return
       ;;
     -t | --salt-type)
@@ -22,7 +23,15 @@ _ostrel_cli() {
       COMPREPLY=($(compgen -W 'lf crlf' -- "$cur"))
       return
       ;;
-    -s | --salt | -n | --salt-length | -d | --delimiter | -j | --threads)
+    --hmac-key-file)
+      _filedir
+      return
+      ;;
+    --hmac-key-env)
+      COMPREPLY=($(compgen -v -- "$cur"))
+      return
+      ;;
+    -s | --salt | -n | --salt-length | -d | --delimiter | -j | --threads | --encoding)
       return
       ;;
   esac
@@ -31,7 +40,10 @@ _ostrel_cli() {
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '-o --output -a --algorithm -s --salt -t --salt-type
       -r --random-salt -n --salt-length -l --lower -S --out-source -d --delimiter
-      --append --bom --line-ending -j --threads -q --quiet -h --help --version' -- "$cur"))
+      --append --bom --line-ending -j --threads -q --quiet -h --help --version
+      --normalize-trim --normalize-lower --normalize-nfc --normalize-email --hash-first
+      --hex-input --hex-input= --hex-output --raw --encoding --list-algorithms
+      --hmac-key-file --hmac-key-env' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi

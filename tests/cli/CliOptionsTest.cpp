@@ -150,7 +150,7 @@ TEST(CliOptions, UsageErrors) {
       {{u"--salt-length=1.5"}, u"'1.5' is not a valid integer value"},
       {{u"-t", u"7"}, u"salt type '7' is not one of 0 to 6"},
       {{u"-t", u"x"}, u"'x' is not a valid integer value"},
-      {{u"-a", u"sha-1"}, u"unknown algorithm 'sha-1' (md5, sha1, sha256, sha384, sha512)"},
+      {{u"-a", u"sha-1"}, u"unknown algorithm 'sha-1' (--list-algorithms lists them)"},
       {{u"--line-ending", u"cr"}, u"line ending 'cr' is neither lf nor crlf"},
       {{u"-j", u"0"}, u"-j/--threads: '0' is not within 1 to 1024"},
       {{u"--threads=1025"}, u"-j/--threads: '1025' is not within 1 to 1024"},
