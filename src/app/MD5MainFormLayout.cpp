@@ -15,6 +15,7 @@
 
 #include "app/MD5MainFormUnit.h"
 #include "app/engine/HashLineComposer.h"
+#include "digest/DigestRegistry.h"
 #include "ui/Events.h"
 #include "ui/QtString.h"
 
@@ -164,6 +165,7 @@ void ArrangeControls(TMD5MainForm& F) {
   F.Label14->setAlignment(Qt::AlignCenter);
   auto* Options = new QVBoxLayout;
   Options->addLayout(Row({F.Label8, F.ComboBox3, nullptr}));
+  Options->addLayout(Row({F.HmacKeyLabel, F.HmacKeyEdit}));
   Options->addLayout(Row({F.ComboBox1}));
   Options->addSpacing(F.fontMetrics().height() / 2);
   Options->addWidget(F.RadioButton1);
@@ -220,7 +222,18 @@ void TMD5MainForm::CreateControls() {
 
   // Middle column: the options.
   Label8 = MakeLabel(this, "Label8", u"HASH T&ype:");
-  ComboBox3 = MakeCombo(this, "ComboBox3", {u"MD5", u"SHA1", u"SHA-256", u"SHA-384", u"SHA-512"});
+  ComboBox3 = MakeCombo(this, "ComboBox3", {});
+  // The five first, in their old places (settings store the place), then the others.
+  for (const TDigestRegistration& Digest : RegisteredDigests()) ComboBox3->addItem(ToQString(Digest.Title));
+  ComboBox3->setCurrentIndex(0);
+  HmacKeyLabel = MakeLabel(this, "HmacKeyLabel", u"HMAC key:");
+  HmacKeyEdit = MakeEdit(this, "HmacKeyEdit", u"");
+  HmacKeyEdit->setEchoMode(QLineEdit::Password);
+  // Every letter of its caption is some other control's Alt+letter: Tab reaches it, and
+  // a screen reader names it by this.
+  HmacKeyEdit->setAccessibleName(QStringLiteral("HMAC key"));
+  HmacKeyEdit->setToolTip(QStringLiteral("Empty: a plain digest. Otherwise every string is hashed as HMAC under "
+                                         "this key. The key is never stored."));
   ComboBox1 = MakeCombo(this, "ComboBox1",
                         {u"Don't use Salt", u"HASH(String + Salt)", u"HASH(Salt + String)",
                          u"Salt + HASH(String + Salt)", u"Salt + HASH(Salt + String)", u"HASH(String + Salt) + Salt",
@@ -325,7 +338,7 @@ void TMD5MainForm::SetKeyboardOrder() {
   // result pages. Controls of a page not shown are passed over.
   QWidget* const Order[] = {
       SourcePageControl, SourceMemo, Button5, Button6, SourceFileEdit, SourceBrowseButton, SourceExploreButton,
-      ComboBox3, ComboBox1, RadioButton1, Edit1, Button7, RadioButton2, Edit2, TrimCheckBox, LowerTextCheckBox,
+      ComboBox3, HmacKeyEdit, ComboBox1, RadioButton1, Edit1, Button7, RadioButton2, Edit2, TrimCheckBox, LowerTextCheckBox,
       NfcCheckBox, CheckBox1, CheckBox2, Edit3,
       CheckBox3, Button1, Button4,
       ResultPageControl, ResultMemo, Button3, ComboBox2, Button2, ResultFileEdit, ResultBrowseButton,
@@ -367,7 +380,8 @@ void TMD5MainForm::ConnectEvents() {
   SetOnChange(ResultMemo, [this](QObject* S) { ResultMemoChange(S); });
   SetOnClick(Label15, [this](QObject* S) { Label15Click(S); });
   // Enter in a single-line box runs the command, as the default button of a dialog would.
-  for (TEdit* Edit : {Edit1, Edit2, Edit3, SourceFileEdit, ResultFileEdit})
+  QObject::connect(ComboBox3, &QComboBox::currentIndexChanged, this, [this] { UpdateKeyControls(); });
+  for (TEdit* Edit : {Edit1, Edit2, Edit3, HmacKeyEdit, SourceFileEdit, ResultFileEdit})
     QObject::connect(Edit, &QLineEdit::returnPressed, Button1, &QAbstractButton::click);
 }
 

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "app/MD5MainFormRun.h"
+#include "digest/DigestRegistry.h"
+#include "digest/SecretBytes.h"
 #include "rtl/DateUtils.h"
 #include "rtl/Files.h"
 #include "rtl/Random.h"
@@ -88,8 +90,15 @@ std::unique_ptr<TMD5MainForm::TRun> TMD5MainForm::PrepareRun(const String& Sourc
 
   const int HashIndex = ComboBox3->currentIndex();
   THashListOptions& Options = Run->Options;
-  Options.HashType = static_cast<uint8_t>(HashIndex >= 1 && HashIndex <= 4 ? HashIndex : 0);
+  Options.HashType = static_cast<uint8_t>(HashIndex >= 1 && HashIndex < static_cast<int>(RegisteredDigests().size())
+                                              ? HashIndex
+                                              : 0);
   Run->HashName = FromQString(ComboBox3->itemText(Options.HashType));
+  if (HmacKeyEdit->isEnabled() && !HmacKeyEdit->text().isEmpty()) {
+    const QByteArray Key = HmacKeyEdit->text().toUtf8();
+    Options.HmacKey = std::make_shared<const TSecretBytes>(Key.constData(), static_cast<size_t>(Key.size()));
+    Run->HashName = u"HMAC-" + Run->HashName;
+  }
   Options.Salt = FromQString(Edit1->text());
   Options.SaltType = ComboBox1->currentIndex();
   Options.RandomSalt = RadioButton2->isChecked();

@@ -61,7 +61,8 @@ void TMD5MainForm::UpdateControlsState(bool Running) {
   if (Running) FFocusBeforeRun = focusWidget();
   for (QWidget* W : std::initializer_list<QWidget*>{SourcePageControl, ResultPageControl, ComboBox3, ComboBox1,
                                                     RadioButton1, RadioButton2, Edit2, CheckBox1, CheckBox2, Edit3,
-                                                    CheckBox3, TrimCheckBox, LowerTextCheckBox, NfcCheckBox})
+                                                    CheckBox3, TrimCheckBox, LowerTextCheckBox, NfcCheckBox,
+                                                    HmacKeyLabel, HmacKeyEdit})
     W->setEnabled(!Running);
   if (Running) {
     Edit1->setEnabled(false);
@@ -71,6 +72,7 @@ void TMD5MainForm::UpdateControlsState(bool Running) {
     if (focusWidget() == nullptr || !focusWidget()->isEnabled()) Button1->setFocus();
   } else {
     UpdateSaltControls();
+    UpdateKeyControls();
     if (!FGenerateCaption.isEmpty()) Button1->setText(FGenerateCaption);
     if (FFocusBeforeRun != nullptr && FFocusBeforeRun->isEnabled()) FFocusBeforeRun->setFocus();
   }

@@ -1,5 +1,7 @@
 #include "app/MD5MainFormUnit.h"
 
+#include <algorithm>
+
 #include "OstrelVersion.h"
 #include "app/MD5MainFormRun.h"
 #include "app/engine/HashLineComposer.h"
@@ -181,6 +183,13 @@ void TMD5MainForm::UpdateSaltControls() {
   const bool StaticSalt = RadioButton1->isChecked();
   Edit1->setEnabled(StaticSalt);
   Button7->setEnabled(StaticSalt);
+}
+
+void TMD5MainForm::UpdateKeyControls() {
+  const auto Digest = CreateHashDigest(static_cast<uint8_t>(std::max(ComboBox3->currentIndex(), 0)));
+  const bool Keyed = Digest != nullptr && Digest->GetTextForm() == TDigestTextForm::Encoded;
+  HmacKeyLabel->setEnabled(Keyed);
+  HmacKeyEdit->setEnabled(Keyed);
 }
 
 void TMD5MainForm::ShowFileInExplorer(const String& FileName) {

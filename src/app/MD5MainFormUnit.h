@@ -85,6 +85,9 @@ class TMD5MainForm : public TVAppForm {
   TLabel* Label8;
   TComboBox* ComboBox3;
   // What is done to each line before it is salted: trim, lower-case, compose (NFC).
+  // HMAC key for the run; shown as dots, never stored or logged. Off for a digest without HMAC.
+  TLabel* HmacKeyLabel;
+  TEdit* HmacKeyEdit;
   TLabel* NormaliseLabel;
   TCheckBox* TrimCheckBox;
   TCheckBox* LowerTextCheckBox;
@@ -123,6 +126,8 @@ class TMD5MainForm : public TVAppForm {
   void LoadStringsFromFile(TStrings* Strings, const String& FileName);
   void SaveStringsToFile(TStrings* Strings, const String& FileName, const String& Delimiter);
   void UpdateSaltControls();
+  // The key box is for digests that have an HMAC.
+  void UpdateKeyControls();
   void ShowFileInExplorer(const String& FileName);
   void ShowWarningBox(const String& Text, const String& Title);
   void GenerateHashList(uint8_t HashType, TEncoding* Encoding, TLineReader* Reader, TLineWriter* Writer,

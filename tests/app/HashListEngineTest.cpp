@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/engine/uHashListEngine.h"
+#include "digest/DigestRegistry.h"
 #include "digest/MD5Digest.h"
 #include "rtl/Random.h"
 #include "rtl/Unicode.h"
@@ -190,7 +191,9 @@ TEST(GenerateHashList, UnknownHashTypeReadsAndWritesNothing) {
   TStringList target;
   target.Add(u"kept");
   TLineWriter writer(&target, true, nullptr, false);
-  GenerateHashList(5, TEncoding::UTF8(), &reader, &writer, u"", 0, false, 32, false, false, u",");
+  // The five, then the registry's other digests: the first number past them names none.
+  const auto unknown = static_cast<uint8_t>(RegisteredDigests().size());
+  GenerateHashList(unknown, TEncoding::UTF8(), &reader, &writer, u"", 0, false, 32, false, false, u",");
   EXPECT_EQ(reader.LineIndex(), 0);
   EXPECT_EQ(writer.LineIndex(), 0);
   EXPECT_EQ(target.Count(), 1);

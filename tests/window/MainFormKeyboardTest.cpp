@@ -86,8 +86,9 @@ TEST_F(MainFormKeyboardTest, ListTypedGeneratedAndSavedWithKeysOnly) {
 
 TEST_F(MainFormKeyboardTest, TabVisitsEveryControlInReadingOrder) {
   const std::vector<std::string> Options = {
-      "ComboBox3",   "ComboBox1", "RadioButton1", "Edit1", "Button7",   "Edit2",   "TrimCheckBox", "LowerTextCheckBox",
-      "NfcCheckBox", "CheckBox1", "CheckBox2",    "Edit3", "CheckBox3", "Button1", "Button4"};
+      "ComboBox3",   "HmacKeyEdit", "ComboBox1", "RadioButton1", "Edit1",   "Button7", "Edit2",
+      "TrimCheckBox", "LowerTextCheckBox", "NfcCheckBox", "CheckBox1", "CheckBox2", "Edit3", "CheckBox3",
+      "Button1",      "Button4"};
   const auto Join = [&Options](std::vector<std::string> Source, std::vector<std::string> Result) {
     Source.insert(Source.end(), Options.begin(), Options.end());
     Source.insert(Source.end(), Result.begin(), Result.end());

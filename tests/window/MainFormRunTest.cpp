@@ -52,6 +52,37 @@ TEST_F(MainFormTest, RunToTheListAppliesEveryOptionGroup) {
   EXPECT_EQ(Text(Form->ResultListLabel), u"List of SHA-512 (1):");
 }
 
+TEST_F(MainFormTest, TheOtherAlgorithmsAndTheHmacKeyRun) {
+  SetSource(u"abc\r\n");
+  Form->CheckBox1->setChecked(true);
+  const auto Select = [this](const char* Title) {
+    Form->ComboBox3->setCurrentIndex(Form->ComboBox3->findText(QString::fromLatin1(Title)));
+    ASSERT_EQ(Form->ComboBox3->currentText(), QString::fromLatin1(Title));
+  };
+  // Expected values from Python's hashlib and hmac, message "abc", key "key".
+  Select("SHA3-256");
+  Generate();
+  EXPECT_EQ(Result(), u"3a985da74fe225b2045c172d6bd390bd855f086e3e9d525b46bfe24511431532\r\n");
+
+  Select("SHA-256");
+  EXPECT_TRUE(Form->HmacKeyEdit->isEnabled());
+  EXPECT_EQ(Form->HmacKeyEdit->echoMode(), QLineEdit::Password);
+  Form->HmacKeyEdit->setText(QStringLiteral("key"));
+  Generate();
+  EXPECT_EQ(Result(), u"9c196e32dc0175f86f4b1cb89289d6619de6bee699e4c378e68309ed97a1a6ab\r\n");
+  EXPECT_EQ(Text(Form->ResultListLabel), u"List of HMAC-SHA-256 (1):");
+
+  // NTLM has no HMAC: the key box is off, and the key is not used.
+  Select("NTLM");
+  EXPECT_FALSE(Form->HmacKeyEdit->isEnabled());
+  Generate();
+  EXPECT_EQ(Result(), u"e0fba38268d0ec66ef1cb452d5885e53\r\n");  // MD4 of "abc" in UTF-16LE
+  EXPECT_EQ(Text(Form->ResultListLabel), u"List of NTLM (1):");
+  Select("MD5");
+  EXPECT_TRUE(Form->HmacKeyEdit->isEnabled());
+  EXPECT_TRUE(Boxes.Messages.empty());
+}
+
 TEST_F(MainFormTest, RandomSaltMakesNewSaltsPerRunAndAppendKeepsEarlierLines) {
   SetSource(u"abc\r\n");
   Form->ComboBox1->setCurrentIndex(3);  // salt written before the hash

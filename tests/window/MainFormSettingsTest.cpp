@@ -37,6 +37,18 @@ TEST_F(MainFormTest, SettingsSurviveARestart) {
   EXPECT_EQ(Text(Form->SourceListLabel), u"List of strings (3):");
 }
 
+TEST_F(MainFormTest, ANewAlgorithmIsStoredByNameAndTheHmacKeyNever) {
+  Form->ComboBox3->setCurrentIndex(Form->ComboBox3->findText(QStringLiteral("BLAKE2b-512")));
+  Form->HmacKeyEdit->setText(QStringLiteral("s3cr3t-k3y"));
+  Restart();
+  const std::string Ini = ReadBytes(SettingsFile());
+  EXPECT_NE(Ini.find("HashType=BLAKE2b-512\r\n"), std::string::npos) << Ini;
+  EXPECT_EQ(Ini.find("s3cr3t"), std::string::npos) << "the key, in any form";
+  EXPECT_EQ(Ini.find("Hmac"), std::string::npos);
+  EXPECT_EQ(FromQString(Form->ComboBox3->currentText()), u"BLAKE2b-512");
+  EXPECT_TRUE(Form->HmacKeyEdit->text().isEmpty());
+}
+
 TEST_F(MainFormTest, NormalisationBoxesSurviveARestartAndAreOffInAnOlderFile) {
   Form->TrimCheckBox->setChecked(true);
   Form->NfcCheckBox->setChecked(true);
