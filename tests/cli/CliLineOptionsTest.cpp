@@ -87,17 +87,7 @@ TEST_F(CliEndToEnd, MistakesEndTheRunAndTouchNoFile) {
        "--hex-input takes $HEX[...] lines as exact bytes: the --normalize-* options cannot go with it"},
       {"--hex-output", 2, "--hex-output needs --out-source or --hash-first"},
   };
-  Cli("--version");  // the fixture's files for standard output and error are there from now on
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.args);
-    WriteBytes(dir.Path("out.txt"), "old\n");
-    const auto files = FilesIn(dir.Path(""));
-    const TResult r = Cli(std::string(c.args) + " -o " + dir.Path("out.txt") + " " + dir.Path("in.txt"));
-    EXPECT_EQ(r.Status, c.status);
-    EXPECT_EQ(r.Err.rfind("ostrel-cli: " + c.message, 0), 0u) << r.Err;
-    EXPECT_EQ(ReadBytes(dir.Path("out.txt")), "old\n");
-    EXPECT_EQ(FilesIn(dir.Path("")), files) << "no temporary file is left";
-  }
+  for (const auto& c : cases) ExpectMistakeTouchesNoFile(c.args, c.status, c.message);
 }
 
 TEST_F(CliEndToEnd, HelpShowsEveryLineOptionWithAnExample) {

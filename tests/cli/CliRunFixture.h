@@ -47,6 +47,20 @@ class CliEndToEnd : public ::testing::Test {
     reader.Close();
   }
 
+  // Runs "ostrel-cli Args -o out.txt in.txt" over an out.txt that holds "old": the run must end
+  // with Status and Message and leave out.txt, and every other file of the folder, as it was.
+  void ExpectMistakeTouchesNoFile(const std::string& Args, int Status, const std::string& Message) {
+    SCOPED_TRACE(Args);
+    WriteBytes(dir.Path("out.txt"), "old\n");
+    Cli("--version");  // the files for standard output and error are there from now on
+    const auto files = FilesIn(dir.Path(""));
+    const TResult r = Cli(Args + " -o " + dir.Path("out.txt") + " " + dir.Path("in.txt"));
+    EXPECT_EQ(r.Status, Status);
+    EXPECT_EQ(r.Err.rfind("ostrel-cli: " + Message, 0), 0u) << r.Err;
+    EXPECT_EQ(ReadBytes(dir.Path("out.txt")), "old\n");
+    EXPECT_EQ(FilesIn(dir.Path("")), files) << "no temporary file is left";
+  }
+
   // The names of the entries of Folder.
   static std::set<std::string> FilesIn(const std::string& folder) {
     std::set<std::string> names;
