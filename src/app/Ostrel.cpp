@@ -62,11 +62,14 @@ int Screenshot(ostrel::TApplication& App, const char* FileName) {
 int main(int argc, char** argv) {
   using namespace ostrel;
   RemoveTemporaryFilesOnSignals();
+#ifndef _WIN32
+  // Windows gives the arguments whole through GetCommandLineW, which ParamStr reads itself.
   SetCommandLine(argc, argv);
+#endif
   const char* ScreenshotFile = nullptr;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "--screenshot") == 0) ScreenshotFile = argv[i + 1];
-  if (ScreenshotFile != nullptr && std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (ScreenshotFile != nullptr && std::getenv("QT_QPA_PLATFORM") == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (!HasDisplay()) {
     std::fprintf(stderr,
                  "ostrel: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"

@@ -53,7 +53,7 @@ bool StdErrIsTerminal() {
 #endif
 }
 
-void PrintError(const char* Text) { std::fprintf(stderr, "ostrel-cli: %s\n", Text); }
+void PrintError(const char* Text) { PutText(stderr, std::string("ostrel-cli: ") + Text + "\n"); }
 
 // Lines of the input the reader cut into pieces change the output: said once, after the run.
 void WarnOfSplitLines(int64_t Count) {
@@ -170,7 +170,7 @@ int RunGeneration(const TCliOptions& Options) {
 int RunCliCommand(const TCliCommand& Command) {
   switch (Command.Action) {
     case TCliAction::Help:
-      std::fputs(Utf8Encode(CliUsage()).c_str(), stdout);
+      PutText(stdout, Utf8Encode(CliUsage()));
       return std::fflush(stdout) == 0 ? 0 : 1;
     case TCliAction::Version:
       std::printf("ostrel-cli %s\n", OSTREL_VERSION);

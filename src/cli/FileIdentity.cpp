@@ -2,7 +2,11 @@
 
 #include "rtl/Files.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+
+#include "rtl/WindowsApi.h"
+#else
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,11 +88,38 @@ TFileIdentity IdentityOfDescriptor(int32_t Descriptor) {
 
 #else
 
-// Windows has no descriptor folder, and its file identities need handles opened for the
-// purpose; the check is left to the POSIX systems.
+namespace {
+
+// The volume and the file's index on it name a file as the device and inode do on POSIX.
+TFileIdentity IdentityOfHandle(HANDLE Handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (Handle == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(Handle, &info)) return {};
+  TFileIdentity id;
+  id.Known = true;
+  id.Regular = ::GetFileType(Handle) == FILE_TYPE_DISK && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  id.Device = info.dwVolumeSerialNumber;
+  id.Inode = (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  return id;
+}
+
+}  // namespace
+
+// Windows has no descriptor folder: names such as CON or NUL are devices, opened as files.
 int32_t DescriptorNamedBy(const String&) { return -1; }
-TFileIdentity IdentityOfPath(const String&) { return {}; }
-TFileIdentity IdentityOfDescriptor(int32_t) { return {}; }
+
+TFileIdentity IdentityOfPath(const String& Path) {
+  // No access asked, every kind of sharing allowed: looking never disturbs another opener.
+  const HANDLE h = ::CreateFileW(WinApiPath(Path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  const TFileIdentity id = IdentityOfHandle(h);
+  ::CloseHandle(h);
+  return id;
+}
+
+TFileIdentity IdentityOfDescriptor(int32_t Descriptor) {
+  return IdentityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(Descriptor)));
+}
 
 #endif
 

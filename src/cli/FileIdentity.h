@@ -19,7 +19,8 @@ struct TFileIdentity {
   uint64_t Inode = 0;
 };
 
-// The file Path leads to, links followed.
+// The file Path leads to, links followed. On Windows the volume serial number and file index
+// stand for the device and inode.
 TFileIdentity IdentityOfPath(const String& Path);
 TFileIdentity IdentityOfDescriptor(int32_t Descriptor);
 

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#ifdef _WIN32
+#include <io.h>
+
+#include "rtl/WindowsApi.h"
+#endif
+
 namespace ostrel {
 
 namespace {
@@ -23,21 +29,48 @@ std::string FormatProgress(int64_t Position, int64_t Size, int64_t Lines, double
   return text + tail;
 }
 
-TProgressDisplay::TProgressDisplay(std::FILE* Out) : FOut(Out), FStart(TClock::now()), FLast(FStart) {}
+TProgressDisplay::TProgressDisplay(std::FILE* Out) : FOut(Out), FStart(TClock::now()), FLast(FStart) {
+#ifdef _WIN32
+  // A console understands the sequence once asked to (Windows 10 on); anything else that
+  // draws it (a terminal emulator behind a pipe) is sent the sequence as on POSIX.
+  const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(Out)));
+  DWORD mode = 0;
+  if (h != INVALID_HANDLE_VALUE && ::GetConsoleMode(h, &mode) && (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0) {
+    FModeChanged = ::SetConsoleMode(h, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    FOldMode = mode;
+    FEscapes = FModeChanged;
+  }
+#endif
+}
+
+TProgressDisplay::~TProgressDisplay() {
+#ifdef _WIN32
+  if (FModeChanged) ::SetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(FOut))), FOldMode);
+#endif
+}
 
 void TProgressDisplay::Update(int64_t Position, int64_t Size, int64_t Lines) {
   const auto now = TClock::now();
   if (now - FLast < std::chrono::milliseconds(100)) return;
   FLast = now;
   const double seconds = std::chrono::duration<double>(now - FStart).count();
-  std::fprintf(FOut, "\r%s\033[K", FormatProgress(Position, Size, Lines, seconds).c_str());
+  const std::string text = FormatProgress(Position, Size, Lines, seconds);
+  if (FEscapes) {
+    std::fprintf(FOut, "\r%s\033[K", text.c_str());
+  } else {
+    std::fprintf(FOut, "\r%s%s", text.c_str(), std::string(FWidth > text.size() ? FWidth - text.size() : 0, ' ').c_str());
+    FWidth = text.size();
+  }
   std::fflush(FOut);
   FDrawn = true;
 }
 
 void TProgressDisplay::Clear() {
   if (!FDrawn) return;
-  std::fputs("\r\033[K", FOut);
+  if (FEscapes)
+    std::fputs("\r\033[K", FOut);
+  else
+    std::fprintf(FOut, "\r%s\r", std::string(FWidth, ' ').c_str());
   std::fflush(FOut);
   FDrawn = false;
 }

@@ -11,9 +11,16 @@ namespace ostrel {
 // The text of one drawing. Position and Size in bytes; Seconds since the start.
 std::string FormatProgress(int64_t Position, int64_t Size, int64_t Lines, double Seconds);
 
+// Each drawing returns to the start of the line and erases what is left of the last one: by
+// the terminal's erase-line sequence, which a Windows console is asked to understand; a
+// console that cannot is overwritten with spaces.
 class TProgressDisplay {
  public:
   explicit TProgressDisplay(std::FILE* Out);
+  // Gives a Windows console its former mode back.
+  ~TProgressDisplay();
+  TProgressDisplay(const TProgressDisplay&) = delete;
+  TProgressDisplay& operator=(const TProgressDisplay&) = delete;
   // Draws when a tenth of a second has passed since the last drawing (or the start).
   void Update(int64_t Position, int64_t Size, int64_t Lines);
   // Removes the line, when one was drawn.
@@ -25,6 +32,10 @@ class TProgressDisplay {
   TClock::time_point FStart;
   TClock::time_point FLast;
   bool FDrawn = false;
+  bool FEscapes = true;    // the erase-line sequence works
+  size_t FWidth = 0;       // of the last drawing, to overwrite without the sequence
+  uint32_t FOldMode = 0;   // a Windows console's mode before we asked for the sequence
+  bool FModeChanged = false;
 };
 
 }  // namespace ostrel

@@ -1,9 +1,15 @@
 #include "cli/StdStreams.h"
 
 #include "rtl/SysUtils.h"
+#include "rtl/Unicode.h"
 
 #ifdef _WIN32
-#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
+#include "rtl/WindowsApi.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,6 +44,26 @@ int64_t StartPosition(intptr_t Handle) {
 }
 
 }  // namespace
+
+void UseBinaryStdStreams() {
+#ifdef _WIN32
+  for (std::FILE* stream : {stdin, stdout, stderr}) _setmode(_fileno(stream), _O_BINARY);
+#endif
+}
+
+void PutText(std::FILE* Stream, const std::string& Utf8) {
+#ifdef _WIN32
+  const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(Stream)));
+  DWORD mode = 0;
+  if (h != INVALID_HANDLE_VALUE && ::GetConsoleMode(h, &mode)) {
+    std::fflush(Stream);
+    const String text = Utf8Decode(Utf8);
+    DWORD written = 0;
+    if (::WriteConsoleW(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) return;
+  }
+#endif
+  std::fputs(Utf8.c_str(), Stream);
+}
 
 #ifdef _WIN32
 TStdInputStream::TStdInputStream() : THandleStream(StdHandle(STD_INPUT_HANDLE), u"standard input") {}

@@ -1,10 +1,20 @@
 #pragma once
 // Standard input and output, and other descriptors the process was started with, as streams.
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "rtl/Classes.h"
 
 namespace ostrel {
+
+// The C run-time's standard streams pass bytes unchanged: on Windows they would otherwise
+// turn every LF written into CR LF and drop CR before LF on reading. Nothing on POSIX.
+void UseBinaryStdStreams();
+
+// Writes UTF-8 text to a standard stream. A Windows console is given it as UTF-16, whatever
+// its code page; a file, a pipe or a POSIX terminal gets the bytes.
+void PutText(std::FILE* Stream, const std::string& Utf8);
 
 // Read errors name "standard input".
 class TStdInputStream : public THandleStream {

@@ -3,12 +3,17 @@
 
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
+#include "cli/StdStreams.h"
 #include "rtl/FileReplacement.h"
 #include "rtl/ParamStr.h"
 
-int main(int argc, char** argv) {
+int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
   using namespace ostrel;
+#ifndef _WIN32
+  // Windows gives the arguments whole through GetCommandLineW, which ParamStr reads itself.
   SetCommandLine(argc, argv);
+#endif
+  UseBinaryStdStreams();
   // Ctrl+C or a kill in the middle of a run leaves the old output file and no temporary one.
   RemoveTemporaryFilesOnSignals();
   std::vector<String> args;

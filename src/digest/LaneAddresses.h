@@ -65,7 +65,7 @@ class TLaneAddresses {
   }
 
  private:
-  OSTREL_TARGET("avx2") static __m256i Load(const uint64_t* p) {
+  OSTREL_TARGET("avx2") OSTREL_ALWAYS_INLINE static __m256i Load(const uint64_t* p) {
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
   }
 

@@ -1,7 +1,7 @@
 #include "progress/WorkerThread.h"
 
 #ifdef _WIN32
-#include <windows.h>
+#include "rtl/WindowsApi.h"
 #else
 #include <sys/syscall.h>
 #include <unistd.h>

@@ -8,7 +8,7 @@
 #include "rtl/Unicode.h"
 
 #ifdef _WIN32
-#include <windows.h>
+#include "rtl/WindowsApi.h"
 #else
 #include <iconv.h>
 #include <langinfo.h>

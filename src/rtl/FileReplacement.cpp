@@ -11,7 +11,7 @@
 #include "rtl/Unicode.h"
 
 #ifdef _WIN32
-#include <windows.h>
+#include "rtl/WindowsApi.h"
 #else
 #include <fcntl.h>
 #include <signal.h>
@@ -244,31 +244,73 @@ void RemoveTemporaryFilesOnSignals() {
 
 namespace {
 
-std::wstring Wide(const String& S) { return std::wstring(S.begin(), S.end()); }
+void CloseLock(intptr_t& Lock) {
+  if (Lock != -1) ::CloseHandle(reinterpret_cast<HANDLE>(std::exchange(Lock, -1)));
+}
 
 }  // namespace
 
 TFileReplacement::TFileReplacement(const String& FileName, TLinkHandling, bool Sync, const String& Suffix)
     : FFileName(FileName), FTargetName(FileName), FSync(Sync) {
-  const DWORD Attributes = GetFileAttributesW(Wide(FileName).c_str());
-  if (Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_DIRECTORY))
-    RaiseCreateError(FileName, ERROR_ACCESS_DENIED);
+  // The existing target is held as a writer that lets others only read holds it: whoever
+  // denies writing (a reader or another writer) keeps the replacement from starting with the
+  // system's sharing violation, and while it is held nobody writes it or reads it denying
+  // writes.
+  const HANDLE Target = ::CreateFileW(WinApiPath(FileName).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (Target == INVALID_HANDLE_VALUE) {
+    const DWORD err = ::GetLastError();
+    if (err != ERROR_FILE_NOT_FOUND) RaiseCreateError(FileName, static_cast<int32_t>(err));
+  } else if (::GetFileType(Target) != FILE_TYPE_DISK) {
+    // A device (NUL, a console, a pipe) is written as it is: it cannot be renamed over.
+    FInPlace = true;
+    FStream = std::make_unique<THandleStream>(reinterpret_cast<intptr_t>(Target), FileName);
+    return;
+  } else {
+    FTargetLock = reinterpret_cast<intptr_t>(Target);
+  }
+
+  // The new file is born with the target's attributes (hidden, system ...), as the POSIX
+  // branch gives it the permission bits before a byte is written. A read-only target stays:
+  // Windows lets nobody write it, whatever the rights of the user.
+  DWORD Attributes = FILE_ATTRIBUTE_NORMAL;
+  if (FTargetLock != -1) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileInformationByHandle(Target, &info)) {
+      if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
+        CloseLock(FTargetLock);
+        RaiseCreateError(FileName, ERROR_ACCESS_DENIED);
+      }
+      constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                              FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+      if (info.dwFileAttributes & kKept) Attributes = info.dwFileAttributes & kKept;
+    }
+  }
+
+  // CREATE_NEW never opens a file that is already there, whoever made it.
   HANDLE h = INVALID_HANDLE_VALUE;
   String Temp;
+  DWORD err = 0;
   for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
     Temp = FileName + u"." + RandomNamePart() + Suffix;
-    h = CreateFileW(Wide(Temp).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                    nullptr);
-    if (h == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
+    h = ::CreateFileW(WinApiPath(Temp).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, Attributes,
+                      nullptr);
+    err = h == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
+    if (err != 0 && err != ERROR_FILE_EXISTS) break;
   }
-  if (h == INVALID_HANDLE_VALUE) RaiseCreateError(FileName, static_cast<int32_t>(::GetLastError()));
+  if (h == INVALID_HANDLE_VALUE) {
+    CloseLock(FTargetLock);
+    RaiseCreateError(FileName, static_cast<int32_t>(err));
+  }
   FTempFileName = Temp;
   FStream = std::make_unique<THandleStream>(reinterpret_cast<intptr_t>(h), FileName);
 }
 
 void TFileReplacement::CopyTarget() {
-  if (FDone || GetFileAttributesW(Wide(FTargetName).c_str()) == INVALID_FILE_ATTRIBUTES) return;
-  TFileStream Target(FTargetName, fmOpenRead | fmShareDenyNone);
+  if (FTargetLock == -1 || FInPlace || FDone) return;
+  // Read through the handle that holds the target: nobody else may open it now.
+  THandleStream Target(FTargetLock, FTargetName);
+  Target.SetPosition(0);
   if (Target.Size() > 0) FStream->CopyFrom(&Target, 0);
 }
 
@@ -276,24 +318,30 @@ void TFileReplacement::Commit() {
   if (FDone) return;
   const HANDLE h = reinterpret_cast<HANDLE>(FStream->Handle());
   DWORD err = 0;
-  if (FSync && !FlushFileBuffers(h)) err = ::GetLastError();
+  if (FSync && !FInPlace && !::FlushFileBuffers(h)) err = ::GetLastError();
   FStream.reset();
-  if (!CloseHandle(h) && err == 0) err = ::GetLastError();
+  if (!::CloseHandle(h) && err == 0) err = ::GetLastError();
   if (err != 0) {
     Discard();
     throw EWriteError(Format(SFWriteErrorEx, FFileName, SysErrorMessage(static_cast<int32_t>(err))));
   }
-  const std::wstring Temp = Wide(FTempFileName), Target = Wide(FTargetName);
-  // ReplaceFileW keeps the target's attributes and security; a new target is a plain move.
-  const bool Replaced = GetFileAttributesW(Target.c_str()) != INVALID_FILE_ATTRIBUTES
-                            ? ReplaceFileW(Target.c_str(), Temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                                           nullptr, nullptr) != 0
-                            : MoveFileExW(Temp.c_str(), Target.c_str(),
-                                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  if (!Replaced) {
-    err = ::GetLastError();
-    Discard();
-    RaiseCreateError(FFileName, static_cast<int32_t>(err));
+  if (!FInPlace) {
+    // The exchange needs the target to itself: the hold ends just before it.
+    const bool TargetExists = FTargetLock != -1;
+    CloseLock(FTargetLock);
+    // Full names: Wine's ReplaceFileW finds no folder for a name without one.
+    const std::wstring Temp = WinApiPath(FTempFileName, true), Target = WinApiPath(FTargetName, true);
+    // ReplaceFileW gives the new file the target's attributes and security; a new target is
+    // moved into place, written through to the disk before the call returns.
+    const bool Replaced =
+        TargetExists
+            ? ::ReplaceFileW(Target.c_str(), Temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+            : ::MoveFileExW(Temp.c_str(), Target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!Replaced) {
+      err = ::GetLastError();
+      Discard();
+      RaiseCreateError(FFileName, static_cast<int32_t>(err));
+    }
   }
   FTempFileName.clear();
   FDone = true;
@@ -303,11 +351,12 @@ void TFileReplacement::Discard() noexcept {
   if (FDone) return;
   FDone = true;
   if (FStream) {
-    CloseHandle(reinterpret_cast<HANDLE>(FStream->Handle()));
+    ::CloseHandle(reinterpret_cast<HANDLE>(FStream->Handle()));
     FStream.reset();
   }
-  if (!FTempFileName.empty()) DeleteFileW(Wide(FTempFileName).c_str());
+  if (!FTempFileName.empty()) ::DeleteFileW(WinApiPath(FTempFileName).c_str());
   FTempFileName.clear();
+  CloseLock(FTargetLock);
 }
 
 void RemoveTemporaryFilesOnSignals() {}

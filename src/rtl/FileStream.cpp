@@ -1,12 +1,13 @@
 #include <cerrno>
 
 #include "rtl/Classes.h"
+#include "rtl/Files.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 
 #ifdef _WIN32
 #include <io.h>
-#include <windows.h>
+#include "rtl/WindowsApi.h"
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -148,7 +149,7 @@ TFileStream::TFileStream(const String& AFileName, uint16_t Mode) : THandleStream
   const DWORD share[] = {0, 0, FILE_SHARE_READ, FILE_SHARE_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE};
   const DWORD acc = create ? GENERIC_READ | GENERIC_WRITE : access[Mode & 3];
   const DWORD shr = share[((Mode & 0xF0) >> 4) < 5 ? ((Mode & 0xF0) >> 4) : 0];
-  HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(AFileName.c_str()), acc, shr, nullptr,
+  HANDLE h = CreateFileW(WinApiPath(AFileName).c_str(), acc, shr, nullptr,
                          create ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const int32_t err = GetLastError();

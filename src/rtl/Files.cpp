@@ -5,13 +5,40 @@
 
 #include "rtl/Unicode.h"
 
+#ifdef _WIN32
+#include "rtl/WindowsApi.h"
+#endif
+
 namespace ostrel {
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+std::wstring WinApiPath(const String& FileName, bool Full) {
+  std::wstring given(FileName.begin(), FileName.end());
+  constexpr size_t kShortestLong = MAX_PATH - 12;
+  if (given.rfind(L"\\\\?\\", 0) == 0 || (!Full && given.size() < kShortestLong)) return given;
+  // The extended form is taken literally: it must be absolute, with backslashes and without
+  // "." or "..", all of which GetFullPathNameW sees to.
+  std::wstring full(given.size() + MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0) return given;
+    if (n < full.size()) {
+      full.resize(n);
+      break;
+    }
+    full.resize(n + 1);
+  }
+  if (full.size() < kShortestLong || full.rfind(L"\\\\.\\", 0) == 0) return full;  // short, or a device
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+#endif
+
 fs::path ToPath(const String& s) {
 #ifdef _WIN32
-  return fs::path(std::wstring(s.begin(), s.end()));
+  return fs::path(WinApiPath(s));
 #else
   return fs::path(Utf8Encode(s));
 #endif

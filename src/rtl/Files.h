@@ -17,6 +17,14 @@ constexpr Char PathDelim = u'/';
 std::filesystem::path ToPath(const String& s);
 String FromPath(const std::filesystem::path& p);
 
+#ifdef _WIN32
+// A name as the wide Win32 calls take it. From 248 characters on (the limit of a folder's
+// name; a file's is 260) it becomes the full extended-length form, \\?\C:\... or
+// \\?\UNC\server\share\..., which passes those limits; a shorter name is passed as given,
+// or made full when Full asks for it.
+std::wstring WinApiPath(const String& FileName, bool Full = false);
+#endif
+
 bool FileExists(const String& FileName);
 bool DirectoryExists(const String& Directory);
 bool ForceDirectories(const String& Dir);

@@ -7,7 +7,9 @@
 #include "rtl/Unicode.h"
 
 #ifdef _WIN32
-#include <windows.h>
+#include "rtl/WindowsApi.h"
+
+#include <shellapi.h>
 #else
 #include <climits>
 #include <fstream>
@@ -42,7 +44,18 @@ String DecodeArg(const char* arg) {
 // The process's own arguments, where the system tells them.
 std::vector<String> SystemArgs() {
   std::vector<String> args;
-#ifdef __linux__
+#if defined(_WIN32)
+  // The wide command line, split by the system's own quoting rules: nothing is lost to the
+  // ANSI code page that main's arguments went through.
+  int count = 0;
+  if (LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
+    for (int i = 0; i < count; ++i) {
+      const std::wstring_view arg(argv[i]);
+      args.emplace_back(arg.begin(), arg.end());
+    }
+    ::LocalFree(argv);
+  }
+#elif defined(__linux__)
   std::ifstream in("/proc/self/cmdline", std::ios::binary);
   const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   size_t start = 0;

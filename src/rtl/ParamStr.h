@@ -9,7 +9,10 @@ namespace ostrel {
 
 // Records the arguments; main calls it first. Arguments are decoded from UTF-8 (POSIX) or
 // the ANSI code page (Windows). Until it is called, the process's own command line is read
-// where the system offers it (/proc/self/cmdline on Linux), else there are no arguments.
+// where the system offers it (/proc/self/cmdline on Linux; on Windows the wide command line
+// of GetCommandLineW, split as CommandLineToArgvW splits it), else there are no arguments.
+// A Windows program leaves it uncalled: its main's arguments have lost every character that
+// the ANSI code page lacks.
 void SetCommandLine(int argc, char** argv);
 // The same from decoded texts; Args[0] is the program name. For tests and embedders.
 void SetCommandLine(const std::vector<String>& Args);

@@ -9,7 +9,7 @@
 #include "rtl/Unicode.h"
 
 #ifdef _WIN32
-#include <windows.h>
+#include "rtl/WindowsApi.h"
 #else
 #include <locale.h>
 #endif

@@ -1,6 +1,7 @@
 #include "settings/uAppSettingsLocation.h"
 
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -12,8 +13,11 @@
 #include "settings/uAppSettings.h"
 
 #ifdef _WIN32
+#include "rtl/WindowsApi.h"
+
+#include <knownfolders.h>
+#include <objbase.h>
 #include <shlobj.h>
-#include <windows.h>
 #else
 #include <pwd.h>
 #include <unistd.h>
@@ -34,6 +38,7 @@ struct TLocationState {
   String SettingsDir;   // "-settingsdir"
   String SettingsFile;  // "-config"
   String ExeDirOverride;
+  String UserDirOverride;
 };
 
 TLocationState& State() {
@@ -119,12 +124,17 @@ String GetAppExeDir() {
 }
 
 bool GetUserAppDataDir(String& Dir) {
+  if (const String& given = State().UserDirOverride; !given.empty()) {
+    Dir = given;
+    return true;
+  }
 #ifdef _WIN32
-  wchar_t buf[MAX_PATH];
-  if (SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buf) != S_OK) return false;
-  const std::wstring w(buf);
-  Dir = String(w.begin(), w.end());
-  return !Dir.empty();
+  // The user's roaming application-data folder (%APPDATA%), as the shell knows it.
+  PWSTR path = nullptr;
+  const HRESULT found = ::SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &path);
+  if (SUCCEEDED(found) && path) Dir = ExcludeTrailingPathDelimiter(String(path, path + std::wcslen(path)));
+  ::CoTaskMemFree(path);
+  return SUCCEEDED(found) && !Dir.empty();
 #else
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
     Dir = ExcludeTrailingPathDelimiter(Utf8Decode(xdg));
@@ -192,6 +202,7 @@ void ResetAppSettingsLocation() {
 }
 
 void SetAppExeDirForTesting(const String& Dir) { State().ExeDirOverride = Dir; }
+void SetUserAppDataDirForTesting(const String& Dir) { State().UserDirOverride = Dir; }
 
 // ---------------------------------------------------------------------------------------
 // TAppSettings class functions

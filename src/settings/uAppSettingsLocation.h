@@ -28,8 +28,10 @@ bool MatchesFileMask(StringView FileName, StringView Mask);
 bool IsFullSettingsPath(const String& FileName);
 
 // For tests: forgets the outcome of the command line and the default mode (back to program
-// start), and replaces the executable's folder (empty: the real one).
+// start), and replaces the executable's folder or the user's application-data folder (empty:
+// the real one). Windows tests need the latter: the shell's folder follows no variable.
 void ResetAppSettingsLocation();
 void SetAppExeDirForTesting(const String& Dir);
+void SetUserAppDataDirForTesting(const String& Dir);
 
 }  // namespace ostrel

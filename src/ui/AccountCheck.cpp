@@ -6,7 +6,7 @@
 #include "rtl/Unicode.h"
 
 #ifdef _WIN32
-#include <windows.h>
+#include "rtl/WindowsApi.h"
 #elif defined(OSTREL_HAVE_PAM)
 #include <security/pam_appl.h>
 #endif

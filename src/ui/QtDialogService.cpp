@@ -25,9 +25,10 @@
 
 #ifdef _WIN32
 #include <QProcess>
-#include <windows.h>
-#include <wincred.h>
+#include "rtl/WindowsApi.h"
+
 #include <objbase.h>
+#include <wincred.h>
 #endif
 
 namespace ostrel {

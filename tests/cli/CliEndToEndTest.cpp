@@ -288,4 +288,11 @@ TEST_F(CliEndToEnd, HelpAndVersion) {
 }  // namespace
 }  // namespace ostrel
 
+#else
+#include <gtest/gtest.h>
+
+TEST(CliEndToEnd, RunsThroughAPosixShellOnly) {
+  GTEST_SKIP() << "POSIX only: it runs ostrel-cli through sh with its redirections, links and descriptors; "
+                  "scripts/test-windows.sh compares ostrel-cli.exe under Wine with the Linux build byte for byte";
+}
 #endif  // _WIN32

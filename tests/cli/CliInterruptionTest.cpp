@@ -153,4 +153,11 @@ TEST_F(CliInterruption, ARunOnAFullFileSystemLeavesTheOldOutput) {
 }  // namespace
 }  // namespace ostrel
 
+#else
+#include <gtest/gtest.h>
+
+TEST(CliInterruption, SignalsAndFileSizeLimitsArePosixOnly) {
+  GTEST_SKIP() << "POSIX only: it signals a child process and limits its file size; Windows ends a process "
+                  "without a signal to catch";
+}
 #endif  // _WIN32

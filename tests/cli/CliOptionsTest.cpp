@@ -30,7 +30,11 @@ TEST(CliOptions, DefaultsMatchTheWindowsInitialSettings) {
   EXPECT_EQ(o.Hash.Delimiter, u",");
   EXPECT_FALSE(o.Append);
   EXPECT_FALSE(o.WriteBOM);
-  EXPECT_EQ(o.LineBreak, u"\n");
+#ifdef _WIN32
+  EXPECT_EQ(o.LineBreak, u"\r\n") << "the platform's line break";
+#else
+  EXPECT_EQ(o.LineBreak, u"\n") << "the platform's line break";
+#endif
   EXPECT_EQ(o.Threads, 0);
   EXPECT_FALSE(o.Quiet);
 }

@@ -7,6 +7,10 @@
 #include "rtl/Encoding.h"
 #include "rtl/SysUtils.h"
 
+#ifdef _WIN32
+#include "rtl/WindowsApi.h"
+#endif
+
 namespace ostrel {
 namespace {
 
@@ -86,6 +90,27 @@ TEST(TEncoding, AnsiDecodingNeverFails) {
   const String decoded = TEncoding::ANSI()->GetString(kInvalid);
   EXPECT_EQ(decoded.size() >= 2 ? decoded[0] : 0, u'a');
 }
+
+#ifdef _WIN32
+TEST(TEncoding, CodePagesAreTheSystemsOnWindows) {
+  EXPECT_EQ(TEncoding::ANSI()->CodePage(), static_cast<int32_t>(::GetACP()));
+  struct {
+    int32_t CodePage;
+    TBytes Bytes;
+    String Text;
+  } const cases[] = {
+      {1252, {'a', 0xE9, 0x80, 0xFF}, u"a\u00E9\u20AC\u00FF"},
+      {1251, {0xC6, 0xE8, 0xE7, 0xED, 0xFC}, u"\u0416\u0438\u0437\u043D\u044C"},
+      {932, {0x93, 0xFA, 0x96, 0x7B}, u"\u65E5\u672C"},
+  };
+  for (const auto& c : cases) {
+    TMBCSEncoding encoding(c.CodePage);
+    EXPECT_EQ(encoding.GetString(c.Bytes), c.Text) << c.CodePage;
+    EXPECT_EQ(encoding.GetBytes(c.Text), c.Bytes) << c.CodePage;
+  }
+  EXPECT_EQ(TMBCSEncoding(1252).GetBytes(u"\u0416"), TBytes{'?'}) << "what the code page lacks becomes its default character";
+}
+#endif
 
 }  // namespace
 }  // namespace ostrel

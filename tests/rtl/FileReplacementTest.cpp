@@ -1,17 +1,25 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "rtl/FileReplacement.h"
+#include "rtl/Files.h"
 #include "rtl/SysUtils.h"
 #include "support/SmallFileSystem.h"
+#include "support/SystemErrors.h"
 #include "textio/TextIoTestSupport.h"
+
+#ifdef _WIN32
+#include "rtl/WindowsApi.h"
+#endif
 
 namespace ostrel {
 namespace {
@@ -52,6 +60,20 @@ TEST(FileReplacement, TargetKeepsItsBytesUntilCommitAndAfterAnyOtherEnd) {
   }
 }
 
+TEST(FileReplacement, ANameWithoutAFolderReplacesTheFileInTheCurrentOne) {
+  TScratchDir dir;
+  const fs::path saved = fs::current_path();
+  fs::current_path(fs::path(dir.Path("x")).parent_path());
+  for (const char* content : {"first", "second"}) {  // made, then replaced
+    TFileReplacement r(u"out.txt", TLinkHandling::FollowLink, false);
+    Put(r, content);
+    r.Commit();
+    EXPECT_EQ(ReadBytes("out.txt"), content);
+  }
+  fs::current_path(saved);
+  EXPECT_EQ(NamesIn(fs::path(dir.Path("x")).parent_path().string()), std::vector<std::string>{"out.txt"});
+}
+
 TEST(FileReplacement, TemporaryNamesAreUnpredictable) {
   TScratchDir dir;
   String first;
@@ -66,6 +88,10 @@ TEST(FileReplacement, TemporaryNamesAreUnpredictable) {
 }
 
 TEST(FileReplacement, ModeOwnerAndLinksOfTheTarget) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX only: permission bits, owners, symbolic links and /proc/self/fd; "
+                  "FileReplacement.AttributesOfTheTargetOnWindows stands for it there";
+#else
   TScratchDir dir;
   WriteBytes(dir.Path("out.txt"), "old");
   fs::permissions(dir.Path("out.txt"), fs::perms(0640));
@@ -110,7 +136,52 @@ TEST(FileReplacement, ModeOwnerAndLinksOfTheTarget) {
   EXPECT_FALSE(fs::is_symlink(dir.Path("link.txt")));
   EXPECT_EQ(ReadBytes(dir.Path("link.txt")), "replaced");
   EXPECT_EQ(ReadBytes(dir.Path("real.txt")), "through");
+#endif
 }
+
+#ifdef _WIN32
+TEST(FileReplacement, AttributesOfTheTargetOnWindows) {
+  TScratchDir dir;
+  WriteBytes(dir.Path("out.txt"), "old");
+  const std::wstring target = fs::path(dir.Path("out.txt")).wstring();
+  ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  {
+    TFileReplacement r(dir.Name("out.txt"), TLinkHandling::FollowLink, false);
+    Put(r, "new");
+    r.Commit();
+  }
+  EXPECT_EQ(ReadBytes(dir.Path("out.txt")), "new");
+  EXPECT_NE(::GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << "the new file is hidden as the old one was";
+
+  // A read-only file is not replaced, as POSIX refuses a file that may not be written.
+  ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_THROW(TFileReplacement(dir.Name("out.txt"), TLinkHandling::FollowLink, false), EFCreateError);
+  EXPECT_EQ(ReadBytes(dir.Path("out.txt")), "new");
+  ::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(FileReplacement, NamesBeyond260CharactersOnWindows) {
+  TScratchDir dir;
+  // Folders of 100 characters each: the file's full name passes 300.
+  String folder = dir.Name(std::string(100, 'a'));
+  for (const char c : {'b', 'c'}) folder += u"\\" + String(100, static_cast<char16_t>(c));
+  ASSERT_TRUE(ForceDirectories(folder));
+  const String name = folder + u"\\out.txt";
+  ASSERT_GT(name.size(), 300u);
+  for (const char* content : {"first", "second"}) {
+    TFileReplacement r(name, TLinkHandling::FollowLink, true);
+    Put(r, content);
+    r.Commit();
+    TFileStream in(name, fmOpenRead | fmShareDenyWrite);
+    std::string got(static_cast<size_t>(in.Size()), '\0');
+    in.ReadBuffer(got.data(), static_cast<int64_t>(got.size()));
+    EXPECT_EQ(got, content);
+  }
+  EXPECT_TRUE(FileExists(name));
+  EXPECT_EQ(FileSizeOf(name), 6);
+  EXPECT_TRUE(DeleteFile(name));
+}
+#endif
 
 TEST(FileReplacement, TargetsThatCannotBeReplaced) {
   TScratchDir dir;
@@ -120,19 +191,26 @@ TEST(FileReplacement, TargetsThatCannotBeReplaced) {
     TFileReplacement second(dir.Name("out.txt"), TLinkHandling::FollowLink, false);
     FAIL() << "a file being replaced is not replaced by a second writer at the same time";
   } catch (const EFCreateError& e) {
-    EXPECT_NE(e.Message().find(u"being used by another process"), String::npos);
+    EXPECT_NE(e.Message().find(test_support::SharingViolationText()), String::npos) << Utf8Encode(e.Message());
   }
   EXPECT_THROW(TFileReplacement(dir.Name("no/such/folder/out.txt"), TLinkHandling::FollowLink, false), EFCreateError);
   fs::create_directory(dir.Path("folder"));
   EXPECT_THROW(TFileReplacement(dir.Name("folder"), TLinkHandling::FollowLink, false), EFCreateError);
 
   // A device is written as it is, never renamed over.
-  TFileReplacement device(u"/dev/null", TLinkHandling::FollowLink, true);
+#ifdef _WIN32
+  const String nullDevice = u"NUL";
+#else
+  const String nullDevice = u"/dev/null";
+#endif
+  TFileReplacement device(nullDevice, TLinkHandling::FollowLink, true);
   EXPECT_TRUE(device.InPlace());
   EXPECT_TRUE(device.TempFileName().empty());
   Put(device, "gone");
   device.Commit();
+#ifndef _WIN32
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
+#endif
 }
 
 TEST(FileReplacement, FullDiskLeavesTheTargetAndNoTemporaryFile) {

@@ -1,25 +1,39 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "rtl/Encoding.h"
 #include "rtl/Files.h"
 #include "rtl/ParamStr.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 #include "settings/uAppSettings.h"
 #include "settings/uAppSettingsLocation.h"
+#include "support/Environment.h"
 
+#ifdef _WIN32
+#include <process.h>
+
+#include "rtl/WindowsApi.h"
+#else
 #include <unistd.h>
+#endif
 
 namespace ostrel {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::SetEnv;
+using test_support::UnsetEnv;
+
+// The platform's path delimiter, as the location functions join with it.
+const String D(1, PathDelim);
 
 // An executable folder with default files, a user configuration folder ($XDG_CONFIG_HOME)
 // and a command line, all made up per test; the location state is reset before each.
@@ -33,9 +47,15 @@ class AppSettingsLocation : public ::testing::Test {
     fs::create_directories(FRoot / "config");
     for (const char* name : {"ostrel.ini", "extra.cfg", "notes.txt", ".hidden.ini"})
       std::ofstream(FRoot / "exe" / name) << "from exe " << name;
+#ifdef _WIN32
+    // Hidden is an attribute there, not a leading dot.
+    ::SetFileAttributesW((FRoot / "exe" / ".hidden.ini").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    SetUserAppDataDirForTesting(Config());
+#else
     const char* saved = std::getenv("XDG_CONFIG_HOME");
     FSavedXdg = saved ? std::optional<std::string>(saved) : std::nullopt;
-    ::setenv("XDG_CONFIG_HOME", (FRoot / "config").c_str(), 1);
+    SetEnv("XDG_CONFIG_HOME", (FRoot / "config").string());
+#endif
     ResetAppSettingsLocation();
     SetAppExeDirForTesting(Exe());
     CommandLine({});
@@ -44,11 +64,15 @@ class AppSettingsLocation : public ::testing::Test {
     ResetAppSettingsLocation();
     SetAppExeDirForTesting(String());
     CommandLine({});
+#ifdef _WIN32
+    SetUserAppDataDirForTesting(String());
+#else
     if (FSavedXdg) {
-      ::setenv("XDG_CONFIG_HOME", FSavedXdg->c_str(), 1);
+      SetEnv("XDG_CONFIG_HOME", *FSavedXdg);
     } else {
-      ::unsetenv("XDG_CONFIG_HOME");
+      UnsetEnv("XDG_CONFIG_HOME");
     }
+#endif
     std::error_code ec;
     fs::remove_all(FRoot, ec);
   }
@@ -56,9 +80,9 @@ class AppSettingsLocation : public ::testing::Test {
     args.insert(args.begin(), u"ostrel");
     SetCommandLine(args);
   }
-  String Exe() const { return Utf8Decode((FRoot / "exe").string()); }
-  String Config() const { return Utf8Decode((FRoot / "config").string()); }
-  String UserDir() const { return Config() + u"/Ostrel"; }
+  String Exe() const { return FromPath(FRoot / "exe"); }
+  String Config() const { return FromPath(FRoot / "config"); }
+  String UserDir() const { return Config() + D + u"Ostrel"; }
   static String DataDir() { return TAppSettings::GetAppDataDir(u"Ostrel", u"ostrel.ini"); }
   static String ConfigPath(const String& dir) { return TAppSettings::GetAppConfigPath(u"ostrel.ini", dir); }
 
@@ -70,24 +94,24 @@ TEST_F(AppSettingsLocation, FirstRunCreatesTheUserFolderAndSeedsIt) {
   const String dir = TAppSettings::GetAppDataDir(u"Ostrel", u" ostrel.ini ; *.cfg;;missing.ini; *.ini");
   EXPECT_EQ(dir, UserDir());
   EXPECT_TRUE(DirectoryExists(dir));
-  EXPECT_TRUE(FileExists(dir + u"/ostrel.ini"));
-  EXPECT_TRUE(FileExists(dir + u"/extra.cfg"));
-  EXPECT_FALSE(FileExists(dir + u"/notes.txt"));
-  EXPECT_FALSE(FileExists(dir + u"/.hidden.ini"));  // hidden files are not copied
+  EXPECT_TRUE(FileExists(dir + D + u"ostrel.ini"));
+  EXPECT_TRUE(FileExists(dir + D + u"extra.cfg"));
+  EXPECT_FALSE(FileExists(dir + D + u"notes.txt"));
+  EXPECT_FALSE(FileExists(dir + D + u".hidden.ini"));  // hidden files are not copied
   EXPECT_FALSE(fs::exists(FRoot / "config" / "Ostrel" / "folder.ini"));  // nor folders
-  EXPECT_EQ(ConfigPath(dir), UserDir() + u"/ostrel.ini");
+  EXPECT_EQ(ConfigPath(dir), UserDir() + D + u"ostrel.ini");
 }
 
 TEST_F(AppSettingsLocation, AnExistingFolderIsNeitherSeededNorOverwritten) {
   fs::create_directories(FRoot / "config" / "Ostrel");
   EXPECT_EQ(DataDir(), UserDir());
-  EXPECT_FALSE(FileExists(UserDir() + u"/ostrel.ini"));
+  EXPECT_FALSE(FileExists(UserDir() + D + u"ostrel.ini"));
 }
 
 TEST_F(AppSettingsLocation, NestedSubFolderIsCreatedAndOverlappingMasksCopyOnce) {
   fs::create_directories(FRoot / "config" / "Deep");
   const String dir = TAppSettings::GetAppDataDir(u"Deep/Er", u"*.ini;ostrel.ini");
-  EXPECT_EQ(dir, Config() + u"/Deep/Er");
+  EXPECT_EQ(dir, Config() + D + u"Deep/Er");
   std::ifstream in(FRoot / "config" / "Deep" / "Er" / "ostrel.ini");
   std::string text;
   std::getline(in, text);
@@ -100,7 +124,7 @@ TEST_F(AppSettingsLocation, EmptyConfigFilesCopiesNothing) {
 }
 
 TEST_F(AppSettingsLocation, SubFolderStartingWithADelimiterAndEmptySubFolder) {
-  EXPECT_EQ(TAppSettings::GetAppDataDir(u"/Lead", u""), Config() + u"/Lead");
+  EXPECT_EQ(TAppSettings::GetAppDataDir(D + u"Lead", u""), Config() + D + u"Lead");
   ResetAppSettingsLocation();
   EXPECT_EQ(TAppSettings::GetAppDataDir(u"", u"ostrel.ini"), Exe());
 }
@@ -108,17 +132,17 @@ TEST_F(AppSettingsLocation, SubFolderStartingWithADelimiterAndEmptySubFolder) {
 TEST_F(AppSettingsLocation, AppSettingsDirUsesTheExecutablesFolder) {
   CommandLine({u"-appsettingsdir"});
   EXPECT_EQ(DataDir(), Exe());
-  EXPECT_EQ(ConfigPath(DataDir()), Exe() + u"/ostrel.ini");
+  EXPECT_EQ(ConfigPath(DataDir()), Exe() + D + u"ostrel.ini");
   EXPECT_FALSE(fs::exists(FRoot / "config" / "Ostrel"));
 }
 
 TEST_F(AppSettingsLocation, SettingsDirIsUsedAsGivenWithoutCreatingIt) {
-  const String given = Utf8Decode((FRoot / "elsewhere").string());
+  const String given = FromPath(FRoot / "elsewhere");
   CommandLine({u"-settingsdir", given});
   EXPECT_EQ(DataDir(), given);
   EXPECT_FALSE(DirectoryExists(given));
-  EXPECT_EQ(ConfigPath(DataDir()), given + u"/ostrel.ini");
-  EXPECT_EQ(ConfigPath(u""), given + u"/ostrel.ini");
+  EXPECT_EQ(ConfigPath(DataDir()), given + D + u"ostrel.ini");
+  EXPECT_EQ(ConfigPath(u""), given + D + u"ostrel.ini");
   TAppSettings store;
   EXPECT_THROW(store.SaveToFile(ConfigPath(DataDir())), EFCreateError);
 }
@@ -126,11 +150,16 @@ TEST_F(AppSettingsLocation, SettingsDirIsUsedAsGivenWithoutCreatingIt) {
 TEST_F(AppSettingsLocation, ConfigAloneMovesToTheExecutablesFolder) {
   CommandLine({u"-config", u"other.ini"});
   EXPECT_EQ(DataDir(), Exe());
-  EXPECT_EQ(ConfigPath(DataDir()), Exe() + u"/other.ini");
+  EXPECT_EQ(ConfigPath(DataDir()), Exe() + D + u"other.ini");
 }
 
 TEST_F(AppSettingsLocation, FullPathsAreUsedUnchangedWhateverTheMode) {
-  for (const String& full : {String(u"C:\\Settings\\my.ini"), String(u"/etc/ostrel/my.ini")}) {
+#ifdef _WIN32
+  const String fullPaths[] = {u"C:\\Settings\\my.ini", u"file:my.ini"};
+#else
+  const String fullPaths[] = {u"C:\\Settings\\my.ini", u"/etc/ostrel/my.ini"};
+#endif
+  for (const String& full : fullPaths) {
     for (const char16_t* mode : {u"-appsettingsdir", u"-usersettingsdir"}) {
       ResetAppSettingsLocation();
       CommandLine({mode, u"-config", full});
@@ -163,15 +192,15 @@ TEST_F(AppSettingsLocation, TheLastSwitchThatSetsTheModeWins) {
     const String dir = DataDir();
     const String expected = c.UserFolder ? UserDir() : Exe();
     EXPECT_EQ(dir, expected) << Utf8Encode(c.Args[0]);
-    EXPECT_EQ(ConfigPath(dir), expected + u"/" + c.File) << Utf8Encode(c.Args[0]);
+    EXPECT_EQ(ConfigPath(dir), expected + D + c.File) << Utf8Encode(c.Args[0]);
   }
 }
 
 TEST_F(AppSettingsLocation, SettingsDirThenConfigPutsTheNameInTheGivenFolder) {
-  const String given = Utf8Decode((FRoot / "given").string());
+  const String given = FromPath(FRoot / "given");
   CommandLine({u"-settingsdir", given, u"-config", u"named.ini"});
   EXPECT_EQ(DataDir(), given);
-  EXPECT_EQ(ConfigPath(DataDir()), given + u"/named.ini");
+  EXPECT_EQ(ConfigPath(DataDir()), given + D + u"named.ini");
 }
 
 TEST_F(AppSettingsLocation, LongValuesAreCutTo260Characters) {
@@ -210,11 +239,29 @@ TEST_F(AppSettingsLocation, DefaultModeCountsOnlyBeforeTheFirstCall) {
   EXPECT_EQ(DataDir(), Exe());
 }
 
+#ifdef _WIN32
+TEST_F(AppSettingsLocation, UserFolderIsTheRoamingApplicationDataFolderOnWindows) {
+  SetUserAppDataDirForTesting(String());
+  const char* appData = std::getenv("APPDATA");
+  ASSERT_NE(appData, nullptr);
+  String dir;
+  ASSERT_TRUE(GetUserAppDataDir(dir));
+  EXPECT_EQ(AnsiUpperCase(dir), AnsiUpperCase(ExcludeTrailingPathDelimiter(TEncoding::ANSI()->GetString(
+                                    reinterpret_cast<const uint8_t*>(appData), static_cast<int32_t>(std::strlen(appData))))));
+}
+
 TEST_F(AppSettingsLocation, NoApplicationDataFolderFallsBackToTheExecutablesFolder) {
-  ::setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+  // A folder that cannot be created: a file stands where a parent should be.
+  std::ofstream(FRoot / "home") << "not a folder";
+  SetUserAppDataDirForTesting(FromPath(FRoot / "home" / "AppData"));
+  EXPECT_EQ(DataDir(), Exe());
+}
+#else
+TEST_F(AppSettingsLocation, NoApplicationDataFolderFallsBackToTheExecutablesFolder) {
+  SetEnv("XDG_CONFIG_HOME", "relative/ignored");
   const char* home = std::getenv("HOME");
   const std::string savedHome = home ? home : "";
-  ::setenv("HOME", (FRoot / "home").c_str(), 1);
+  SetEnv("HOME", (FRoot / "home").string());
   String dir;
   ASSERT_TRUE(GetUserAppDataDir(dir));
   EXPECT_EQ(dir, Utf8Decode((FRoot / "home" / ".config").string()));
@@ -222,11 +269,19 @@ TEST_F(AppSettingsLocation, NoApplicationDataFolderFallsBackToTheExecutablesFold
   std::ofstream(FRoot / "home") << "not a folder";
   EXPECT_EQ(DataDir(), Exe());
   if (home) {
-    ::setenv("HOME", savedHome.c_str(), 1);
+    SetEnv("HOME", savedHome);
   } else {
-    ::unsetenv("HOME");
+    UnsetEnv("HOME");
   }
 }
+#endif
+
+// Windows compares file names without regard to case, POSIX byte for byte.
+#ifdef _WIN32
+constexpr bool kMasksIgnoreCase = true;
+#else
+constexpr bool kMasksIgnoreCase = false;
+#endif
 
 TEST(AppSettingsLocationHelpers, FileMasks) {
   struct {
@@ -236,7 +291,7 @@ TEST(AppSettingsLocationHelpers, FileMasks) {
   } const cases[] = {
       {u"ostrel.ini", u"*.ini", true},    {u"ostrel.ini", u"ostrel.ini", true}, {u"ostrel.ini", u"*", true},
       {u"ostrel.ini", u"o?trel.*", true}, {u"ostrel.ini", u"*.cfg", false},     {u"ostrel.ini", u"ostrel", false},
-      {u"a.b.ini", u"*.ini", true},       {u"ini", u"*.ini", false},            {u"x.INI", u"*.ini", false},
+      {u"a.b.ini", u"*.ini", true},       {u"ini", u"*.ini", false},            {u"x.INI", u"*.ini", kMasksIgnoreCase},
       {u"abc", u"a*b*c*", true},          {u"", u"*", true},                    {u"", u"?", false},
   };
   for (const auto& c : cases) EXPECT_EQ(MatchesFileMask(c.Name, c.Mask), c.Match) << Utf8Encode(c.Name) << " " << Utf8Encode(c.Mask);
@@ -244,14 +299,18 @@ TEST(AppSettingsLocationHelpers, FileMasks) {
 
 TEST(AppSettingsLocationHelpers, FullPathsAndTheExecutablesFolder) {
   EXPECT_TRUE(IsFullSettingsPath(u"C:\\x.ini"));
+#ifdef _WIN32
+  EXPECT_FALSE(IsFullSettingsPath(u"\\x.ini"));  // the current drive's root: not a full path
+#else
   EXPECT_TRUE(IsFullSettingsPath(u"/x.ini"));
+#endif
   EXPECT_FALSE(IsFullSettingsPath(u"x.ini"));
   EXPECT_FALSE(IsFullSettingsPath(u"sub/x.ini"));
   SetAppExeDirForTesting(String());
   const String exeDir = GetAppExeDir();
   EXPECT_FALSE(exeDir.empty());
-  EXPECT_NE(exeDir.back(), u'/');
-  EXPECT_TRUE(FileExists(exeDir + u"/" + ExtractFileName(ParamStr(0))));
+  EXPECT_NE(exeDir.back(), PathDelim);
+  EXPECT_TRUE(FileExists(exeDir + D + ExtractFileName(ParamStr(0))));
 }
 
 }  // namespace

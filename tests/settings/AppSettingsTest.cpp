@@ -598,6 +598,9 @@ TEST_F(AppSettingsFile, HugeValuesAndBlanksSurviveUnchanged) {
 }
 
 TEST_F(AppSettingsFile, SavingReplacesALinkAtTheNameAndLeavesNoTemporaryFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX only: Windows lets only privileged programs make symbolic links";
+#endif
   WriteBytes("elsewhere.txt", "precious");
   fs::create_symlink(FDir / "elsewhere.txt", FDir / "ostrel.ini");
   TAppSettings store;

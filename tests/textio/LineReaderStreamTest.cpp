@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TextIoTestSupport.h"
+#include "support/SystemErrors.h"
 #include "textio/uLineReaderWriter.h"
 
 namespace ostrel {
@@ -121,7 +122,7 @@ TEST_F(LineReaderFile, OpeningErrorsAndSharing) {
     TLineReader reader(dir.Name("missing.txt"), 1024);
     FAIL();
   } catch (const EFOpenError& e) {
-    EXPECT_EQ(e.Message(), u"Cannot open file \"" + dir.Name("missing.txt") + u"\". No such file or directory");
+    EXPECT_EQ(e.Message(), u"Cannot open file \"" + dir.Name("missing.txt") + u"\". " + test_support::NoSuchFileText());
   }
   WriteBytes(dir.Path("in.txt"), "kept\n");
   TLineReader reader(dir.Name("in.txt"), 1024);

@@ -9,6 +9,7 @@
 
 #include "TextIoTestSupport.h"
 #include "support/SmallFileSystem.h"
+#include "support/SystemErrors.h"
 #include "textio/uLineReaderWriter.h"
 
 namespace ostrel {
@@ -59,11 +60,16 @@ TEST_F(LineWriterFile, ReplaceAppendAndTheByteOrderMark) {
 
 TEST_F(LineWriterFile, TemporaryFileReplacesTheTargetAtClose) {
   // A link planted at the name earlier writers used for their temporary file leads nowhere.
+  // (POSIX: Windows keeps symbolic links and permission bits from ordinary programs.)
   WriteBytes(dir.Path("victim.txt"), "victim");
+#ifndef _WIN32
   std::filesystem::create_symlink(dir.Path("victim.txt"), dir.Path("out.txt.tmp"));
+#endif
   for (const bool append : {false, true}) {
     WriteBytes(dir.Path("out.txt"), "old\r\n");
+#ifndef _WIN32
     std::filesystem::permissions(dir.Path("out.txt"), std::filesystem::perms(0604));
+#endif
     {
       TLineWriter writer(dir.Name("out.txt"), append, u".tmp", nullptr, 4);
       writer.WriteLine(u"new");
@@ -73,8 +79,10 @@ TEST_F(LineWriterFile, TemporaryFileReplacesTheTargetAtClose) {
       writer.Close();
     }
     EXPECT_EQ(ReadBytes(dir.Path("out.txt")), append ? "old\r\nnew\r\n" : "new\r\n");
+#ifndef _WIN32
     EXPECT_EQ(static_cast<int>(std::filesystem::status(dir.Path("out.txt")).permissions() & std::filesystem::perms::mask),
               0604);
+#endif
     EXPECT_EQ(ReadBytes(dir.Path("victim.txt")), "victim");
   }
 }
@@ -126,7 +134,7 @@ TEST_F(LineWriterFile, FilesThatCannotBeWritten) {
     TLineWriter writer(missingFolder, false, u"", nullptr, 1024);
     FAIL();
   } catch (const EFCreateError& e) {
-    EXPECT_EQ(e.Message(), u"Cannot create file \"" + missingFolder + u"\". No such file or directory");
+    EXPECT_EQ(e.Message(), u"Cannot create file \"" + missingFolder + u"\". " + test_support::NoSuchFolderText());
   }
 
   // A second writer is refused and leaves the first one's file alone.
