@@ -113,6 +113,7 @@ TEST(DigestAgainstOpenSSL, CoversEveryRegisteredDigest) {
 // The textbook sponge agrees with OpenSSL's SHA-3 where both exist: the Keccak-256 rows
 // above lean on it.
 TEST(DigestAgainstOpenSSL, TextbookSpongeMatchesOpenSSLSHA3) {
+  if (!HaveOpenSSL()) GTEST_SKIP() << "built without OpenSSL (the Windows cross build): no second implementation";
   const TReferenceFunction sha3 = OpenSSLDigest("SHA3-256");
   ASSERT_TRUE(sha3);
   for (size_t n : {0u, 1u, 135u, 136u, 137u, 300u}) {

@@ -230,7 +230,7 @@ TDigestCase MakeBLAKE2Case(const char* name, const char* openSSLName) {
 }
 
 inline std::vector<TDigestCase> AllDigests() {
-  return {MakeCase<TMD5Digest>("MD5", nullptr, "MD5 lanes"),
+  std::vector<TDigestCase> cases = {MakeCase<TMD5Digest>("MD5", nullptr, "MD5 lanes"),
           MakeCase<TSHA1Digest>("SHA1", "SHA1", "SHA1 lanes"),
           MakeCase<TSHA256Digest>("SHA256", "SHA256", "SHA256 lanes"),
           MakeCase<TSHA384Digest>("SHA384", "SHA512", "SHA512 lanes"),
@@ -243,11 +243,17 @@ inline std::vector<TDigestCase> AllDigests() {
           MakeSpongeCase<TSHA3_384Digest>("SHA3_384", 0x06),
           MakeSpongeCase<TSHA3_512Digest>("SHA3_512", 0x06),
           MakeSpongeCase<TKeccak256Digest>("Keccak256", 0x01),
-          MakeBLAKE2Case<TBLAKE2bDigest>("BLAKE2b", "BLAKE2B-512"),
-          MakeBLAKE2Case<TBLAKE2sDigest>("BLAKE2s", "BLAKE2S-256"),
           MakeCase<TMD4Digest>("MD4", nullptr, nullptr),
           MakeCase<TNTLMDigest>("NTLM", nullptr, nullptr),
           MakeCase<TRIPEMD160Digest>("RIPEMD160", nullptr, nullptr)};
+  // BLAKE2's second implementation is OpenSSL's. The Windows cross build has none: there the
+  // BLAKE2 digests meet their published vectors only (DigestVectorsTest).
+  if (HaveOpenSSL()) {
+    const auto at = cases.begin() + 13;  // after Keccak-256, in the registry's order
+    cases.insert(at, {MakeBLAKE2Case<TBLAKE2bDigest>("BLAKE2b", "BLAKE2B-512"),
+                      MakeBLAKE2Case<TBLAKE2sDigest>("BLAKE2s", "BLAKE2S-256")});
+  }
+  return cases;
 }
 
 // Keeps test listings to the algorithm's name.

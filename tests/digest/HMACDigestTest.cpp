@@ -139,6 +139,7 @@ TEST(HMACDigest, IdentityFollowsTheHash) {
 
 // Every digest but NTLM, keys and data around the block size.
 TEST(HMACDigest, EveryDigestMatchesASecondImplementation) {
+  if (!HaveOpenSSL()) GTEST_SKIP() << "built without OpenSSL (the Windows cross build): no second implementation";
   for (const TDigestRegistration& r : RegisteredDigests()) {
     const std::string name(r.Name, r.Name + std::char_traits<char16_t>::length(r.Name));
     if (name == "ntlm") continue;

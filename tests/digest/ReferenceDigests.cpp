@@ -1,7 +1,9 @@
 #include "ReferenceDigests.h"
 
+#ifdef OSTREL_TESTS_HAVE_OPENSSL
 #include <openssl/evp.h>
 #include <openssl/provider.h>
+#endif
 
 #include <array>
 #include <map>
@@ -9,6 +11,8 @@
 #include <string>
 
 namespace ostrel::digest_test {
+
+#ifdef OSTREL_TESTS_HAVE_OPENSSL
 
 namespace {
 
@@ -76,6 +80,16 @@ std::function<TByteVector(const TByteVector&, const TByteVector&)> OpenSSLHMAC(c
     return out;
   };
 }
+
+bool HaveOpenSSL() { return true; }
+
+#else
+
+TReferenceFunction OpenSSLDigest(const char*) { return {}; }
+std::function<TByteVector(const TByteVector&, const TByteVector&)> OpenSSLHMAC(const char*) { return {}; }
+bool HaveOpenSSL() { return false; }
+
+#endif
 
 namespace {
 

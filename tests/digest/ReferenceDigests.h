@@ -11,6 +11,10 @@ namespace ostrel::digest_test {
 using TByteVector = std::vector<uint8_t>;
 using TReferenceFunction = std::function<TByteVector(const TByteVector&)>;
 
+// Whether this test build has OpenSSL (the Windows cross build has none): without it the two
+// functions below return empty functions.
+bool HaveOpenSSL();
+
 // OpenSSL's digest of that name ("SHA3-256", "MD4" ...), from the default or the legacy
 // provider; an empty function when this OpenSSL has no such digest.
 TReferenceFunction OpenSSLDigest(const char* Name);
