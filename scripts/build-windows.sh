@@ -7,7 +7,7 @@
 # have no MinGW build on Debian.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup-windows.sh
+scripts/setup.sh --windows
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)

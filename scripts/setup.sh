@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and benchmarking need; with
 # --packaging also the tools that make and check the Debian package (scripts/package.sh,
-# scripts/check-package.sh). Quick when they are already present: apt-get runs only for what
-# is missing.
+# scripts/check-package.sh), with --windows those of the Windows cross build. Quick when they
+# are already present: apt-get runs only for what is missing.
 set -euo pipefail
 
 packages=(
@@ -23,12 +23,20 @@ packaging_packages=(
   scdoc librsvg2-bin gzip dpkg-dev file
   lintian desktop-file-utils appstream man-db
 )
-if [ "${1-}" = --packaging ]; then
-  packages+=("${packaging_packages[@]}")
-elif [ $# -gt 0 ]; then
-  echo "usage: $0 [--packaging]" >&2
-  exit 2
-fi
+# The Windows cross build and its tests under Wine (scripts/build-windows.sh): MinGW-w64 with
+# the POSIX thread model, GoogleTest's sources, and 64-bit Wine.
+windows_packages=(
+  python3 g++-mingw-w64-x86-64-posix googletest wine64
+)
+case "${1-}" in
+  "") ;;
+  --packaging) packages+=("${packaging_packages[@]}") ;;
+  --windows) packages+=("${windows_packages[@]}") ;;
+  *)
+    echo "usage: $0 [--packaging | --windows]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
