@@ -186,8 +186,7 @@ void TMD5MainForm::UpdateSaltControls() {
 }
 
 void TMD5MainForm::UpdateKeyControls() {
-  const auto Digest = CreateHashDigest(static_cast<uint8_t>(std::max(ComboBox3->currentIndex(), 0)));
-  const bool Keyed = Digest != nullptr && Digest->GetTextForm() == TDigestTextForm::Encoded;
+  const bool Keyed = DigestTakesBytes(static_cast<uint8_t>(std::max(ComboBox3->currentIndex(), 0)));
   HmacKeyLabel->setEnabled(Keyed);
   HmacKeyEdit->setEnabled(Keyed);
 }

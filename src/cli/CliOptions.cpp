@@ -65,8 +65,6 @@ int32_t FindAlgorithm(StringView Name) {
   return -1;
 }
 
-bool IsNtlm(uint8_t HashType) { return SameText(RegisteredDigests()[HashType].Name, u"ntlm"); }
-
 const TOptionDef* FindShort(Char c) {
   for (const auto& o : kOptions)
     if (o.Short != 0 && o.Short == c) return &o;
@@ -204,9 +202,9 @@ String Conflict(const TCliOptions& o) {
   if (h.HexOutput && !h.WritesSource()) return u"--hex-output needs --out-source or --hash-first";
   if (!o.HmacKeyFile.empty() && !o.HmacKeyEnv.empty())
     return u"--hmac-key-file and --hmac-key-env both name a key: give one";
-  if (IsNtlm(h.HashType) && o.KeyedHash())
+  if (!DigestTakesBytes(h.HashType) && o.KeyedHash())
     return u"NTLM hashes a password's UTF-16 text and has no HMAC: drop --hmac-key-file or --hmac-key-env";
-  if (IsNtlm(h.HashType) && h.Raw) return u"NTLM hashes a password's UTF-16 text, not raw bytes: drop --raw";
+  if (!DigestTakesBytes(h.HashType) && h.Raw) return u"NTLM hashes a password's UTF-16 text, not raw bytes: drop --raw";
   return String();
 }
 

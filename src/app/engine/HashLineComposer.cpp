@@ -29,6 +29,11 @@ std::unique_ptr<THashDigest> CreateHashDigest(const THashListOptions& Options) {
                                        static_cast<uint32_t>(Options.HmacKey->Size()));
 }
 
+bool DigestTakesBytes(uint8_t HashType) {
+  const auto digest = CreateHashDigest(HashType);
+  return digest != nullptr && digest->GetTextForm() == TDigestTextForm::Encoded;
+}
+
 void GenerateRandomSalt(int32_t Count, bool LowerCase, String& Salt) {
   if (Count <= 0) {
     Salt.clear();

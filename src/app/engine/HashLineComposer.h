@@ -60,6 +60,9 @@ std::unique_ptr<THashDigest> CreateHashDigest(uint8_t HashType);
 // The digest a run of Options uses: HashType's, as HMAC when Options has a key; nil when
 // HashType names none. Raises EDigestError when the digest has no HMAC (NTLM).
 std::unique_ptr<THashDigest> CreateHashDigest(const THashListOptions& Options);
+// Whether HashType's digest is defined over bytes: every digest but NTLM, which takes UTF-16
+// text. Only such a digest has an HMAC and can hash raw lines.
+bool DigestTakesBytes(uint8_t HashType);
 
 // Sets Salt to Count characters drawn uniformly from the hexadecimal alphabet in the
 // requested case; empty for Count <= 0. Does not reseed the generator. Reuses Salt's storage.

@@ -6,7 +6,7 @@
 #include "rtl/Unicode.h"
 
 #ifdef _WIN32
-#include <windows.h>
+#include "rtl/WindowsApi.h"
 #else
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
