@@ -7,6 +7,7 @@
 
 #include "FuzzInput.h"
 #include "cli/CliOptions.h"
+#include "digest/DigestRegistry.h"
 #include "rtl/Unicode.h"
 
 using namespace ostrel;
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       FUZZ_CHECK(command.Error.empty());
       FUZZ_CHECK(o.Threads >= 0 && o.Threads <= MaxCliThreads);
       FUZZ_CHECK(o.Hash.SaltLength >= 1 && o.Hash.SaltLength <= MaxSaltLength);
-      FUZZ_CHECK(o.Hash.HashType <= 4);
+      FUZZ_CHECK(o.Hash.HashType < RegisteredDigests().size());
       FUZZ_CHECK(o.Hash.SaltType >= 0 && o.Hash.SaltType <= 6);
       FUZZ_CHECK(o.LineBreak == u"\n" || o.LineBreak == u"\r\n");
       break;

@@ -22,7 +22,7 @@ struct THashListRunState {
 };
 
 // Reads Reader to its end and writes one line per line read; opens and closes neither.
-// A HashType outside 0..4 returns at once without reading or writing.
+// A HashType that names no registered digest returns at once without reading or writing.
 void GenerateHashList(uint8_t HashType, TEncoding* Encoding, TLineReader* Reader, TLineWriter* Writer,
                       const String& Salt, int32_t SaltType, bool RandomSalt, int32_t SaltLength, bool LowerCase,
                       bool OutSource, const String& Delimiter);
