@@ -34,8 +34,10 @@ class TProgressDisplay {
   bool FDrawn = false;
   bool FEscapes = true;    // the erase-line sequence works
   size_t FWidth = 0;       // of the last drawing, to overwrite without the sequence
-  uint32_t FOldMode = 0;   // a Windows console's mode before we asked for the sequence
+#ifdef _WIN32
+  uint32_t FOldMode = 0;   // the console's mode before we asked for the sequence
   bool FModeChanged = false;
+#endif
 };
 
 }  // namespace ostrel
