@@ -92,24 +92,28 @@ struct TOptionCase {
   std::string_view Expected;
 };
 
+// Spaces of every kind, cases that lower-case to more than one code point, and forms that compose.
+constexpr std::string_view kNormalisationSource =
+    "  abc \x09""\x0A""\xC2""\xA0""abc\xE3""\x80""\x80""\x0A""\xC2""\x85""x\xE2""\x80""\xA8""\x0A""\xC3""\x80""B\xC4""\xB0""\x0A""\xCE""\x9F""\xCE""\x94""\xCE""\x9F""\xCE""\xA3""\x0A""\xE1""\xBA""\x9E""\x0A""e\xCC""\x81""\x0A""\xE2""\x84""\xAB""\x0A"" E\xCC""\x81"" \x0A""\x0A""   \x0A"""sv;
+
 // Expected outputs made with Python 3: hashlib for the digests, str.lower and
 // unicodedata.normalize("NFC") for the text, the White_Space code points for the trimming,
 // bytes.fromhex for $HEX[...] and bytes.hex for what is written as $HEX[...].
 const TOptionCase kCases[] = {
     {"trim",
-     "  abc \x09""\x0A""\xC2""\xA0""abc\xE3""\x80""\x80""\x0A""\xC2""\x85""x\xE2""\x80""\xA8""\x0A""\xC3""\x80""B\xC4""\xB0""\x0A""\xCE""\x9F""\xCE""\x94""\xCE""\x9F""\xCE""\xA3""\x0A""\xE1""\xBA""\x9E""\x0A""e\xCC""\x81""\x0A""\xE2""\x84""\xAB""\x0A"" E\xCC""\x81"" \x0A""\x0A""   \x0A"""sv,
+     kNormalisationSource,
      {1, 0, 0, 0, u"", 0, 0, 0, THexInput::Off, 0, 0, u","},
      "900150983cd24fb0d6963f7d28e17f72\x0A""900150983cd24fb0d6963f7d28e17f72\x0A""9dd4e461268c8034f5c8564e155c67a6\x0A""ed52da051c7ef52ec25914c13762264e\x0A""232cc02634156573ed087d3940bdcdf0\x0A""d327227a68a38e78989336d1fb4f0f37\x0A""5526861fbb1e71a1bda6ac364310a807\x0A""36eb567f5ce0309e24ce1aa94b3073ae\x0A""d5b14f404fdce2a1a134cc9f6ca86ece\x0A""d41d8cd98f00b204e9800998ecf8427e\x0A""d41d8cd98f00b204e9800998ecf8427e\x0A"""sv},
     {"lower",
-     "  abc \x09""\x0A""\xC2""\xA0""abc\xE3""\x80""\x80""\x0A""\xC2""\x85""x\xE2""\x80""\xA8""\x0A""\xC3""\x80""B\xC4""\xB0""\x0A""\xCE""\x9F""\xCE""\x94""\xCE""\x9F""\xCE""\xA3""\x0A""\xE1""\xBA""\x9E""\x0A""e\xCC""\x81""\x0A""\xE2""\x84""\xAB""\x0A"" E\xCC""\x81"" \x0A""\x0A""   \x0A"""sv,
+     kNormalisationSource,
      {0, 1, 0, 0, u"", 0, 0, 0, THexInput::Off, 0, 0, u","},
      "0f508398a6f492478ba642208a407172\x0A""f87ce3c075c9cd7a17d8845fad5bab03\x0A""9907fac29352065b5afae40b86d72caf\x0A""d7332fdefd452c0ee03716218415a7ab\x0A""1eba365d4aae2732227333b18249e967\x0A""e11ce22edb052b40813b1e145b704775\x0A""5526861fbb1e71a1bda6ac364310a807\x0A""e726cc85f77337c9816323749b573281\x0A""319881003fe6d015b7a1b49fdce73949\x0A""d41d8cd98f00b204e9800998ecf8427e\x0A""628631f07321b22d8c176c200c855e1b\x0A"""sv},
     {"nfc",
-     "  abc \x09""\x0A""\xC2""\xA0""abc\xE3""\x80""\x80""\x0A""\xC2""\x85""x\xE2""\x80""\xA8""\x0A""\xC3""\x80""B\xC4""\xB0""\x0A""\xCE""\x9F""\xCE""\x94""\xCE""\x9F""\xCE""\xA3""\x0A""\xE1""\xBA""\x9E""\x0A""e\xCC""\x81""\x0A""\xE2""\x84""\xAB""\x0A"" E\xCC""\x81"" \x0A""\x0A""   \x0A"""sv,
+     kNormalisationSource,
      {0, 0, 1, 0, u"", 0, 0, 0, THexInput::Off, 0, 0, u","},
      "0f508398a6f492478ba642208a407172\x0A""f87ce3c075c9cd7a17d8845fad5bab03\x0A""9907fac29352065b5afae40b86d72caf\x0A""ed52da051c7ef52ec25914c13762264e\x0A""232cc02634156573ed087d3940bdcdf0\x0A""d327227a68a38e78989336d1fb4f0f37\x0A""66ddcd97cfdeabb2f6fb8a999b4bc76f\x0A""3ea084eb8d3d4a5309d82a0f014842fa\x0A""f4b2cb08c452752bf9e3a8235ad63147\x0A""d41d8cd98f00b204e9800998ecf8427e\x0A""628631f07321b22d8c176c200c855e1b\x0A"""sv},
     {"all three",
-     "  abc \x09""\x0A""\xC2""\xA0""abc\xE3""\x80""\x80""\x0A""\xC2""\x85""x\xE2""\x80""\xA8""\x0A""\xC3""\x80""B\xC4""\xB0""\x0A""\xCE""\x9F""\xCE""\x94""\xCE""\x9F""\xCE""\xA3""\x0A""\xE1""\xBA""\x9E""\x0A""e\xCC""\x81""\x0A""\xE2""\x84""\xAB""\x0A"" E\xCC""\x81"" \x0A""\x0A""   \x0A"""sv,
+     kNormalisationSource,
      {1, 1, 1, 0, u"", 0, 0, 0, THexInput::Off, 0, 0, u","},
      "900150983cd24fb0d6963f7d28e17f72\x0A""900150983cd24fb0d6963f7d28e17f72\x0A""9dd4e461268c8034f5c8564e155c67a6\x0A""d7332fdefd452c0ee03716218415a7ab\x0A""1eba365d4aae2732227333b18249e967\x0A""e11ce22edb052b40813b1e145b704775\x0A""66ddcd97cfdeabb2f6fb8a999b4bc76f\x0A""e726cc85f77337c9816323749b573281\x0A""66ddcd97cfdeabb2f6fb8a999b4bc76f\x0A""d41d8cd98f00b204e9800998ecf8427e\x0A""d41d8cd98f00b204e9800998ecf8427e\x0A"""sv},
     {"e-mail, salted, source as read",
