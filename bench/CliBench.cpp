@@ -18,8 +18,8 @@
 
 #include "BenchModes.h"
 #include "BenchSupport.h"
-#include "textio/uLineReaderWriter.h"
 #include "rtl/Unicode.h"
+#include "textio/LineReader.h"
 
 namespace {
 

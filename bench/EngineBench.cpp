@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "BenchModes.h"
-#include "app/engine/uHashListEngine.h"
+#include "engine/HashListEngine.h"
+#include "rtl/StringList.h"
 #include "rtl/Unicode.h"
+#include "textio/LineReader.h"
+#include "textio/LineWriter.h"
 
 using namespace ostrel;
 

@@ -21,7 +21,7 @@
 #include <QTimer>
 
 #include "BenchModes.h"
-#include "progress/uLog.h"
+#include "progress/Log.h"
 #include "rtl/Unicode.h"
 #include "ui/Application.h"
 #include "ui/MemoStrings.h"

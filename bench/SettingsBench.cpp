@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "rtl/Classes.h"
+#include "rtl/StringList.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
-#include "settings/uAppSettings.h"
+#include "settings/AppSettings.h"
 
 using namespace ostrel;
 

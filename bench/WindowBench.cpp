@@ -20,10 +20,10 @@
 #include <QTimer>
 
 #include "BenchModes.h"
-#include "app/MD5MainFormUnit.h"
+#include "app/MD5MainForm.h"
+#include "rtl/Unicode.h"
 #include "ui/Application.h"
 #include "ui/QtString.h"
-#include "rtl/Unicode.h"
 
 using namespace ostrel;
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "FuzzInput.h"
-#include "settings/uAppSettings.h"
-#include "settings/uCipher.h"
+#include "settings/AppSettings.h"
+#include "settings/TwofishCipher.h"
 
 using namespace ostrel;
 

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "FuzzInput.h"
-#include "app/engine/uHashListEngine.h"
-#include "rtl/Classes.h"
+#include "engine/HashListEngine.h"
+#include "rtl/MemoryStream.h"
+#include "textio/LineReader.h"
+#include "textio/LineWriter.h"
 
 using namespace ostrel;
 

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "collections/uIntList.h"
+#include "collections/IntList.h"
+#include "rtl/MemoryStream.h"
 
 using namespace ostrel;
 

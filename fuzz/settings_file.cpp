@@ -10,10 +10,11 @@
 #include <string>
 
 #include "FuzzInput.h"
-#include "rtl/Classes.h"
+#include "rtl/FileStream.h"
+#include "rtl/StringList.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
-#include "settings/uAppSettings.h"
+#include "settings/AppSettings.h"
 
 using namespace ostrel;
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "rtl/Classes.h"
 #include "rtl/Encoding.h"
+#include "rtl/MemoryStream.h"
 #include "rtl/Unicode.h"
-#include "textio/StreamReaderExUnit.h"
-#include "textio/uLineReaderWriter.h"
+#include "textio/LineReader.h"
+#include "textio/StreamReaderEx.h"
 
 using namespace ostrel;
 

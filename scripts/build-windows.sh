@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds everything that links no Qt for 64-bit Windows into build-windows/:
-# ostrel_rtl, ostrel_core, ostrel-cli.exe and the test executables, with Debian's MinGW-w64
+# the libraries below the window, ostrel-cli.exe and the test executables, with Debian's MinGW-w64
 # (POSIX thread model) and GoogleTest built from Debian's sources. The executables are linked
 # statically and run on a Windows without MinGW's DLLs (and under Wine: scripts/test-windows.sh).
 # ostrel-bench is left out: its references (OpenSSL, intel-ipsec-mb) and its window mode (Qt)

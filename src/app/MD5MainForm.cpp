@@ -1,15 +1,16 @@
-#include "app/MD5MainFormUnit.h"
+#include "app/MD5MainForm.h"
 
 #include <algorithm>
 
 #include "OstrelVersion.h"
 #include "app/MD5MainFormRun.h"
-#include "app/engine/HashLineComposer.h"
-#include "app/engine/uHashListEngine.h"
-#include "rtl/Classes.h"
+#include "engine/HashLineComposer.h"
+#include "engine/HashListEngine.h"
 #include "rtl/FileReplacement.h"
+#include "rtl/FileStream.h"
 #include "rtl/Files.h"
 #include "rtl/Random.h"
+#include "rtl/Strings.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 #include "ui/Application.h"
@@ -203,13 +204,6 @@ void TMD5MainForm::ShowWarningBox(const String& Text, const String& Title) {
   Request.Title = Title;
   Request.Type = TMsgDlgType::mtWarning;
   DialogService().MessageBox(Request);
-}
-
-void TMD5MainForm::GenerateHashList(uint8_t HashType, TEncoding* Encoding, TLineReader* Reader, TLineWriter* Writer,
-                                    const String& Salt, int32_t SaltType, bool RandomSalt, int32_t SaltLength,
-                                    bool LowerCase, bool OutSource, const String& Delimiter) {
-  ostrel::GenerateHashList(HashType, Encoding, Reader, Writer, Salt, SaltType, RandomSalt, SaltLength, LowerCase,
-                           OutSource, Delimiter);
 }
 
 void TMD5MainForm::GenerateRandomSalt(int32_t Count, bool LowerCase, String& Salt) {

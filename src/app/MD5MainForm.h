@@ -6,9 +6,10 @@
 
 #include <QPointer>
 
-#include "forms/VAppFormUnit.h"
+#include "forms/VAppForm.h"
 #include "rtl/Types.h"
-#include "textio/uLineReaderWriter.h"
+#include "textio/LineReader.h"
+#include "textio/LineWriter.h"
 #include "ui/Controls.h"
 #include "ui/FileDialogs.h"
 #include "ui/MemoStrings.h"
@@ -130,9 +131,6 @@ class TMD5MainForm : public TVAppForm {
   void UpdateKeyControls();
   void ShowFileInExplorer(const String& FileName);
   void ShowWarningBox(const String& Text, const String& Title);
-  void GenerateHashList(uint8_t HashType, TEncoding* Encoding, TLineReader* Reader, TLineWriter* Writer,
-                        const String& Salt, int32_t SaltType, bool RandomSalt, int32_t SaltLength, bool LowerCase,
-                        bool OutSource, const String& Delimiter);
   void GenerateRandomSalt(int32_t Count, bool LowerCase, String& Salt);
 
   // Settings

@@ -13,9 +13,9 @@
 #include <QStyleOption>
 #include <QVBoxLayout>
 
-#include "app/MD5MainFormUnit.h"
-#include "app/engine/HashLineComposer.h"
+#include "app/MD5MainForm.h"
 #include "digest/DigestRegistry.h"
+#include "engine/HashLineComposer.h"
 #include "ui/Events.h"
 #include "ui/QtString.h"
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <thread>
 
-#include "app/MD5MainFormUnit.h"
-#include "app/engine/uHashListEngine.h"
+#include "app/MD5MainForm.h"
+#include "engine/HashListEngine.h"
 
 namespace ostrel {
 

@@ -1,6 +1,6 @@
 // The main window's settings: nineteen controls and the salt radio buttons in ostrel.ini.
-#include "app/MD5MainFormUnit.h"
-#include "settings/uControlPersistence.h"
+#include "app/MD5MainForm.h"
+#include "forms/ControlPersistence.h"
 
 namespace ostrel {
 

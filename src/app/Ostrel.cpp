@@ -11,7 +11,7 @@
 #include <QPixmap>
 #include <QThread>
 
-#include "app/MD5MainFormUnit.h"
+#include "app/MD5MainForm.h"
 #include "rtl/FileReplacement.h"
 #include "rtl/ParamStr.h"
 #include "ui/Application.h"

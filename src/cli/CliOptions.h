@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/engine/HashLineComposer.h"
+#include "engine/HashLineComposer.h"
 #include "rtl/Types.h"
 
 namespace ostrel {

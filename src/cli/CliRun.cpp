@@ -8,20 +8,22 @@
 #include <thread>
 
 #include "OstrelVersion.h"
-#include "app/engine/HexLines.h"
-#include "app/engine/uHashListEngine.h"
 #include "cli/FileIdentity.h"
 #include "cli/HmacKey.h"
 #include "cli/ObservedStream.h"
 #include "cli/ProgressDisplay.h"
 #include "cli/StdStreams.h"
 #include "digest/DigestRegistry.h"
+#include "engine/HashListEngine.h"
+#include "engine/HexLines.h"
+#include "rtl/FileStream.h"
 #include "rtl/Files.h"
 #include "rtl/Random.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
-#include "textio/StreamReaderExUnit.h"
-#include "textio/uLineReaderWriter.h"
+#include "textio/LineReader.h"
+#include "textio/LineWriter.h"
+#include "textio/StreamReaderEx.h"
 
 #ifdef _WIN32
 #include <io.h>

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "digest/BlockDigest.h"
-#include "rtl/Classes.h"
+#include "rtl/FileStream.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "rtl/Classes.h"
+#include "rtl/Stream.h"
 
 namespace ostrel {
 

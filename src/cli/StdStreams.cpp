@@ -1,5 +1,6 @@
 #include "cli/StdStreams.h"
 
+#include "rtl/HandleStream.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 

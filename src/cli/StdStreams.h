@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "rtl/Classes.h"
+#include "rtl/HandleStream.h"
 
 namespace ostrel {
 

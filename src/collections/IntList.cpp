@@ -1,4 +1,4 @@
-#include "collections/uIntList.h"
+#include "collections/IntList.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "rtl/FileStream.h"
 #include "rtl/Random.h"
 
 namespace ostrel {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "rtl/Classes.h"
+#include "rtl/Stream.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Types.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "rtl/Classes.h"
+#include "rtl/StringList.h"
 #include "rtl/Types.h"
 
 namespace ostrel {

@@ -1,4 +1,4 @@
-#include "controls/ListViewExUnit.h"
+#include "controls/ListViewEx.h"
 
 #include <cstring>
 
@@ -14,7 +14,7 @@
 #include <QPainter>
 #include <QStyle>
 
-#include "collections/uIntList.h"
+#include "collections/IntList.h"
 #include "rtl/SysUtils.h"
 #include "ui/Guard.h"
 #include "ui/QtString.h"

@@ -10,7 +10,7 @@
 
 #include <QStyledItemDelegate>
 
-#include "rtl/Classes.h"
+#include "rtl/Strings.h"
 #include "rtl/Types.h"
 #include "ui/Controls.h"
 #include "ui/ListView.h"

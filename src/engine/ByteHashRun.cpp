@@ -1,4 +1,4 @@
-#include "app/engine/ByteHashRun.h"
+#include "engine/ByteHashRun.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,12 +7,15 @@
 #include <mutex>
 #include <optional>
 
-#include "app/engine/ByteLineComposer.h"
-#include "app/engine/HexLines.h"
-#include "app/engine/OrderedBlocks.h"
+#include "engine/ByteLineComposer.h"
+#include "engine/HexLines.h"
+#include "engine/OrderedBlocks.h"
 #include "rtl/Encoding.h"
 #include "rtl/Random.h"
-#include "textio/ByteLines.h"
+#include "textio/ByteLineScanner.h"
+#include "textio/LineReader.h"
+#include "textio/LineWriter.h"
+#include "textio/RawLineDecoder.h"
 
 namespace ostrel {
 

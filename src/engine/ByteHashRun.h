@@ -4,10 +4,11 @@
 // the output lines; the only step in source order is writing the finished blocks.
 #include <cstdint>
 
-#include "app/engine/HashLineComposer.h"
-#include "app/engine/uHashListEngine.h"
-#include "rtl/Classes.h"
-#include "textio/uLineReaderWriter.h"
+#include "engine/HashLineComposer.h"
+#include "engine/HashListEngine.h"
+#include "rtl/Stream.h"
+#include "textio/LineReader.h"
+#include "textio/LineWriter.h"
 
 namespace ostrel {
 

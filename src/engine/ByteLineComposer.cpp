@@ -1,4 +1,4 @@
-#include "app/engine/ByteLineComposer.h"
+#include "engine/ByteLineComposer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,8 +8,8 @@
 #define OSTREL_HEX_SSE2 1
 #endif
 
-#include "app/engine/HexLines.h"
 #include "digest/DigestLanes.h"
+#include "engine/HexLines.h"
 
 #include "rtl/Encoding.h"
 #include "rtl/Random.h"
@@ -68,10 +68,9 @@ bool TByteLineComposer::Accepts(const THashListOptions& Options) {
 
 TByteLineComposer::TByteLineComposer(THashDigest& Digest, const THashListOptions& Options, const TBytes& LineBreak)
     : FDigest(Digest),
-      FSaltType(Options.SaltType >= 1 && Options.SaltType <= 6 ? Options.SaltType : 0),
-      FRandomSalt(Options.RandomSalt && FSaltType != 0),
+      FSaltLayout(Options.SaltType),
+      FRandomSalt(Options.RandomSalt && FSaltLayout.Salted()),
       FSaltLength(std::max(Options.SaltLength, 0)),
-      FSaltFirst(FSaltType == 2 || FSaltType == 4 || FSaltType == 6),
       FOutSource(Options.WritesSource()),
       FHashFirst(Options.HashFirst),
       FHexOutput(Options.HexOutput),
@@ -79,7 +78,7 @@ TByteLineComposer::TByteLineComposer(THashDigest& Digest, const THashListOptions
       FNormalise(Options.Normalise.Any() && !Options.Raw),
       FTransforms(FHexInput != THexInput::Off || FNormalise),
       FDigestSize(static_cast<size_t>(Digest.GetHashSize() / 8)),
-      FSalt(FSaltType == 0 ? std::string() : Utf8Encode(Options.Salt)),
+      FSalt(!FSaltLayout.Salted() ? std::string() : Utf8Encode(Options.Salt)),
       FDelimiter(Utf8Encode(Options.Delimiter)),
       FLineBreak(LineBreak.begin(), LineBreak.end()),
       FDigits(Options.LowerCase ? "0123456789abcdef" : "0123456789ABCDEF"),
@@ -156,7 +155,7 @@ std::string_view TByteLineComposer::SourceOutput(size_t i) {
 
 size_t TByteLineComposer::FixedLineBytes() const {
   const size_t salt = FRandomSalt ? static_cast<size_t>(FSaltLength) : FSalt.size();
-  return 2 * FDigestSize + FLineBreak.size() + (FOutSource ? FDelimiter.size() : 0) + (FSaltType >= 3 ? salt : 0);
+  return 2 * FDigestSize + FLineBreak.size() + (FOutSource ? FDelimiter.size() : 0) + (FSaltLayout.WritesSalt() ? salt : 0);
 }
 
 void TByteLineComposer::Compose(TByteBlock& Out) {
@@ -178,7 +177,7 @@ void TByteLineComposer::Compose(TByteBlock& Out) {
     std::string& message = FMessages[i];
     const auto* line = reinterpret_cast<const char*>(FMessageLines[i]);
     message.clear();
-    if (FSaltFirst) {
+    if (FSaltLayout.SaltFirst()) {
       message.append(salt).append(line, FMessageLineSizes[i]);
     } else {
       message.append(line, FMessageLineSizes[i]).append(salt);
@@ -198,9 +197,9 @@ void TByteLineComposer::Compose(TByteBlock& Out) {
       p = Put(p, source.data(), source.size());
       p = Put(p, FDelimiter.data(), FDelimiter.size());
     }
-    if (FSaltType == 3 || FSaltType == 4) p = Put(p, salt.data(), salt.size());
+    if (FSaltLayout.SaltBeforeHash()) p = Put(p, salt.data(), salt.size());
     p = PutHex(p, FDigests + i * FDigestSize);
-    if (FSaltType == 5 || FSaltType == 6) p = Put(p, salt.data(), salt.size());
+    if (FSaltLayout.SaltAfterHash()) p = Put(p, salt.data(), salt.size());
     if (FHashFirst) {
       p = Put(p, FDelimiter.data(), FDelimiter.size());
       p = Put(p, source.data(), source.size());

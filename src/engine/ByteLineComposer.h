@@ -7,8 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "app/engine/HashLineComposer.h"
 #include "digest/HashDigest.h"
+#include "engine/HashLineComposer.h"
+#include "engine/SaltLayout.h"
 #include "rtl/Types.h"
 
 namespace ostrel {
@@ -71,10 +72,9 @@ class TByteLineComposer {
   uint8_t* PutHex(uint8_t* To, const uint8_t* Digest) const;
 
   THashDigest& FDigest;
-  const int32_t FSaltType;  // 0 for layouts outside 1..6
+  const TSaltLayout FSaltLayout;
   const bool FRandomSalt;
   const int32_t FSaltLength;
-  const bool FSaltFirst;  // the salt goes before the line in the message
   const bool FOutSource;  // the source goes into the output line
   const bool FHashFirst;  // ... after the hash
   const bool FHexOutput;

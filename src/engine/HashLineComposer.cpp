@@ -1,10 +1,10 @@
-#include "app/engine/HashLineComposer.h"
+#include "engine/HashLineComposer.h"
 
 #include <cstring>
 
-#include "app/engine/HexLines.h"
 #include "digest/DigestRegistry.h"
 #include "digest/HMACDigest.h"
+#include "engine/HexLines.h"
 #include "rtl/Random.h"
 #include "rtl/Unicode.h"
 
@@ -49,8 +49,8 @@ THashLineComposer::THashLineComposer(THashDigest& Digest, TEncoding& Encoding, c
       // A digest defined over UTF-16 (NTLM) is fed UTF-16LE whatever the run writes.
       FEncoding(Digest.GetTextForm() == TDigestTextForm::UTF16LE ? *TEncoding::Unicode() : Encoding),
       FOptions(Options),
-      FSaltType(Options.SaltType >= 1 && Options.SaltType <= 6 ? Options.SaltType : 0),
-      FRandomSalt(Options.RandomSalt && FSaltType != 0),
+      FSaltLayout(Options.SaltType),
+      FRandomSalt(Options.RandomSalt && FSaltLayout.Salted()),
       FDigestSize(static_cast<uint32_t>(Digest.GetHashSize() / 8)),
       FHexDigits(Options.LowerCase ? kLowerHex : kUpperHex),
       FNormaliser(Options.Normalise),
@@ -75,11 +75,10 @@ size_t THashLineComposer::ComposeLines(const StringView* Lines, size_t Count) {
   return ready;
 }
 
-// Layouts: 1, 3, 5 digest S + T; 2, 4, 6 digest T + S; 3, 4 write T + H; 5, 6 write H + T.
 bool THashLineComposer::PrepareMessage(StringView S, size_t Index) {
   if (FRandomSalt) GenerateRandomSalt(FOptions.SaltLength, FOptions.LowerCase, FSalts[Index]);
-  const StringView salt = FSaltType == 0 ? StringView() : FRandomSalt ? StringView(FSalts[Index]) : FOptions.Salt;
-  const bool saltFirst = FSaltType == 2 || FSaltType == 4 || FSaltType == 6;
+  const StringView salt = !FSaltLayout.Salted() ? StringView() : FRandomSalt ? StringView(FSalts[Index]) : FOptions.Salt;
+  const bool saltFirst = FSaltLayout.SaltFirst();
   std::string& bytes = FBytes[Index];
   bytes.clear();
   const auto done = [&] {
@@ -127,19 +126,19 @@ void THashLineComposer::AppendSource(StringView S, String& Out) {
 }
 
 void THashLineComposer::FormatLine(StringView S, size_t Index) {
-  const StringView salt = FSaltType == 0 ? StringView() : FRandomSalt ? StringView(FSalts[Index]) : FOptions.Salt;
+  const StringView salt = !FSaltLayout.Salted() ? StringView() : FRandomSalt ? StringView(FSalts[Index]) : FOptions.Salt;
   String& out = FOutputs[Index];
   out.clear();
   if (FOptions.OutSource && !FOptions.HashFirst) {
     AppendSource(S, out);
     out.append(FOptions.Delimiter);
   }
-  if (FSaltType == 3 || FSaltType == 4) out.append(salt);
+  if (FSaltLayout.SaltBeforeHash()) out.append(salt);
   const uint8_t* digest = FDigests + Index * FDigestSize;
   Char hex[2 * 64];
   for (uint32_t i = 0; i < FDigestSize; ++i) std::memcpy(hex + 2 * i, &FHexPairs[digest[i]], sizeof(uint32_t));
   out.append(hex, 2 * FDigestSize);
-  if (FSaltType == 5 || FSaltType == 6) out.append(salt);
+  if (FSaltLayout.SaltAfterHash()) out.append(salt);
   if (FOptions.HashFirst) {
     out.append(FOptions.Delimiter);
     AppendSource(S, out);

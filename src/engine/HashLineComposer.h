@@ -5,55 +5,15 @@
 #include <memory>
 #include <string>
 
-#include "app/engine/LineNormaliser.h"
 #include "digest/DigestLanes.h"
 #include "digest/HashDigest.h"
-#include "digest/SecretBytes.h"
+#include "engine/HashListOptions.h"
+#include "engine/LineNormaliser.h"
+#include "engine/SaltLayout.h"
 #include "rtl/Encoding.h"
 #include "rtl/Types.h"
 
 namespace ostrel {
-
-// The longest salt the front ends accept: a random salt is made for every line, and a
-// million characters already costs 2 MiB per line.
-constexpr int32_t MaxSaltLength = 1048576;
-
-// What a $HEX[...] line is taken for.
-enum class THexInput : uint8_t {
-  Off,      // a line is its text
-  Strict,   // $HEX[hexdigits] is its bytes; any other line that starts with "$HEX[" fails the run
-  Lenient,  // $HEX[hexdigits] is its bytes; any other line is its text
-};
-
-// Options of a generation run, in the order the engine takes them.
-struct THashListOptions {
-  // 0 MD5, 1 SHA-1, 2 SHA-256, 3 SHA-384, 4 SHA-512, and after them the other digests in
-  // the registry's order (RegisteredDigests()).
-  uint8_t HashType = 0;
-  String Salt;
-  int32_t SaltType = 0;  // 0..6, see the layouts in ComposeLine
-  bool RandomSalt = false;
-  int32_t SaltLength = 32;
-  bool LowerCase = false;
-  bool OutSource = false;
-  String Delimiter = u",";
-  // What is done to a line's text before it is salted; the source written stays as read.
-  TNormalisation Normalise;
-  // Writes hash, delimiter, source (the source implied) instead of source, delimiter, hash.
-  bool HashFirst = false;
-  THexInput HexInput = THexInput::Off;
-  // A source written that holds the delimiter, a control character or bytes that are not
-  // UTF-8 is written as $HEX[...] of its bytes.
-  bool HexOutput = false;
-  // A line's bytes as they are in the source are the message: no byte-order mark, decoding,
-  // NUL or length rule. Needs a stream in and UTF-8 out; excludes normalisation.
-  bool Raw = false;
-  // Set: each message is digested as HMAC under this key (any digest but NTLM).
-  std::shared_ptr<const TSecretBytes> HmacKey;
-
-  // Whether the source goes into the output line.
-  bool WritesSource() const { return OutSource || HashFirst; }
-};
 
 // The digest object for HashType (an index into RegisteredDigests()); nil for any other value.
 std::unique_ptr<THashDigest> CreateHashDigest(uint8_t HashType);
@@ -100,7 +60,7 @@ class THashLineComposer {
   THashDigest& FDigest;
   TEncoding& FEncoding;
   const THashListOptions& FOptions;
-  const int32_t FSaltType;     // 0 for layouts outside 1..6
+  const TSaltLayout FSaltLayout;
   const bool FRandomSalt;      // a fresh salt per line
   const uint32_t FDigestSize;  // bytes
   const Char* const FHexDigits;

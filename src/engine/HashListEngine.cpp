@@ -1,12 +1,14 @@
-#include "app/engine/uHashListEngine.h"
+#include "engine/HashListEngine.h"
 
 #include <algorithm>
 #include <exception>
 
-#include "app/engine/ByteHashRun.h"
-#include "app/engine/ByteLineComposer.h"
-#include "app/engine/HexLines.h"
-#include "app/engine/ParallelHashList.h"
+#include "engine/ByteHashRun.h"
+#include "engine/ByteLineComposer.h"
+#include "engine/HexLines.h"
+#include "engine/ParallelHashList.h"
+#include "textio/LineReader.h"
+#include "textio/LineWriter.h"
 
 namespace ostrel {
 

@@ -3,9 +3,10 @@
 #include <atomic>
 #include <cstdint>
 
-#include "app/engine/HashLineComposer.h"
+#include "engine/HashLineComposer.h"
 #include "rtl/Encoding.h"
-#include "textio/uLineReaderWriter.h"
+#include "textio/LineReader.h"
+#include "textio/LineWriter.h"
 
 namespace ostrel {
 

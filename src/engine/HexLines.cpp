@@ -1,6 +1,6 @@
-#include "app/engine/HexLines.h"
+#include "engine/HexLines.h"
 
-#include "textio/ByteLines.h"
+#include "textio/ByteLineScanner.h"
 
 namespace ostrel {
 

@@ -1,4 +1,4 @@
-#include "app/engine/LineNormaliser.h"
+#include "engine/LineNormaliser.h"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/engine/uHashListEngine.h"
+#include "engine/HashListEngine.h"
 #include "rtl/Random.h"
 
 namespace ostrel {

@@ -1,12 +1,14 @@
-#include "app/engine/ParallelHashList.h"
+#include "engine/ParallelHashList.h"
 
 #include <algorithm>
 #include <mutex>
 #include <vector>
 
-#include "app/engine/HexLines.h"
-#include "app/engine/OrderedBlocks.h"
+#include "engine/HexLines.h"
+#include "engine/OrderedBlocks.h"
 #include "rtl/Random.h"
+#include "textio/LineReader.h"
+#include "textio/LineWriter.h"
 
 namespace ostrel {
 

@@ -3,10 +3,11 @@
 #include <atomic>
 #include <cstdint>
 
-#include "app/engine/HashLineComposer.h"
-#include "app/engine/uHashListEngine.h"
+#include "engine/HashLineComposer.h"
+#include "engine/HashListEngine.h"
 #include "rtl/Encoding.h"
-#include "textio/uLineReaderWriter.h"
+#include "textio/LineReader.h"
+#include "textio/LineWriter.h"
 
 namespace ostrel {
 

@@ -1,4 +1,4 @@
-#include "settings/uControlPersistence.h"
+#include "forms/ControlPersistence.h"
 
 #include <algorithm>
 #include <exception>
@@ -9,7 +9,7 @@
 #include "rtl/DateUtils.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
-#include "settings/uCipher.h"
+#include "settings/TwofishCipher.h"
 #include "ui/Events.h"
 #include "ui/ListView.h"
 #include "ui/MemoStrings.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "rtl/Types.h"
-#include "settings/uAppSettings.h"
+#include "settings/AppSettings.h"
 #include "ui/Controls.h"
 
 namespace ostrel {

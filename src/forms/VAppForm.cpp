@@ -1,4 +1,4 @@
-#include "forms/VAppFormUnit.h"
+#include "forms/VAppForm.h"
 
 #include <filesystem>
 #include <memory>

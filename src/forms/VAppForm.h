@@ -5,12 +5,12 @@
 #include <functional>
 #include <memory>
 
-#include "controls/ListViewExUnit.h"
-#include "forms/VFormUnit.h"
-#include "progress/uLog.h"
-#include "progress/uProgress.h"
+#include "controls/ListViewEx.h"
+#include "forms/VForm.h"
+#include "progress/Log.h"
+#include "progress/Progress.h"
 #include "rtl/Types.h"
-#include "settings/uAppSettings.h"
+#include "settings/AppSettings.h"
 
 namespace ostrel {
 

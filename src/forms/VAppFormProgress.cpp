@@ -1,6 +1,6 @@
 // The application window's progress tracker and log: created with the window, bound to the
 // controls its designer placed under the agreed names, freed with it.
-#include "forms/VAppFormUnit.h"
+#include "forms/VAppForm.h"
 
 #include <QMetaObject>
 

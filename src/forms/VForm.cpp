@@ -1,4 +1,4 @@
-#include "forms/VFormUnit.h"
+#include "forms/VForm.h"
 
 #include <algorithm>
 
@@ -10,7 +10,8 @@
 #include <QShowEvent>
 #include <QUrl>
 
-#include "controls/ListViewExUnit.h"
+#include "controls/ListViewEx.h"
+#include "rtl/StringList.h"
 #include "ui/Guard.h"
 #include "ui/MemoStrings.h"
 #include "ui/QtString.h"

@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "rtl/Classes.h"
+#include "rtl/StringList.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Types.h"
 #include "ui/Controls.h"

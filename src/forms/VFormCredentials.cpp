@@ -1,6 +1,6 @@
 // The login check that guards protected content.
-#include "forms/VFormUnit.h"
-#include "ui/AccountCheck.h"
+#include "forms/VForm.h"
+#include "rtl/AccountCheck.h"
 
 namespace ostrel {
 

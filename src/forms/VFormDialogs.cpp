@@ -1,5 +1,5 @@
 // Message boxes and input checks of the window base class.
-#include "forms/VFormUnit.h"
+#include "forms/VForm.h"
 #include "rtl/Files.h"
 #include "ui/QtString.h"
 

@@ -1,6 +1,6 @@
 // Class-level helpers of the window base class: shell, paths, control groups, combo boxes
 // and the texts of captions and about boxes.
-#include "forms/VFormUnit.h"
+#include "forms/VForm.h"
 
 #include <QGuiApplication>
 #include <QScreen>

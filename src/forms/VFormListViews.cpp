@@ -4,7 +4,8 @@
 
 #include <QItemSelectionModel>
 
-#include "forms/VFormUnit.h"
+#include "forms/VForm.h"
+#include "rtl/StringList.h"
 #include "rtl/SysUtils.h"
 #include "ui/QtString.h"
 

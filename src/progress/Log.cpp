@@ -1,4 +1,4 @@
-#include "progress/uLog.h"
+#include "progress/Log.h"
 
 #include <algorithm>
 #include <thread>
@@ -8,9 +8,11 @@
 #include <QThread>
 
 #include "rtl/DateUtils.h"
+#include "rtl/FileStream.h"
 #include "rtl/Files.h"
+#include "rtl/StringList.h"
 #include "rtl/Unicode.h"
-#include "textio/uLineReaderWriter.h"
+#include "textio/LineWriter.h"
 #include "ui/Application.h"
 #include "ui/Guard.h"
 #include "ui/MemoStrings.h"

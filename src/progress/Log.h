@@ -10,9 +10,9 @@
 #include <mutex>
 #include <vector>
 
-#include "controls/ListViewExUnit.h"
-#include "progress/WorkerThread.h"
-#include "rtl/SyncObjs.h"
+#include "controls/ListViewEx.h"
+#include "progress/Thread.h"
+#include "rtl/CriticalSection.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Types.h"
 #include "ui/Controls.h"

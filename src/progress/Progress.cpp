@@ -1,4 +1,4 @@
-#include "progress/uProgress.h"
+#include "progress/Progress.h"
 
 #include <algorithm>
 #include <array>

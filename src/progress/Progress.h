@@ -9,7 +9,7 @@
 
 #include <QObject>
 
-#include "rtl/Classes.h"
+#include "rtl/Object.h"
 #include "rtl/Types.h"
 #include "ui/Controls.h"
 

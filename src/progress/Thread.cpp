@@ -1,4 +1,4 @@
-#include "progress/WorkerThread.h"
+#include "progress/Thread.h"
 
 #ifdef _WIN32
 #include "rtl/WindowsApi.h"

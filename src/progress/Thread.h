@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "rtl/Classes.h"
+#include "rtl/Object.h"
 
 namespace ostrel {
 

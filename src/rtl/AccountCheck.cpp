@@ -1,4 +1,4 @@
-#include "ui/AccountCheck.h"
+#include "rtl/AccountCheck.h"
 
 #include <cstdlib>
 #include <cstring>

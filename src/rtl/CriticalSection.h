@@ -2,7 +2,7 @@
 // Locks of the run-time layer.
 #include <mutex>
 
-#include "rtl/Classes.h"
+#include "rtl/Object.h"
 
 namespace ostrel {
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "rtl/Files.h"
+#include "rtl/HandleStream.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 

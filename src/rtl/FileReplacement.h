@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "rtl/Classes.h"
+#include "rtl/HandleStream.h"
 #include "rtl/Types.h"
 
 namespace ostrel {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "rtl/Classes.h"
+#include "rtl/Object.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Types.h"
 

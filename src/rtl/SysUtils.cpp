@@ -31,8 +31,6 @@ const char16_t* const SFReadErrorEx = u"Cannot read file \"%s\". %s";
 const char16_t* const SFWriteErrorEx = u"Cannot write file \"%s\". %s";
 const char16_t* const SInvalidFormat = u"Format '%s' invalid or incompatible with argument";
 
-Exception::Exception(String message) : FMessage(std::move(message)), FWhat(Utf8Encode(FMessage)) {}
-
 // ---------------------------------------------------------------------------------------
 // Format
 

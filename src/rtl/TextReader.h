@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "rtl/Classes.h"
+#include "rtl/Object.h"
 #include "rtl/Types.h"
 
 namespace ostrel {

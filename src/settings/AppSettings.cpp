@@ -1,4 +1,4 @@
-#include "settings/uAppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <algorithm>
 #include <climits>
@@ -11,10 +11,12 @@
 #include "rtl/DateUtils.h"
 #include "rtl/Encoding.h"
 #include "rtl/FileReplacement.h"
+#include "rtl/FileStream.h"
 #include "rtl/Random.h"
+#include "rtl/StringList.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
-#include "settings/uCipher.h"
+#include "settings/TwofishCipher.h"
 
 namespace ostrel {
 

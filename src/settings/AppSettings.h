@@ -4,7 +4,7 @@
 // (the cipher half of saving controls).
 #include <cstdint>
 
-#include "rtl/Classes.h"
+#include "rtl/Strings.h"
 #include "rtl/Types.h"
 
 namespace ostrel {

@@ -1,4 +1,4 @@
-#include "settings/uAppSettingsLocation.h"
+#include "settings/AppSettingsLocation.h"
 
 #include <cstdlib>
 #include <cwchar>
@@ -10,7 +10,7 @@
 #include "rtl/ParamStr.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
-#include "settings/uAppSettings.h"
+#include "settings/AppSettings.h"
 
 #ifdef _WIN32
 #include "rtl/WindowsApi.h"

@@ -1,14 +1,14 @@
 #pragma once
-// A line source and a line sink over string lists (and, in their other modes, over byte
-// streams and files).
+// A line source over a string list, a byte stream or a file, read one line at a time.
 #include <cstdint>
 #include <memory>
 
-#include "rtl/Classes.h"
+#include "rtl/CriticalSection.h"
 #include "rtl/DateUtils.h"
 #include "rtl/Encoding.h"
 #include "rtl/FileReplacement.h"
-#include "rtl/SyncObjs.h"
+#include "rtl/Stream.h"
+#include "rtl/StringList.h"
 #include "rtl/Types.h"
 
 namespace ostrel {
@@ -110,105 +110,6 @@ class TLineReader : public TObject {
 
   static uint16_t RejectCharTable[65536];
   static bool FRejectCharsActive;
-};
-
-class TLineWriter : public TObject {
- public:
-  // Stream mode: Append false empties a non-empty stream first; Append true writes on at the
-  // stream's current position. Encoding nil: an own tolerant UTF-8. BufferSize bytes are
-  // collected before a write to the stream (1024 when 0 or less).
-  TLineWriter(TStream* Stream, bool Append, TEncoding* Encoding, int32_t BufferSize, bool OwnsStream);
-  // File mode: creates or replaces the file, or with Append writes on at its end. A file is
-  // replaced by way of a temporary file in its folder (named after it, with random characters
-  // and TempFileExt, ".tmp" when empty), renamed over it at Close; Append with a TempFileExt
-  // copies the file into the temporary file first. Appending in place remembers the file's
-  // length and returns the file to it on a write error, or when the writer is freed without
-  // Close. No one else may write the file while the writer holds it, and a writer freed
-  // without Close changes nothing.
-  TLineWriter(const String& Filename, bool Append, const String& TempFileExt, TEncoding* Encoding,
-              int32_t BufferSize);
-  // List mode: Append false empties the list first.
-  TLineWriter(TStrings* Lines, bool Append, TEncoding* Encoding, bool OwnsLines);
-  ~TLineWriter() override;
-
-  void WriteLine(StringView S);
-  // Writes CharCount characters of S from the 1-based StartIndex, clipped to S.
-  void WriteLine(StringView S, int32_t StartIndex, int32_t CharCount);
-  void WriteLines(TStrings* Lines);
-  // Whether the target takes UTF-8 bytes through WriteEncodedLines: a stream or file in an
-  // encoding whose bytes are UTF-8.
-  bool TakesUtf8() const;
-  // Count bytes of whole lines, each already encoded and followed by LineBreakBytes, written
-  // as WriteLine would write the Lines lines they are.
-  void WriteEncodedLines(const uint8_t* Bytes, size_t Count, int32_t Lines);
-  const TBytes& LineBreakBytes() const { return FLineBreakBytes; }
-  // Writes the waiting bytes, after the encoding's byte-order mark when WriteBOM is set and
-  // the stream is at position 0. Over a stream, bytes that a failed write did not take stay
-  // waiting; in file mode a failed write abandons the file (the target keeps its old bytes)
-  // and every later Flush or Close raises the same error.
-  void Flush();
-  // Flushes, then releases the target; in file mode this is what completes the file. Over a
-  // stream an error of the flush leaves the writer open, so Close may be tried again.
-  void Close();
-  // Empties the target; lines still waiting in the buffer go with it.
-  void Clear();
-
-  int32_t LineIndex() const { return FLineIndex; }
-  bool AutoFlush() const { return FAutoFlush; }
-  void SetAutoFlush(bool Value) { FAutoFlush = Value; }
-  const String& LineBreak() const { return FLineBreak; }
-  void SetLineBreak(const String& Value);
-  bool WriteBOM() const { return FWriteBOM; }
-  void SetWriteBOM(bool Value) { FWriteBOM = Value; }
-  TDateTime LastWriteTime() const { return FLastWriteTime; }
-  Pointer Data() const { return FData; }
-  void SetData(Pointer Value) { FData = Value; }
-  bool ThreadSafe() const { return FThreadSafe; }
-  void SetThreadSafe(bool Value) { FThreadSafe = Value; }
-  TEncoding* Encoding() const { return FEncoding; }
-
- protected:
-  void InitCommon(TEncoding* AEncoding, int32_t BufferSize);
-  // Appends one line to the target; the caller holds the lock and keeps the counters.
-  void WriteToTarget(StringView S);
-  // Encodes a line and its break into the buffer, flushing whenever the buffer fills.
-  void EncodeLine(StringView S);
-  void WriteBytes(const uint8_t* Data, int32_t Count);
-  // Writes Count bytes to the stream, after the byte-order mark when it is due. On a failure
-  // in file mode the file is abandoned; over a stream the bytes not taken stay waiting in
-  // the buffer. Either way the error is raised.
-  void WriteOut(const uint8_t* Data, size_t Count);
-  // Lets go of the stream and the list. In file mode Commit completes the file; without it
-  // the file keeps its old bytes.
-  void ReleaseTarget(bool Commit);
-  // File mode after a failed write: the target keeps its old bytes, the error is kept.
-  void AbandonFile(const String& Error) noexcept;
-
-  TStream* FStream = nullptr;
-  bool FOwnsStream = false;
-  TStrings* FLines = nullptr;
-  bool FOwnsLines = false;
-  TEncoding* FEncoding = nullptr;
-  bool FOwnsEncoding = false;
-  int32_t FLineIndex = 0;
-  bool FAutoFlush = false;
-  TBytes FBuffer;
-  int32_t FBufferIndex = 0;
-  String FLineBreak;
-  TBytes FLineBreakBytes;
-  bool FWriteBOM = false;
-  TDateTime FLastWriteTime = 0;
-  String FFileName;
-  std::unique_ptr<TFileReplacement> FReplacement;  // file mode, unless appending in place
-  int64_t FAppendOrigin = -1;                       // appending in place: the file's old length
-  String FFailure;                                  // file mode: the error that abandoned the file
-  Pointer FData = nullptr;
-  bool FThreadSafe = false;
-  TCriticalSection* FCS = nullptr;
-
- private:
-  String FLineText;   // list mode: the line being added
-  TBytes FLineBytes;  // stream mode: a line that does not fit the buffer's free space
 };
 
 }  // namespace ostrel

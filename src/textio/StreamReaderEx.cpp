@@ -1,4 +1,4 @@
-#include "textio/StreamReaderExUnit.h"
+#include "textio/StreamReaderEx.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "rtl/FileStream.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 

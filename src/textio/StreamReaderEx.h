@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "rtl/Classes.h"
 #include "rtl/Encoding.h"
+#include "rtl/Stream.h"
 #include "rtl/StringBuilder.h"
 #include "rtl/TextReader.h"
 #include "rtl/Types.h"

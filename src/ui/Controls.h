@@ -16,7 +16,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "ui/TextControls.h"
+#include "ui/Edit.h"
+#include "ui/Memo.h"
 
 namespace ostrel {
 

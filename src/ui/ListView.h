@@ -9,7 +9,7 @@
 #include <QAbstractTableModel>
 #include <QTreeView>
 
-#include "rtl/Classes.h"
+#include "rtl/StringList.h"
 #include "rtl/Types.h"
 
 namespace ostrel {

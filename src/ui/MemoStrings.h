@@ -6,7 +6,7 @@
 
 #include <QMetaObject>
 
-#include "rtl/Classes.h"
+#include "rtl/Strings.h"
 #include "ui/Controls.h"
 
 namespace ostrel {

@@ -1,5 +1,5 @@
 // The main window's commands other than the run.
-#include "window/MainFormFixture.h"
+#include "app/MainFormFixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -9,7 +9,7 @@
 
 #include "OstrelVersion.h"
 
-#include "app/engine/HashLineComposer.h"
+#include "engine/HashLineComposer.h"
 
 namespace ostrel::test {
 namespace {

@@ -1,5 +1,5 @@
 // Files dropped from the desktop onto the main window's controls.
-#include "window/MainFormFixture.h"
+#include "app/MainFormFixture.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>

@@ -18,12 +18,12 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
-#include "app/MD5MainFormUnit.h"
+#include "app/MD5MainForm.h"
 #include "rtl/ParamStr.h"
 #include "rtl/SysUtils.h"
-#include "settings/uAppSettingsLocation.h"
-#include "ui/Application.h"
 #include "rtl/Unicode.h"
+#include "settings/AppSettingsLocation.h"
+#include "ui/Application.h"
 #include "ui/QtString.h"
 #include "ui/TestDialogService.h"
 

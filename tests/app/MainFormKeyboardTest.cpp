@@ -1,6 +1,6 @@
 // The main window driven from the keyboard alone: key events go to the focused window, as
 // the window system would deliver them (shortcuts and mnemonics included).
-#include "window/MainFormFixture.h"
+#include "app/MainFormFixture.h"
 
 #include <map>
 

@@ -1,9 +1,9 @@
 // The main window measured from its font: at each scale and with a large font every caption
 // and every combo entry is shown whole, no control lies outside the window or on another,
 // and the spare room of a larger window goes to the lists.
-#include "window/MainFormFixture.h"
+#include "app/MainFormFixture.h"
 
-#include "app/engine/HashLineComposer.h"
+#include "engine/HashLineComposer.h"
 
 #include <cstdlib>
 

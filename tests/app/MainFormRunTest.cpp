@@ -1,7 +1,7 @@
 // The run command through the window's own controls.
-#include "window/MainFormFixture.h"
+#include "app/MainFormFixture.h"
 
-#include "app/engine/HashLineComposer.h"
+#include "engine/HashLineComposer.h"
 
 namespace ostrel::test {
 namespace {

@@ -1,5 +1,5 @@
 // The main window's settings across a close and a new start.
-#include "window/MainFormFixture.h"
+#include "app/MainFormFixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 // The run on its worker thread: progress in the status line, Stop, and closing during a run.
-#include "window/MainFormFixture.h"
+#include "app/MainFormFixture.h"
 
 #include <QApplication>
 #include <QTest>

@@ -14,6 +14,7 @@
 
 #include "OstrelVersion.h"
 #include "cli/CliRunFixture.h"
+#include "rtl/FileStream.h"
 
 namespace ostrel {
 namespace {

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "app/engine/uHashListEngine.h"
+#include "engine/HashListEngine.h"
 #include "textio/TextIoTestSupport.h"
 
 namespace ostrel::cli_test {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "collections/uIntList.h"
-#include "rtl/Classes.h"
+#include "collections/IntList.h"
+#include "rtl/MemoryStream.h"
 #include "rtl/Random.h"
 #include "rtl/Unicode.h"
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "collections/VHashedStringList.h"
+#include "rtl/StringList.h"
 #include "rtl/SysUtils.h"
 
 namespace ostrel {

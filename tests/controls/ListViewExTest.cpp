@@ -13,10 +13,11 @@
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 
-#include "collections/uIntList.h"
-#include "controls/ListViewExUnit.h"
-#include "ui/Events.h"
+#include "collections/IntList.h"
+#include "controls/ListViewEx.h"
+#include "rtl/StringList.h"
 #include "rtl/Unicode.h"
+#include "ui/Events.h"
 #include "ui/QtString.h"
 
 namespace ostrel::test {

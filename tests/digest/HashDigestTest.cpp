@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "DigestTestSupport.h"
-#include "rtl/Classes.h"
+#include "rtl/Component.h"
+#include "rtl/MemoryStream.h"
 
 namespace ostrel::digest_test {
 namespace {

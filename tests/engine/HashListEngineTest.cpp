@@ -4,11 +4,14 @@
 #include <set>
 #include <string>
 
-#include "app/engine/uHashListEngine.h"
 #include "digest/DigestRegistry.h"
 #include "digest/MD5Digest.h"
+#include "engine/HashListEngine.h"
 #include "rtl/Random.h"
+#include "rtl/StringList.h"
 #include "rtl/Unicode.h"
+#include "textio/LineReader.h"
+#include "textio/LineWriter.h"
 
 namespace ostrel {
 namespace {

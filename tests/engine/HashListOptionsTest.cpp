@@ -8,12 +8,16 @@
 #include <string_view>
 #include <vector>
 
-#include "app/engine/HexLines.h"
-#include "app/engine/uHashListEngine.h"
 #include "digest/DigestRegistry.h"
 #include "digest/ReferenceDigests.h"
 #include "digest/SecretBytes.h"
+#include "engine/HashListEngine.h"
+#include "engine/HexLines.h"
+#include "rtl/MemoryStream.h"
+#include "rtl/StringList.h"
 #include "rtl/Unicode.h"
+#include "textio/LineReader.h"
+#include "textio/LineWriter.h"
 
 namespace ostrel {
 namespace {

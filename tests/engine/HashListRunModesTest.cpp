@@ -10,13 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/uHashListEngine.h"
 #include "digest/DigestRegistry.h"
 #include "digest/MD5Digest.h"
 #include "digest/SecretBytes.h"
+#include "engine/HashListEngine.h"
+#include "rtl/MemoryStream.h"
 #include "rtl/Random.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
+#include "textio/LineReader.h"
+#include "textio/LineWriter.h"
 
 namespace ostrel {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/engine/HexLines.h"
+#include "engine/HexLines.h"
 #include "rtl/Unicode.h"
 
 namespace ostrel {

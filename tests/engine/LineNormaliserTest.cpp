@@ -4,7 +4,7 @@
 #include <unicode/uchar.h>
 #endif
 
-#include "app/engine/LineNormaliser.h"
+#include "engine/LineNormaliser.h"
 #include "rtl/Unicode.h"
 
 namespace ostrel {

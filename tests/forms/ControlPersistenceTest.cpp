@@ -3,10 +3,10 @@
 
 #include <memory>
 
+#include "forms/ControlPersistence.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
-#include "settings/uCipher.h"
-#include "settings/uControlPersistence.h"
+#include "settings/TwofishCipher.h"
 #include "ui/Events.h"
 #include "ui/ListView.h"
 #include "ui/MemoStrings.h"

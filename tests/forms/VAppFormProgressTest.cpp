@@ -2,7 +2,7 @@
 // events routed to the window.
 #include <gtest/gtest.h>
 
-#include "forms/VAppFormUnit.h"
+#include "forms/VAppForm.h"
 #include "ui/Application.h"
 #include "ui/TestDialogService.h"
 

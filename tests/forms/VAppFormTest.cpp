@@ -8,12 +8,12 @@
 #include <vector>
 #include <unistd.h>
 
-#include "forms/VAppFormUnit.h"
+#include "forms/ControlPersistence.h"
+#include "forms/VAppForm.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
-#include "ui/MemoStrings.h"
-#include "settings/uControlPersistence.h"
 #include "ui/Application.h"
+#include "ui/MemoStrings.h"
 #include "ui/TestDialogService.h"
 
 namespace ostrel::test {

@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "forms/VFormUnit.h"
-#include "ui/AccountCheck.h"
+#include "forms/VForm.h"
+#include "rtl/AccountCheck.h"
+#include "rtl/StringList.h"
 #include "ui/TestDialogService.h"
 
 namespace ostrel::test {

@@ -1,7 +1,7 @@
 // Class-level helpers of the window base class.
 #include <gtest/gtest.h>
 
-#include "forms/VFormUnit.h"
+#include "forms/VForm.h"
 #include <filesystem>
 #include <fstream>
 

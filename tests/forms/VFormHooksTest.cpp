@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <memory>
 
-#include "forms/VFormUnit.h"
+#include "forms/VForm.h"
 #include "ui/MemoStrings.h"
 #include "ui/QtString.h"
 

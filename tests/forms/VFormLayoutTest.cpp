@@ -1,7 +1,7 @@
 // Layout helpers, paths and the caption text of the window base class.
 #include <gtest/gtest.h>
 
-#include "forms/VFormUnit.h"
+#include "forms/VForm.h"
 #include "rtl/Files.h"
 #include "rtl/ParamStr.h"
 

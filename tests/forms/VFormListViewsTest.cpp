@@ -1,7 +1,8 @@
 // List view helpers of the window base class: stored rows, items, checks and deletion.
 #include <gtest/gtest.h>
 
-#include "forms/VFormUnit.h"
+#include "forms/VForm.h"
+#include "rtl/StringList.h"
 #include "ui/TestDialogService.h"
 
 namespace ostrel::test {

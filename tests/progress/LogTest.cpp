@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "ProgressTestSupport.h"
-#include "progress/uLog.h"
+#include "progress/Log.h"
 #include "rtl/DateUtils.h"
 #include "rtl/Unicode.h"
 #include "ui/MemoStrings.h"

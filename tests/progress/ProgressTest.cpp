@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ProgressTestSupport.h"
-#include "progress/uProgress.h"
+#include "progress/Progress.h"
 #include "rtl/DateUtils.h"
 #include "ui/QtString.h"
 

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "progress/WorkerThread.h"
+#include "progress/Thread.h"
 
 namespace ostrel::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "ui/AccountCheck.h"
+#include "rtl/AccountCheck.h"
 
 namespace ostrel::test {
 namespace {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rtl/FileReplacement.h"
+#include "rtl/FileStream.h"
 #include "rtl/Files.h"
 #include "rtl/SysUtils.h"
 #include "support/SmallFileSystem.h"

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "rtl/Classes.h"
+#include "rtl/Component.h"
 #include "rtl/Encoding.h"
+#include "rtl/MemoryStream.h"
+#include "rtl/StringList.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 

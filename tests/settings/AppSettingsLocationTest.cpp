@@ -13,8 +13,8 @@
 #include "rtl/ParamStr.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
-#include "settings/uAppSettings.h"
-#include "settings/uAppSettingsLocation.h"
+#include "settings/AppSettings.h"
+#include "settings/AppSettingsLocation.h"
 #include "support/Environment.h"
 
 #ifdef _WIN32

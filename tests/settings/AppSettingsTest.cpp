@@ -8,9 +8,10 @@
 
 #include "collections/VHashedStringList.h"
 #include "rtl/DateUtils.h"
+#include "rtl/StringList.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
-#include "settings/uAppSettings.h"
+#include "settings/AppSettings.h"
 #include "support/SmallFileSystem.h"
 
 #include <unistd.h>

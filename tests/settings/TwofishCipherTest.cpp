@@ -5,8 +5,8 @@
 
 #include "digest/SHA1Digest.h"
 #include "rtl/Random.h"
-#include "settings/uAppSettings.h"
-#include "settings/uCipher.h"
+#include "settings/AppSettings.h"
+#include "settings/TwofishCipher.h"
 
 namespace ostrel {
 namespace {

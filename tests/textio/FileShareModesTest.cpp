@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "TextIoTestSupport.h"
+#include "rtl/FileStream.h"
+#include "rtl/HandleStream.h"
 #include "support/SystemErrors.h"
 
 #ifdef _WIN32

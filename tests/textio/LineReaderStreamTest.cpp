@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "TextIoTestSupport.h"
+#include "rtl/MemoryStream.h"
+#include "rtl/StringList.h"
 #include "support/SystemErrors.h"
-#include "textio/uLineReaderWriter.h"
+#include "textio/LineReader.h"
+#include "textio/LineWriter.h"
 
 namespace ostrel {
 namespace {

@@ -5,9 +5,11 @@
 #include <thread>
 #include <vector>
 
+#include "rtl/StringList.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
-#include "textio/uLineReaderWriter.h"
+#include "textio/LineReader.h"
+#include "textio/LineWriter.h"
 
 namespace ostrel {
 namespace {

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "TextIoTestSupport.h"
+#include "rtl/MemoryStream.h"
 #include "support/SmallFileSystem.h"
 #include "support/SystemErrors.h"
-#include "textio/uLineReaderWriter.h"
+#include "textio/LineReader.h"
+#include "textio/LineWriter.h"
 
 namespace ostrel {
 namespace {

@@ -7,7 +7,9 @@
 
 #include "TextIoTestSupport.h"
 #include "rtl/Encoding.h"
-#include "textio/StreamReaderExUnit.h"
+#include "rtl/FileStream.h"
+#include "rtl/MemoryStream.h"
+#include "textio/StreamReaderEx.h"
 
 namespace ostrel {
 namespace {

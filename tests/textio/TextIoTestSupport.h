@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "rtl/Classes.h"
+#include "rtl/MemoryStream.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 

@@ -1,0 +1,28 @@
+#pragma once
+// The stream every reader and writer works on: read, write, seek, and the whole-count forms.
+#include <cstdint>
+
+#include "rtl/Object.h"
+
+namespace ostrel {
+
+enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
+
+class TStream : public TObject {
+ public:
+  virtual int32_t Read(void* Buffer, int32_t Count) = 0;
+  virtual int32_t Write(const void* Buffer, int32_t Count) = 0;
+  virtual int64_t Seek(int64_t Offset, TSeekOrigin Origin) = 0;
+
+  int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
+  void SetPosition(int64_t Pos) { Seek(Pos, TSeekOrigin::soBeginning); }
+  virtual int64_t Size();
+  virtual void SetSize(int64_t NewSize) = 0;
+
+  // Whole-count forms: EReadError / EWriteError when fewer bytes move.
+  void ReadBuffer(void* Buffer, int64_t Count);
+  void WriteBuffer(const void* Buffer, int64_t Count);
+  int64_t CopyFrom(TStream* Source, int64_t Count);  // Count 0: the whole source
+};
+
+}  // namespace ostrel
