@@ -27,7 +27,7 @@
 #include "BenchSupport.h"
 #include <string>
 
-#include "digest/DigestCpu.h"
+#include "digest/CompressionVariants.h"
 #include "digest/DigestRegistry.h"
 
 namespace {

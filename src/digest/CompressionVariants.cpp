@@ -1,4 +1,4 @@
-#include "digest/DigestCpu.h"
+#include "digest/CompressionVariants.h"
 
 #ifdef OSTREL_DIGEST_X86
 #if defined(_MSC_VER) && !defined(__clang__)

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "digest/DigestLanes.h"
+#include "digest/LanesKernel.h"
 
 #if defined(__x86_64__) || defined(_M_X64)
 #define OSTREL_DIGEST_X86 1

@@ -1,6 +1,6 @@
 #include "digest/MD5Digest.h"
 
-#include "digest/DigestCpu.h"
+#include "digest/CompressionVariants.h"
 #include "digest/MD5Steps.h"
 
 namespace ostrel {

@@ -1,6 +1,6 @@
 // MD5 of several independent messages at once: the portable reference for the vector
 // kernels (MD5LanesAvx2.cpp, MD5LanesAvx512.cpp).
-#include "digest/DigestCpu.h"
+#include "digest/CompressionVariants.h"
 #include "digest/MD5Digest.h"
 
 namespace ostrel::digest_internal {

@@ -1,6 +1,6 @@
 // SHA-1 of several independent messages at once, one message in each 32-bit lane of a vector
 // register.
-#include "digest/DigestCpu.h"
+#include "digest/CompressionVariants.h"
 #include "digest/SHA1Digest.h"
 
 #ifdef OSTREL_DIGEST_X86

@@ -1,5 +1,5 @@
 // SHA-1 and SHA-256 compression through the x86 SHA instructions.
-#include "digest/DigestCpu.h"
+#include "digest/CompressionVariants.h"
 #include "digest/SHA256Digest.h"
 
 #ifdef OSTREL_DIGEST_X86

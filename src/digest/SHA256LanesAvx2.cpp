@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "digest/DigestCpu.h"
+#include "digest/CompressionVariants.h"
 #include "digest/SHA256Digest.h"
 
 #ifdef OSTREL_DIGEST_X86

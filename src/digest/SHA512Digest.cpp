@@ -1,6 +1,6 @@
 #include "digest/SHA512Digest.h"
 
-#include "digest/DigestCpu.h"
+#include "digest/CompressionVariants.h"
 
 #ifdef OSTREL_DIGEST_X86
 #include <immintrin.h>

@@ -1,6 +1,6 @@
 // SHA-384 and SHA-512 of several independent messages at once, one 64-bit word of each
 // message per vector lane. One message's rounds wait on each other; the lanes fill that time.
-#include "digest/DigestCpu.h"
+#include "digest/CompressionVariants.h"
 #include "digest/SHA512Digest.h"
 
 #ifdef OSTREL_DIGEST_X86

@@ -14,7 +14,7 @@
 
 #include "ReferenceDigests.h"
 #include "digest/BLAKE2Digest.h"
-#include "digest/DigestCpu.h"
+#include "digest/CompressionVariants.h"
 #include "digest/Keccak256Digest.h"
 #include "digest/MD4Digest.h"
 #include "digest/MD5Digest.h"

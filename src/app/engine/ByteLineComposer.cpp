@@ -9,7 +9,7 @@
 #endif
 
 #include "app/engine/HexLines.h"
-#include "digest/DigestLanes.h"
+#include "digest/LanesKernel.h"
 
 #include "rtl/Encoding.h"
 #include "rtl/Random.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/engine/LineNormaliser.h"
-#include "digest/DigestLanes.h"
 #include "digest/HashDigest.h"
+#include "digest/LanesKernel.h"
 #include "digest/SecretBytes.h"
 #include "rtl/Encoding.h"
 #include "rtl/Types.h"
