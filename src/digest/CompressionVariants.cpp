@@ -120,77 +120,106 @@ std::atomic<const TLanesKernel<uint32_t>*> SHA1Lanes{nullptr};
 std::atomic<const TLanesKernel<uint32_t>*> SHA256Lanes{nullptr};
 std::atomic<const TLanesKernel<uint64_t>*> SHA512Lanes{nullptr};
 
-std::vector<TCompressionVariant> CompressionVariants(std::string_view Algorithm) {
+const char* CompressionFamilyName(TCompressionFamily Family) {
+  switch (Family) {
+    case TCompressionFamily::SHA1: return "SHA1";
+    case TCompressionFamily::SHA256: return "SHA256";
+    case TCompressionFamily::SHA512: return "SHA512";
+    case TCompressionFamily::Keccak: return "Keccak";
+    case TCompressionFamily::MD5Lanes: return "MD5 lanes";
+    case TCompressionFamily::SHA1Lanes: return "SHA1 lanes";
+    case TCompressionFamily::SHA256Lanes: return "SHA256 lanes";
+    case TCompressionFamily::SHA512Lanes: return "SHA512 lanes";
+  }
+  return "";
+}
+
+std::vector<TCompressionVariant> CompressionVariants(TCompressionFamily Family) {
   std::vector<TCompressionVariant> variants;
-  if (Algorithm == "SHA1") {
-    variants.push_back({"portable", &Select<TBlockFunction32, SHA1Blocks, &SHA1BlocksPortable>});
+  switch (Family) {
+    case TCompressionFamily::SHA1: {
+      variants.push_back({"portable", &Select<TBlockFunction32, SHA1Blocks, &SHA1BlocksPortable>});
 #ifdef OSTREL_DIGEST_X86
-    if (Cpu().ShaNi) variants.push_back({"sha-ni", &Select<TBlockFunction32, SHA1Blocks, &SHA1BlocksShaNi>});
+      if (Cpu().ShaNi) variants.push_back({"sha-ni", &Select<TBlockFunction32, SHA1Blocks, &SHA1BlocksShaNi>});
 #endif
-  } else if (Algorithm == "SHA256") {
-    variants.push_back({"portable", &Select<TBlockFunction32, SHA256Blocks, &SHA256BlocksPortable>});
-#ifdef OSTREL_DIGEST_X86
-    if (Cpu().ShaNi) variants.push_back({"sha-ni", &Select<TBlockFunction32, SHA256Blocks, &SHA256BlocksShaNi>});
-#endif
-  } else if (Algorithm == "SHA512") {
-    variants.push_back({"portable", &Select<TBlockFunction64, SHA512Blocks, &SHA512BlocksPortable>});
-#ifdef OSTREL_DIGEST_X86
-    if (Cpu().Avx) variants.push_back({"avx", &Select<TBlockFunction64, SHA512Blocks, &SHA512BlocksAvx>});
-    if (Cpu().Avx512) variants.push_back({"avx512", &Select<TBlockFunction64, SHA512Blocks, &SHA512BlocksAvx512>});
-#endif
-  } else if (Algorithm == "Keccak") {
-    variants.push_back({"portable", &Select<TKeccakFunction, KeccakBlocks, &KeccakAbsorbPortable>});
-#ifdef OSTREL_DIGEST_X86
-    if (Cpu().Bmi) variants.push_back({"bmi", &Select<TKeccakFunction, KeccakBlocks, &KeccakAbsorbBmi>});
-#endif
-  } else if (Algorithm == "MD5 lanes") {
-    variants.push_back({"one-by-one", &SelectLanes<uint32_t, MD5Lanes, kOneByOne32>});
-    variants.push_back({"portable", &SelectLanes<uint32_t, MD5Lanes, MD5LanesPortable>});
-#ifdef OSTREL_DIGEST_X86
-    if (Cpu().Avx2) {
-      variants.push_back({"avx2-8", &SelectLanes<uint32_t, MD5Lanes, MD5LanesAvx2x8>});
-      variants.push_back({"avx2-16", &SelectLanes<uint32_t, MD5Lanes, MD5LanesAvx2x16>});
+      break;
     }
-    if (Cpu().Avx2 && Cpu().Avx512) {
-      variants.push_back({"avx512-16", &SelectLanes<uint32_t, MD5Lanes, MD5LanesAvx512x16>});
-      variants.push_back({"avx512-32", &SelectLanes<uint32_t, MD5Lanes, MD5LanesAvx512x32>});
+    case TCompressionFamily::SHA256: {
+      variants.push_back({"portable", &Select<TBlockFunction32, SHA256Blocks, &SHA256BlocksPortable>});
+#ifdef OSTREL_DIGEST_X86
+      if (Cpu().ShaNi) variants.push_back({"sha-ni", &Select<TBlockFunction32, SHA256Blocks, &SHA256BlocksShaNi>});
+#endif
+      break;
     }
-#endif
-  } else if (Algorithm == "SHA1 lanes") {
-    // On messages of a few blocks the SHA instructions, one message at a time, beat eight
-    // AVX2 lanes but not sixteen AVX-512 lanes: then one-by-one goes last, as the default.
-    const bool shaDefault = Cpu().ShaNi && !Cpu().Avx512;
-    const TCompressionVariant oneByOne{"one-by-one", &SelectLanes<uint32_t, SHA1Lanes, kOneByOne32>};
-    if (!shaDefault) variants.push_back(oneByOne);
+    case TCompressionFamily::SHA512: {
+      variants.push_back({"portable", &Select<TBlockFunction64, SHA512Blocks, &SHA512BlocksPortable>});
 #ifdef OSTREL_DIGEST_X86
-    if (Cpu().Avx2) variants.push_back({"avx2", &SelectLanes<uint32_t, SHA1Lanes, SHA1LanesAvx2>});
-    if (Cpu().Avx512) variants.push_back({"avx512", &SelectLanes<uint32_t, SHA1Lanes, SHA1LanesAvx512>});
+      if (Cpu().Avx) variants.push_back({"avx", &Select<TBlockFunction64, SHA512Blocks, &SHA512BlocksAvx>});
+      if (Cpu().Avx512) variants.push_back({"avx512", &Select<TBlockFunction64, SHA512Blocks, &SHA512BlocksAvx512>});
 #endif
-    if (shaDefault) variants.push_back(oneByOne);
-  } else if (Algorithm == "SHA256 lanes") {
-    const bool shaDefault = Cpu().ShaNi && !Cpu().Avx512;  // as for SHA-1
-    const TCompressionVariant oneByOne{"one-by-one", &SelectLanes<uint32_t, SHA256Lanes, kOneByOne32>};
-    if (!shaDefault) variants.push_back(oneByOne);
+      break;
+    }
+    case TCompressionFamily::Keccak: {
+      variants.push_back({"portable", &Select<TKeccakFunction, KeccakBlocks, &KeccakAbsorbPortable>});
 #ifdef OSTREL_DIGEST_X86
-    if (Cpu().Avx2) variants.push_back({"avx2", &SelectLanes<uint32_t, SHA256Lanes, SHA256LanesAvx2>});
-    if (Cpu().Avx512) variants.push_back({"avx512", &SelectLanes<uint32_t, SHA256Lanes, SHA256LanesAvx512>});
+      if (Cpu().Bmi) variants.push_back({"bmi", &Select<TKeccakFunction, KeccakBlocks, &KeccakAbsorbBmi>});
 #endif
-    if (shaDefault) variants.push_back(oneByOne);
-  } else if (Algorithm == "SHA512 lanes") {
-    variants.push_back({"one-by-one", &SelectLanes<uint64_t, SHA512Lanes, kOneByOne64>});
+      break;
+    }
+    case TCompressionFamily::MD5Lanes: {
+      variants.push_back({"one-by-one", &SelectLanes<uint32_t, MD5Lanes, kOneByOne32>});
+      variants.push_back({"portable", &SelectLanes<uint32_t, MD5Lanes, MD5LanesPortable>});
 #ifdef OSTREL_DIGEST_X86
-    if (Cpu().Avx2) variants.push_back({"avx2", &SelectLanes<uint64_t, SHA512Lanes, SHA512LanesAvx2>});
-    if (Cpu().Avx512 && Cpu().Avx2)
-      variants.push_back({"avx512", &SelectLanes<uint64_t, SHA512Lanes, SHA512LanesAvx512>});
+      if (Cpu().Avx2) {
+        variants.push_back({"avx2-8", &SelectLanes<uint32_t, MD5Lanes, MD5LanesAvx2x8>});
+        variants.push_back({"avx2-16", &SelectLanes<uint32_t, MD5Lanes, MD5LanesAvx2x16>});
+      }
+      if (Cpu().Avx2 && Cpu().Avx512) {
+        variants.push_back({"avx512-16", &SelectLanes<uint32_t, MD5Lanes, MD5LanesAvx512x16>});
+        variants.push_back({"avx512-32", &SelectLanes<uint32_t, MD5Lanes, MD5LanesAvx512x32>});
+      }
 #endif
+      break;
+    }
+    case TCompressionFamily::SHA1Lanes: {
+      // On messages of a few blocks the SHA instructions, one message at a time, beat eight
+      // AVX2 lanes but not sixteen AVX-512 lanes: then one-by-one goes last, as the default.
+      const bool shaDefault = Cpu().ShaNi && !Cpu().Avx512;
+      const TCompressionVariant oneByOne{"one-by-one", &SelectLanes<uint32_t, SHA1Lanes, kOneByOne32>};
+      if (!shaDefault) variants.push_back(oneByOne);
+#ifdef OSTREL_DIGEST_X86
+      if (Cpu().Avx2) variants.push_back({"avx2", &SelectLanes<uint32_t, SHA1Lanes, SHA1LanesAvx2>});
+      if (Cpu().Avx512) variants.push_back({"avx512", &SelectLanes<uint32_t, SHA1Lanes, SHA1LanesAvx512>});
+#endif
+      if (shaDefault) variants.push_back(oneByOne);
+      break;
+    }
+    case TCompressionFamily::SHA256Lanes: {
+      const bool shaDefault = Cpu().ShaNi && !Cpu().Avx512;  // as for SHA-1
+      const TCompressionVariant oneByOne{"one-by-one", &SelectLanes<uint32_t, SHA256Lanes, kOneByOne32>};
+      if (!shaDefault) variants.push_back(oneByOne);
+#ifdef OSTREL_DIGEST_X86
+      if (Cpu().Avx2) variants.push_back({"avx2", &SelectLanes<uint32_t, SHA256Lanes, SHA256LanesAvx2>});
+      if (Cpu().Avx512) variants.push_back({"avx512", &SelectLanes<uint32_t, SHA256Lanes, SHA256LanesAvx512>});
+#endif
+      if (shaDefault) variants.push_back(oneByOne);
+      break;
+    }
+    case TCompressionFamily::SHA512Lanes: {
+      variants.push_back({"one-by-one", &SelectLanes<uint64_t, SHA512Lanes, kOneByOne64>});
+#ifdef OSTREL_DIGEST_X86
+      if (Cpu().Avx2) variants.push_back({"avx2", &SelectLanes<uint64_t, SHA512Lanes, SHA512LanesAvx2>});
+      if (Cpu().Avx512 && Cpu().Avx2)
+        variants.push_back({"avx512", &SelectLanes<uint64_t, SHA512Lanes, SHA512LanesAvx512>});
+#endif
+      break;
+    }
   }
   return variants;
 }
 
 void SelectDefaultCompression() {
-  for (const char* algorithm :
-       {"SHA1", "SHA256", "SHA512", "Keccak", "MD5 lanes", "SHA1 lanes", "SHA256 lanes", "SHA512 lanes"})
-    CompressionVariants(algorithm).back().Select();
+  for (const TCompressionFamily family : AllCompressionFamilies) CompressionVariants(family).back().Select();
 }
 
 }  // namespace ostrel::digest_internal
