@@ -27,7 +27,7 @@
 #include "BenchSupport.h"
 #include <string>
 
-#include "digest/DigestCpu.h"
+#include "digest/CompressionVariants.h"
 #include "digest/DigestRegistry.h"
 
 namespace {
@@ -119,8 +119,9 @@ int RunDigestBench(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--ms") == 0 && i + 1 < argc) {
       sampleSeconds = std::max(1, std::atoi(argv[++i])) / 1000.0;
     } else if (std::strcmp(argv[i], "--portable") == 0) {
-      for (const char* algorithm : {"SHA1", "SHA256", "SHA512", "Keccak"})
-        digest_internal::CompressionVariants(algorithm).front().Select();
+      using enum digest_internal::TCompressionFamily;
+      for (const digest_internal::TCompressionFamily family : {SHA1, SHA256, SHA512, Keccak})
+        digest_internal::CompressionVariants(family).front().Select();
     } else if (std::strcmp(argv[i], "--legacy-md") == 0) {
       legacy = true;
     } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {

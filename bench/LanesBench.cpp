@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "digest/DigestCpu.h"
+#include "digest/CompressionVariants.h"
 #include "digest/MD5Digest.h"
 #include "digest/SHA1Digest.h"
 #include "digest/SHA256Digest.h"

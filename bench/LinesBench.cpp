@@ -29,7 +29,7 @@
 
 #include "BenchModes.h"
 #include "BenchSupport.h"
-#include "digest/DigestLanes.h"
+#include "digest/LanesKernel.h"
 #include "digest/MD5Digest.h"
 #include "digest/SHA256Digest.h"
 #include "digest/SHA512Digest.h"

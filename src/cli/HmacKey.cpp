@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "digest/BlockDigest.h"
+#include "digest/BlockHashDigest.h"
 #include "rtl/FileStream.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"

@@ -3,7 +3,7 @@
 // words. BLAKE2 marks the last block in its compression, so a full block waits in the buffer
 // until more bytes show it is not the last; that is why it does not share the buffering of
 // the Merkle-Damgard digests.
-#include "digest/BlockDigest.h"
+#include "digest/BlockHashDigest.h"
 
 namespace ostrel {
 

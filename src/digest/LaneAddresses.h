@@ -3,7 +3,7 @@
 // kernels that load each step's blocks while the steps before run.
 #include <cstdint>
 
-#include "digest/DigestCpu.h"
+#include "digest/CompressionVariants.h"
 
 #ifdef OSTREL_DIGEST_X86
 

@@ -4,7 +4,7 @@
 // word of every lane, as the rounds want them).
 #include <cstdint>
 
-#include "digest/DigestCpu.h"
+#include "digest/CompressionVariants.h"
 
 #ifdef OSTREL_DIGEST_X86
 

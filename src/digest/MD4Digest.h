@@ -1,6 +1,6 @@
 #pragma once
 // MD4 (RFC 1320). Broken as a hash; kept for the formats that still use it (NTLM).
-#include "digest/BlockDigest.h"
+#include "digest/BlockHashDigest.h"
 
 namespace ostrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 // MD5 (RFC 1321).
-#include "digest/BlockDigest.h"
+#include "digest/BlockHashDigest.h"
 
 namespace ostrel {
 

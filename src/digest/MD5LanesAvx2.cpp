@@ -1,6 +1,6 @@
 // MD5 in AVX2 registers, eight lanes to a register. One group of eight lanes waits on the
 // latency of each step; the wider kernel interleaves the steps of two independent groups.
-#include "digest/DigestCpu.h"
+#include "digest/CompressionVariants.h"
 
 #ifdef OSTREL_DIGEST_X86
 

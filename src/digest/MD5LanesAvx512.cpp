@@ -2,7 +2,7 @@
 // instructions (ternary logic, add, rotate, add), so one group of sixteen lanes leaves the
 // vector units idle most of the time; the wider kernel interleaves the steps of two
 // independent groups.
-#include "digest/DigestCpu.h"
+#include "digest/CompressionVariants.h"
 
 #ifdef OSTREL_DIGEST_X86
 

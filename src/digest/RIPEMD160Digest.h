@@ -1,6 +1,6 @@
 #pragma once
 // RIPEMD-160 (ISO/IEC 10118-3; Dobbertin, Bosselaers and Preneel, 1996).
-#include "digest/BlockDigest.h"
+#include "digest/BlockHashDigest.h"
 
 namespace ostrel {
 

@@ -1,6 +1,6 @@
 #include "digest/SHA1Digest.h"
 
-#include "digest/DigestCpu.h"
+#include "digest/CompressionVariants.h"
 
 namespace ostrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 // SHA-1 (FIPS 180-4).
-#include "digest/BlockDigest.h"
+#include "digest/BlockHashDigest.h"
 
 namespace ostrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 // SHA-256 and SHA-224 (FIPS 180-4): one compression, different initial values and digest length.
-#include "digest/BlockDigest.h"
+#include "digest/BlockHashDigest.h"
 
 namespace ostrel {
 

@@ -1,7 +1,7 @@
 #pragma once
 // SHA3-224, SHA3-256, SHA3-384 and SHA3-512 (FIPS 202): the Keccak sponge with capacity twice
 // the digest length and the SHA-3 domain bits 01 before the padding.
-#include "digest/Keccak.h"
+#include "digest/KeccakDigest.h"
 
 namespace ostrel {
 

@@ -1,7 +1,7 @@
 #pragma once
 // SHA-384, SHA-512, SHA-512/224 and SHA-512/256 (FIPS 180-4), which share everything but
 // identity, initial values and digest length.
-#include "digest/BlockDigest.h"
+#include "digest/BlockHashDigest.h"
 
 namespace ostrel {
 

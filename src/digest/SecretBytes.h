@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "digest/BlockDigest.h"
+#include "digest/BlockHashDigest.h"
 
 namespace ostrel {
 

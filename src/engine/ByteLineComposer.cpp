@@ -8,7 +8,7 @@
 #define OSTREL_HEX_SSE2 1
 #endif
 
-#include "digest/DigestLanes.h"
+#include "digest/LanesKernel.h"
 #include "engine/HexLines.h"
 
 #include "rtl/Encoding.h"

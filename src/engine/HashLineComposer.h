@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "digest/DigestLanes.h"
 #include "digest/HashDigest.h"
+#include "digest/LanesKernel.h"
 #include "engine/HashListOptions.h"
 #include "engine/LineNormaliser.h"
 #include "engine/SaltLayout.h"

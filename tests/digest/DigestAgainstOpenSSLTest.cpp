@@ -80,11 +80,11 @@ TEST_P(DigestAgainstOpenSSL, BatchOfEveryLengthUpToThreeBlocksMatches) {
                 expected[i])
           << messages[i].size() << " bytes";
   };
-  const char* lanes = nullptr;
+  std::optional<digest_internal::TCompressionFamily> lanes;
   for (const TDigestCase& c : AllDigests())
     if (c.Create()->GetId() == digest->GetId()) lanes = c.Lanes;
-  if (lanes == nullptr) return check();
-  for (const auto& variant : digest_internal::CompressionVariants(lanes)) {
+  if (!lanes) return check();
+  for (const auto& variant : digest_internal::CompressionVariants(*lanes)) {
     SCOPED_TRACE(variant.Name);
     variant.Select();
     check();

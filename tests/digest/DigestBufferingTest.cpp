@@ -88,9 +88,10 @@ INSTANTIATE_TEST_SUITE_P(All, DigestBuffering, testing::ValuesIn(AllDigests()), 
 // Every version of a compression function agrees with the portable one on arbitrary states
 // and runs of blocks, not only on the states that real messages reach.
 template <typename TTraits>
-void ExpectVersionsAgree(const char* algorithm) {
+void ExpectVersionsAgree(digest_internal::TCompressionFamily family) {
   using TWord = typename TTraits::TWord;
-  const auto variants = digest_internal::CompressionVariants(algorithm);
+  const char* algorithm = digest_internal::CompressionFamilyName(family);
+  const auto variants = digest_internal::CompressionVariants(family);
   ASSERT_STREQ(variants.front().Name, "portable");
   const TByteVector data = Pattern(TTraits::BlockSize * 9, 11);
   for (size_t blocks = 1; blocks <= 9; ++blocks) {
@@ -110,41 +111,50 @@ void ExpectVersionsAgree(const char* algorithm) {
   if (variants.size() == 1) GTEST_SKIP() << "this CPU runs only the portable " << algorithm;
 }
 
-TEST(DigestCompression, SHA1VersionsAgree) { ExpectVersionsAgree<digest_internal::TSHA1Traits>("SHA1"); }
-TEST(DigestCompression, SHA256VersionsAgree) { ExpectVersionsAgree<digest_internal::TSHA256Traits>("SHA256"); }
-TEST(DigestCompression, SHA512VersionsAgree) { ExpectVersionsAgree<digest_internal::TSHA512Traits>("SHA512"); }
+using digest_internal::TCompressionFamily;
+
+TEST(DigestCompression, SHA1VersionsAgree) {
+  ExpectVersionsAgree<digest_internal::TSHA1Traits>(TCompressionFamily::SHA1);
+}
+TEST(DigestCompression, SHA256VersionsAgree) {
+  ExpectVersionsAgree<digest_internal::TSHA256Traits>(TCompressionFamily::SHA256);
+}
+TEST(DigestCompression, SHA512VersionsAgree) {
+  ExpectVersionsAgree<digest_internal::TSHA512Traits>(TCompressionFamily::SHA512);
+}
 // Every rate: the absorbing step reads as many lanes as the rate has.
 TEST(DigestCompression, KeccakVersionsAgree) {
-  ExpectVersionsAgree<digest_internal::TKeccakTraits<144>>("Keccak");
-  ExpectVersionsAgree<digest_internal::TKeccakTraits<136>>("Keccak");
-  ExpectVersionsAgree<digest_internal::TKeccakTraits<104>>("Keccak");
-  ExpectVersionsAgree<digest_internal::TKeccakTraits<72>>("Keccak");
+  ExpectVersionsAgree<digest_internal::TKeccakTraits<144>>(TCompressionFamily::Keccak);
+  ExpectVersionsAgree<digest_internal::TKeccakTraits<136>>(TCompressionFamily::Keccak);
+  ExpectVersionsAgree<digest_internal::TKeccakTraits<104>>(TCompressionFamily::Keccak);
+  ExpectVersionsAgree<digest_internal::TKeccakTraits<72>>(TCompressionFamily::Keccak);
 }
 
 TEST(DigestCompression, DefaultChoiceIsTheLastVersionListed) {
   struct TPointer {
-    const char* Algorithm;
+    TCompressionFamily Family;
     std::function<const void*()> Current;
     const void* Portable;
   };
   const TPointer pointers[] = {
-      {"SHA1", [] { return reinterpret_cast<const void*>(digest_internal::SHA1Blocks.load()); },
+      {TCompressionFamily::SHA1, [] { return reinterpret_cast<const void*>(digest_internal::SHA1Blocks.load()); },
        reinterpret_cast<const void*>(&digest_internal::SHA1BlocksPortable)},
-      {"SHA256", [] { return reinterpret_cast<const void*>(digest_internal::SHA256Blocks.load()); },
+      {TCompressionFamily::SHA256, [] { return reinterpret_cast<const void*>(digest_internal::SHA256Blocks.load()); },
        reinterpret_cast<const void*>(&digest_internal::SHA256BlocksPortable)},
-      {"SHA512", [] { return reinterpret_cast<const void*>(digest_internal::SHA512Blocks.load()); },
+      {TCompressionFamily::SHA512, [] { return reinterpret_cast<const void*>(digest_internal::SHA512Blocks.load()); },
        reinterpret_cast<const void*>(&digest_internal::SHA512BlocksPortable)},
-      {"Keccak", [] { return reinterpret_cast<const void*>(digest_internal::KeccakBlocks.load()); },
+      {TCompressionFamily::Keccak, [] { return reinterpret_cast<const void*>(digest_internal::KeccakBlocks.load()); },
        reinterpret_cast<const void*>(&digest_internal::KeccakAbsorbPortable)}};
   for (const TPointer& p : pointers) {
-    const auto variants = digest_internal::CompressionVariants(p.Algorithm);
+    const char* algorithm = digest_internal::CompressionFamilyName(p.Family);
+    const auto variants = digest_internal::CompressionVariants(p.Family);
     variants.front().Select();
-    EXPECT_EQ(p.Current(), p.Portable) << p.Algorithm;
+    EXPECT_EQ(p.Current(), p.Portable) << algorithm;
     digest_internal::SelectDefaultCompression();
     const void* chosen = p.Current();
     variants.back().Select();
-    EXPECT_EQ(p.Current(), chosen) << p.Algorithm;
-    EXPECT_EQ(chosen == p.Portable, variants.size() == 1) << p.Algorithm;
+    EXPECT_EQ(p.Current(), chosen) << algorithm;
+    EXPECT_EQ(chosen == p.Portable, variants.size() == 1) << algorithm;
   }
 }
 

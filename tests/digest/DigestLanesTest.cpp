@@ -15,7 +15,7 @@ using digest_internal::TLanesKernel;
 // between busy ones. Here each lane starts from a state of its own and the idle lanes are
 // scattered; every kernel must end where one-message compression of the same blocks ends.
 template <typename TTraits>
-void ExpectKernelsMatchCompression(const char* algorithm,
+void ExpectKernelsMatchCompression(digest_internal::TCompressionFamily family,
                                    std::atomic<const TLanesKernel<typename TTraits::TWord>*>& chosen) {
   using TWord = typename TTraits::TWord;
   constexpr size_t words = TTraits::StateWords;
@@ -24,7 +24,7 @@ void ExpectKernelsMatchCompression(const char* algorithm,
   constexpr uint32_t blocks[][2] = {{0, 0}, {0, 1}, {3, 2}, {1, 1}, {0, 2}, {0, 0}, {5, 1}, {2, 2},
                                     {1, 2}, {0, 1}, {4, 1}, {0, 0}, {2, 1}, {0, 2}, {1, 1}, {6, 2}};
   size_t kernels = 0;
-  for (const auto& variant : digest_internal::CompressionVariants(algorithm)) {
+  for (const auto& variant : digest_internal::CompressionVariants(family)) {
     variant.Select();
     const TLanesKernel<TWord>& kernel = *chosen.load();
     if (kernel.Run == nullptr) continue;
@@ -53,20 +53,24 @@ void ExpectKernelsMatchCompression(const char* algorithm,
         EXPECT_EQ(states[words * lane + w], expected[words * lane + w]) << "lane " << lane << ", word " << w;
   }
   digest_internal::SelectDefaultCompression();
-  if (kernels == 0) GTEST_SKIP() << "this CPU runs no " << algorithm << " kernel";
+  if (kernels == 0) GTEST_SKIP() << "this CPU runs no " << digest_internal::CompressionFamilyName(family) << " kernel";
 }
 
 TEST(DigestLanes, MD5KernelsMatchCompression) {
-  ExpectKernelsMatchCompression<digest_internal::TMD5Traits>("MD5 lanes", digest_internal::MD5Lanes);
+  ExpectKernelsMatchCompression<digest_internal::TMD5Traits>(digest_internal::TCompressionFamily::MD5Lanes,
+                                                             digest_internal::MD5Lanes);
 }
 TEST(DigestLanes, SHA1KernelsMatchCompression) {
-  ExpectKernelsMatchCompression<digest_internal::TSHA1Traits>("SHA1 lanes", digest_internal::SHA1Lanes);
+  ExpectKernelsMatchCompression<digest_internal::TSHA1Traits>(digest_internal::TCompressionFamily::SHA1Lanes,
+                                                              digest_internal::SHA1Lanes);
 }
 TEST(DigestLanes, SHA256KernelsMatchCompression) {
-  ExpectKernelsMatchCompression<digest_internal::TSHA256Traits>("SHA256 lanes", digest_internal::SHA256Lanes);
+  ExpectKernelsMatchCompression<digest_internal::TSHA256Traits>(digest_internal::TCompressionFamily::SHA256Lanes,
+                                                                digest_internal::SHA256Lanes);
 }
 TEST(DigestLanes, SHA512KernelsMatchCompression) {
-  ExpectKernelsMatchCompression<digest_internal::TSHA512Traits>("SHA512 lanes", digest_internal::SHA512Lanes);
+  ExpectKernelsMatchCompression<digest_internal::TSHA512Traits>(digest_internal::TCompressionFamily::SHA512Lanes,
+                                                                digest_internal::SHA512Lanes);
 }
 
 }  // namespace

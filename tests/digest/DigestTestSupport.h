@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -14,7 +15,7 @@
 
 #include "ReferenceDigests.h"
 #include "digest/BLAKE2Digest.h"
-#include "digest/DigestCpu.h"
+#include "digest/CompressionVariants.h"
 #include "digest/Keccak256Digest.h"
 #include "digest/MD4Digest.h"
 #include "digest/MD5Digest.h"
@@ -165,8 +166,8 @@ struct TDigestCase {
   std::function<TByteVector(const TByteVector&)> Reference;
   uint32_t BlockSize;
   uint32_t LengthBits;      // width of LenHi and LenLo
-  const char* Compression;  // name of its compression in CompressionVariants, or nullptr
-  const char* Lanes;        // name of its multi-buffer kernels in CompressionVariants, or nullptr
+  std::optional<digest_internal::TCompressionFamily> Compression;  // its compression, if that has versions
+  std::optional<digest_internal::TCompressionFamily> Lanes;        // its multi-buffer kernels, if any
   TBuffering Buffering;
 
   // Index after At bytes of a message.
@@ -177,8 +178,9 @@ struct TDigestCase {
 };
 
 template <typename TDigest>
-TDigestCase MakeCaseWith(const char* name, TReferenceFunction reference, const char* compression, const char* lanes,
-                         TBuffering buffering) {
+TDigestCase MakeCaseWith(const char* name, TReferenceFunction reference,
+                         std::optional<digest_internal::TCompressionFamily> compression,
+                         std::optional<digest_internal::TCompressionFamily> lanes, TBuffering buffering) {
   using TProbeType = TProbe<TDigest>;
   using TLength = std::remove_cvref_t<decltype(std::declval<TProbeType&>().LenLo)>;
   return {name,
@@ -204,7 +206,8 @@ TDigestCase MakeCaseWith(const char* name, TReferenceFunction reference, const c
 
 // A Merkle-Damgard digest, checked against the book padding over its own compression.
 template <typename TDigest>
-TDigestCase MakeCase(const char* name, const char* compression, const char* lanes) {
+TDigestCase MakeCase(const char* name, std::optional<digest_internal::TCompressionFamily> compression,
+                     std::optional<digest_internal::TCompressionFamily> lanes) {
   return MakeCaseWith<TDigest>(name, &ReferenceDigest<TDigest>, compression, lanes, TBuffering::Eager);
 }
 
@@ -213,8 +216,8 @@ template <typename TDigest>
 TDigestCase MakeSpongeCase(const char* name, uint8_t pad) {
   const size_t rate = TDigest::BlockSize, out = static_cast<size_t>(TDigest::ClassGetHashSize() / 8);
   return MakeCaseWith<TDigest>(
-      name, [=](const TByteVector& m) { return TextbookKeccak(m, rate, pad, out); }, "Keccak", nullptr,
-      TBuffering::Eager);
+      name, [=](const TByteVector& m) { return TextbookKeccak(m, rate, pad, out); }, digest_internal::TCompressionFamily::Keccak,
+      std::nullopt, TBuffering::Eager);
 }
 
 // A BLAKE2 digest, checked against OpenSSL's.
@@ -226,26 +229,27 @@ TDigestCase MakeBLAKE2Case(const char* name, const char* openSSLName) {
       ADD_FAILURE() << "OpenSSL has no " << openSSLName;
       return {};
     };
-  return MakeCaseWith<TDigest>(name, std::move(reference), nullptr, nullptr, TBuffering::HoldsLastBlock);
+  return MakeCaseWith<TDigest>(name, std::move(reference), std::nullopt, std::nullopt, TBuffering::HoldsLastBlock);
 }
 
 inline std::vector<TDigestCase> AllDigests() {
-  std::vector<TDigestCase> cases = {MakeCase<TMD5Digest>("MD5", nullptr, "MD5 lanes"),
-          MakeCase<TSHA1Digest>("SHA1", "SHA1", "SHA1 lanes"),
-          MakeCase<TSHA256Digest>("SHA256", "SHA256", "SHA256 lanes"),
-          MakeCase<TSHA384Digest>("SHA384", "SHA512", "SHA512 lanes"),
-          MakeCase<TSHA512Digest>("SHA512", "SHA512", "SHA512 lanes"),
-          MakeCase<TSHA224Digest>("SHA224", "SHA256", "SHA256 lanes"),
-          MakeCase<TSHA512_224Digest>("SHA512_224", "SHA512", "SHA512 lanes"),
-          MakeCase<TSHA512_256Digest>("SHA512_256", "SHA512", "SHA512 lanes"),
+  using enum digest_internal::TCompressionFamily;
+  std::vector<TDigestCase> cases = {MakeCase<TMD5Digest>("MD5", std::nullopt, MD5Lanes),
+          MakeCase<TSHA1Digest>("SHA1", SHA1, SHA1Lanes),
+          MakeCase<TSHA256Digest>("SHA256", SHA256, SHA256Lanes),
+          MakeCase<TSHA384Digest>("SHA384", SHA512, SHA512Lanes),
+          MakeCase<TSHA512Digest>("SHA512", SHA512, SHA512Lanes),
+          MakeCase<TSHA224Digest>("SHA224", SHA256, SHA256Lanes),
+          MakeCase<TSHA512_224Digest>("SHA512_224", SHA512, SHA512Lanes),
+          MakeCase<TSHA512_256Digest>("SHA512_256", SHA512, SHA512Lanes),
           MakeSpongeCase<TSHA3_224Digest>("SHA3_224", 0x06),
           MakeSpongeCase<TSHA3_256Digest>("SHA3_256", 0x06),
           MakeSpongeCase<TSHA3_384Digest>("SHA3_384", 0x06),
           MakeSpongeCase<TSHA3_512Digest>("SHA3_512", 0x06),
           MakeSpongeCase<TKeccak256Digest>("Keccak256", 0x01),
-          MakeCase<TMD4Digest>("MD4", nullptr, nullptr),
-          MakeCase<TNTLMDigest>("NTLM", nullptr, nullptr),
-          MakeCase<TRIPEMD160Digest>("RIPEMD160", nullptr, nullptr)};
+          MakeCase<TMD4Digest>("MD4", std::nullopt, std::nullopt),
+          MakeCase<TNTLMDigest>("NTLM", std::nullopt, std::nullopt),
+          MakeCase<TRIPEMD160Digest>("RIPEMD160", std::nullopt, std::nullopt)};
   // BLAKE2's second implementation is OpenSSL's. The Windows cross build has none: there the
   // BLAKE2 digests meet their published vectors only (DigestVectorsTest).
   if (HaveOpenSSL()) {
@@ -266,11 +270,11 @@ inline std::string CaseName(const testing::TestParamInfo<TDigestCase>& info) { r
 // Runs body once with each multi-buffer kernel of the case that this CPU can run (once with
 // the digest's own DigestMessages when it has none) and leaves the default choice in force.
 inline void ForEachLanes(const TDigestCase& c, const std::function<void()>& body) {
-  if (c.Lanes == nullptr) {
+  if (!c.Lanes) {
     body();
     return;
   }
-  for (const digest_internal::TCompressionVariant& v : digest_internal::CompressionVariants(c.Lanes)) {
+  for (const digest_internal::TCompressionVariant& v : digest_internal::CompressionVariants(*c.Lanes)) {
     SCOPED_TRACE(v.Name);
     v.Select();
     body();
@@ -279,11 +283,11 @@ inline void ForEachLanes(const TDigestCase& c, const std::function<void()>& body
 }
 
 inline void ForEachCompression(const TDigestCase& c, const std::function<void()>& body) {
-  if (c.Compression == nullptr) {
+  if (!c.Compression) {
     body();
     return;
   }
-  for (const digest_internal::TCompressionVariant& v : digest_internal::CompressionVariants(c.Compression)) {
+  for (const digest_internal::TCompressionVariant& v : digest_internal::CompressionVariants(*c.Compression)) {
     SCOPED_TRACE(v.Name);
     v.Select();
     body();

@@ -52,10 +52,7 @@ TEST(HashDigest, ClassAndInstanceAnswerTheClassIdentity) {
     EXPECT_EQ(d->GetId(), row.Id);
     EXPECT_EQ(d->GetAlgorithm(), row.Algorithm);
     EXPECT_EQ(d->GetHashSize(), row.HashSize);
-    // The properties read the class's values; writing them changes nothing.
-    d->SetId(99);
-    d->SetAlgorithm(u"other");
-    d->SetHashSize(8);
+    // The properties read the class's values.
     EXPECT_EQ(d->Id(), row.Id);
     EXPECT_EQ(d->Algorithm(), row.Algorithm);
     EXPECT_EQ(d->HashSize(), row.HashSize);

@@ -1,8 +1,11 @@
-#include "digest/Keccak.h"
-
+#pragma once
+// The Keccak-f[1600] rounds and the absorbing loop, written once for the portable version
+// (KeccakDigest.cpp) and the BMI one (KeccakAbsorbBmi.cpp), which is the same code compiled
+// for more instructions. Included only by those two.
 #include <array>
+#include <cstdint>
 
-#include "digest/DigestCpu.h"
+#include "digest/BlockHashDigest.h"
 
 namespace ostrel::digest_internal {
 
@@ -28,6 +31,8 @@ alignas(64) constexpr std::array<uint64_t, 24> kRoundConstants = RoundConstants(
 static_assert(kRoundConstants[0] == 1 && kRoundConstants[1] == 0x8082 && kRoundConstants[23] == 0x8000000080008008ULL);
 
 }  // namespace
+
+}  // namespace ostrel::digest_internal
 
 // Lane names: the first letter is y (b g k m s for 0..4), the second x (a e i o u for 0..4).
 // One round reads the A lanes and writes the E lanes; the next goes back. Each output row
@@ -110,36 +115,3 @@ static_assert(kRoundConstants[0] == 1 && kRoundConstants[1] == 0x8082 && kRoundC
     for (uint32_t i = 0; i < RateWords; ++i) State[i] ^= LoadLE<uint64_t>(Blocks + 8 * i); \
     KECCAK_PERMUTE                                                                    \
   }
-
-void KeccakAbsorbPortable(uint64_t* State, const uint8_t* Blocks, size_t Count, uint32_t RateWords) {
-  KECCAK_ABSORB
-}
-
-#ifdef OSTREL_DIGEST_X86
-// The same code where the compiler may use BMI's and-not for chi and its three-operand
-// rotate: a quarter fewer instructions per round.
-OSTREL_TARGET("bmi,bmi2")
-void KeccakAbsorbBmi(uint64_t* State, const uint8_t* Blocks, size_t Count, uint32_t RateWords) {
-  KECCAK_ABSORB
-}
-#endif
-
-void KeccakAbsorb(uint64_t* State, const uint8_t* Blocks, size_t Count, uint32_t RateWords) {
-  KeccakBlocks.load(std::memory_order_relaxed)(State, Blocks, Count, RateWords);
-}
-
-#undef KECCAK_CHI
-#undef KECCAK_ROUND
-#undef KECCAK_EACH_LANE
-#undef KECCAK_LOAD
-#undef KECCAK_DECLARE
-#undef KECCAK_STORE
-#undef KECCAK_PERMUTE
-#undef KECCAK_ABSORB
-
-template class TBlockHashDigest<TKeccakTraits<144>>;
-template class TBlockHashDigest<TKeccakTraits<136>>;
-template class TBlockHashDigest<TKeccakTraits<104>>;
-template class TBlockHashDigest<TKeccakTraits<72>>;
-
-}  // namespace ostrel::digest_internal

@@ -5,10 +5,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
-#include "digest/DigestLanes.h"
+#include "digest/LanesKernel.h"
 
 #if defined(__x86_64__) || defined(_M_X64)
 #define OSTREL_DIGEST_X86 1
@@ -76,14 +75,25 @@ const TLanesKernel<TWord>& ChosenLanes(std::atomic<const TLanesKernel<TWord>*>& 
   return *k;
 }
 
+// The compression functions with versions to choose among: one message's blocks (SHA1 to
+// Keccak) or several messages at once (the lanes kernels).
+enum class TCompressionFamily { SHA1, SHA256, SHA512, Keccak, MD5Lanes, SHA1Lanes, SHA256Lanes, SHA512Lanes };
+
+inline constexpr TCompressionFamily AllCompressionFamilies[] = {
+    TCompressionFamily::SHA1,        TCompressionFamily::SHA256,     TCompressionFamily::SHA512,
+    TCompressionFamily::Keccak,      TCompressionFamily::MD5Lanes,   TCompressionFamily::SHA1Lanes,
+    TCompressionFamily::SHA256Lanes, TCompressionFamily::SHA512Lanes};
+
+// The family's name for reports: "SHA1" ... "Keccak", "MD5 lanes" ... "SHA512 lanes".
+const char* CompressionFamilyName(TCompressionFamily Family);
+
 struct TCompressionVariant {
   const char* Name;
   void (*Select)();  // puts this version in force
 };
 
-// The versions of "SHA1", "SHA256", "SHA512", "Keccak" (one message's blocks) or "MD5 lanes", "SHA1 lanes",
-// "SHA256 lanes", "SHA512 lanes" (several messages at once) that this CPU can run, portable (or
-// one message at a time) first unless it is the default, and the one chosen by default last.
-std::vector<TCompressionVariant> CompressionVariants(std::string_view Algorithm);
+// The versions of Family that this CPU can run, portable (or one message at a time) first
+// unless it is the default, and the one chosen by default last.
+std::vector<TCompressionVariant> CompressionVariants(TCompressionFamily Family);
 
 }  // namespace ostrel::digest_internal

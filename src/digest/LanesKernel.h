@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "digest/BlockDigest.h"
+#include "digest/BlockHashDigest.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
