@@ -1,5 +1,7 @@
 #include "cli/CliOptions.h"
 
+#include <algorithm>
+
 #include "cli/CliOptionTable.h"
 #include "digest/DigestRegistry.h"
 #include "rtl/CodePageNames.h"
@@ -292,37 +294,37 @@ String AlgorithmNames() {
   return names;
 }
 
-// Text from At on, its further lines indented to Column.
+// Text whose first line starts at column At; its further lines, its own and those broken
+// off a line too long, start at Column.
 void AppendText(String& out, StringView text, size_t At, size_t Column) {
-  for (bool first = true; !text.empty() || first; first = false) {
-    if (!first) {
-      out += u'\n';
-      out.append(Column, u' ');
-      At = Column;
-    }
+  auto newLine = [&] {
+    out += u'\n';
+    out.append(Column, u' ');
+    At = Column;
+  };
+  for (;;) {
     const size_t end = text.find(u'\n');
     StringView line = text.substr(0, end);
-    text = end == StringView::npos ? StringView() : text.substr(end + 1);
     while (At < kHelpWidth && At + line.size() > kHelpWidth) {
       const size_t cut = line.rfind(u' ', kHelpWidth - At);
       if (cut == StringView::npos || cut == 0) break;
       out += line.substr(0, cut);
-      out += u'\n';
-      out.append(Column, u' ');
-      At = Column;
+      newLine();
       line = line.substr(cut + 1);
     }
     out += line;
+    if (end == StringView::npos) return;
+    newLine();
+    text = text.substr(end + 1);
   }
 }
 
-// "  -o, --output FILE       text", padded to the column, or two spaces after a longer head.
+// "  -o, --output FILE       text": the text at the column, or two spaces after a longer head.
 void AppendRow(String& out, const String& head, StringView text, size_t Column) {
-  const size_t start = out.size();
+  const size_t at = std::max(Column, head.size() + 2);
   out += head;
-  const size_t width = out.size() - start;
-  out.append(width + 2 <= Column ? Column - width : 2, u' ');
-  AppendText(out, text, out.size() - start, Column);
+  out.append(at - head.size(), u' ');
+  AppendText(out, text, at, Column);
 }
 
 String OptionText(const TCliOptionDef& Option) {
