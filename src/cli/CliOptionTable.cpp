@@ -1,0 +1,101 @@
+#include "cli/CliOptionTable.h"
+
+namespace ostrel {
+
+namespace {
+
+using G = TCliOptionGroup;
+using O = TCliOptionId;
+
+const TCliOptionDef kOptions[] = {
+    {.Id = O::Output, .Short = u'o', .Long = u"output", .ValueName = u"FILE", .Group = G::General,
+     .Help = u"hash list file; \"-\" or absent: standard output"},
+    {.Id = O::Algorithm, .Short = u'a', .Long = u"algorithm", .ValueName = u"NAME", .Group = G::General,
+     .Help = u"{algorithms}; the window's names (\"SHA-256\" ...) are accepted too, in any case"},
+    {.Id = O::ListAlgorithms, .Long = u"list-algorithms", .Group = G::General,
+     .Help = u"the algorithms' names, and the window's names for them"},
+    {.Id = O::Salt, .Short = u's', .Long = u"salt", .ValueName = u"TEXT", .Group = G::General,
+     .Help = u"static salt (default empty)"},
+    {.Id = O::SaltType, .Short = u't', .Long = u"salt-type", .ValueName = u"N", .Group = G::General,
+     .Help = u"salt layout 0..6, numbered as the window's list (default 0)\n"
+             u"  0 no salt              1 HASH(String + Salt)   2 HASH(Salt + String)\n"
+             u"  3 Salt + HASH(String + Salt)    4 Salt + HASH(Salt + String)\n"
+             u"  5 HASH(String + Salt) + Salt    6 HASH(Salt + String) + Salt"},
+    {.Id = O::RandomSalt, .Short = u'r', .Long = u"random-salt", .Group = G::General,
+     .Help = u"a fresh random salt for every line"},
+    {.Id = O::SaltLength, .Short = u'n', .Long = u"salt-length", .ValueName = u"N", .Group = G::General,
+     .Help = u"length of each random salt, 1..1048576 (default 32)"},
+    {.Id = O::Lower, .Short = u'l', .Long = u"lower", .Group = G::General, .Help = u"lower-case hexadecimal"},
+    {.Id = O::OutSource, .Short = u'S', .Long = u"out-source", .Group = G::General,
+     .Help = u"write the source line, the delimiter and the hash"},
+    {.Id = O::Delimiter, .Short = u'd', .Long = u"delimiter", .ValueName = u"TEXT", .Group = G::General,
+     .Help = u"delimiter for --out-source (default \",\")"},
+    {.Id = O::Append, .Long = u"append", .Group = G::General, .Help = u"append to the output file"},
+    {.Id = O::Bom, .Long = u"bom", .Group = G::General,
+     .Help = u"write the UTF-8 byte-order mark at the start of an empty output"},
+    // The leading space: three after the head, as --help has always shown it.
+    {.Id = O::LineEnding, .Long = u"line-ending", .ValueName = u"lf|crlf", .Group = G::General,
+     .Help = u" (default: the platform's own: lf on Linux, crlf on Windows)"},
+    {.Id = O::Threads, .Short = u'j', .Long = u"threads", .ValueName = u"N", .Group = G::General,
+     .Help = u"worker threads, 1..1024 (default: every core); random salts\n"
+             u"aside, the output never depends on it"},
+    {.Id = O::Quiet, .Short = u'q', .Long = u"quiet", .Group = G::General,
+     .Help = u"no progress display (warnings still show)"},
+    {.Id = O::Help, .Short = u'h', .Long = u"help", .Group = G::General, .Help = u"usage;"},
+    {.Id = O::Version, .Long = u"version", .Group = G::General, .Help = u"version", .SharesLine = true},
+
+    {.Id = O::NormalizeTrim, .Long = u"normalize-trim", .Group = G::BeforeHashing,
+     .Help = u"drop leading and trailing white space (Unicode White_Space)"},
+    {.Id = O::NormalizeLower, .Long = u"normalize-lower", .Group = G::BeforeHashing,
+     .Help = u"lower-case the whole text (full Unicode case mapping)"},
+    {.Id = O::NormalizeNfc, .Long = u"normalize-nfc", .Group = G::BeforeHashing,
+     .Help = u"Unicode normalisation form C (composed characters)"},
+    {.Id = O::NormalizeEmail, .Long = u"normalize-email", .Group = G::BeforeHashing,
+     .Help = u"trim and lower-case: advertising platforms match e-mail addresses\n"
+             u"only when they were trimmed and lower-cased before SHA-256",
+     .Example = u"ostrel-cli --normalize-email -a sha256 -l emails.txt"},
+
+    {.Id = O::HashFirst, .Long = u"hash-first", .Group = G::PasswordTools,
+     .Help = u"write hash, delimiter, source (hash:plain); implies the source",
+     .Example = u"ostrel-cli --hash-first -d : -l words.txt"},
+    {.Id = O::HexInput, .Long = u"hex-input", .ValueName = u"strict|lenient", .OptionalValue = true,
+     .Group = G::PasswordTools,
+     .Help = u"a line $HEX[6869] is hashed as the bytes 68 69;\n"
+             u"strict (default): any other line starting \"$HEX[\" is an error\n"
+             u"naming its line; lenient: such a line is hashed as its text",
+     .Example = u"ostrel-cli --hex-input=lenient -S words.txt"},
+    {.Id = O::HexOutput, .Long = u"hex-output", .Group = G::PasswordTools,
+     .Help = u"with -S or --hash-first: a source holding the delimiter, a control\n"
+             u"character or bytes that are not UTF-8 is written as $HEX[...]",
+     .Example = u"ostrel-cli --raw --hash-first --hex-output -d : words.txt"},
+    {.Id = O::Raw, .Long = u"raw", .Group = G::PasswordTools,
+     .Help = u"hash each line's bytes exactly as they are (no byte-order mark,\n"
+             u"no decoding, no length limit); lines end at LF, CR LF or CR",
+     .Example = u"ostrel-cli --raw -a sha1 latin1-words.txt"},
+    {.Id = O::Encoding, .Long = u"encoding", .ValueName = u"NAME", .Group = G::PasswordTools,
+     .Help = u"read an input without a byte-order mark in this code page\n"
+             u"(utf-8, latin1, iso-8859-N, cpNNNN, windows-NNNN, ascii, koi8-r)",
+     .Example = u"ostrel-cli --encoding cp1252 words.txt"},
+
+    {.Id = O::HmacKeyFile, .Long = u"hmac-key-file", .ValueName = u"FILE", .Group = G::Keyed,
+     .Help = u"the key is FILE's bytes, without one line break at the end",
+     .Example = u"ostrel-cli -a sha256 -l --hmac-key-file key.bin ids.txt"},
+    {.Id = O::HmacKeyEnv, .Long = u"hmac-key-env", .ValueName = u"NAME", .Group = G::Keyed,
+     .Help = u"the key is the value of environment variable NAME",
+     .Example = u"OSTREL_KEY=... ostrel-cli -a sha256 --hmac-key-env OSTREL_KEY ids.txt"},
+};
+
+}  // namespace
+
+std::span<const TCliOptionDef> CliOptionTable() { return kOptions; }
+
+String CliOptionHead(const TCliOptionDef& Option) {
+  String head;
+  if (Option.Short != 0) head += String{u'-', Option.Short} + u", ";
+  head += u"--" + String(Option.Long);
+  if (Option.ValueName != nullptr)
+    head += Option.OptionalValue ? u"[=" + String(Option.ValueName) + u"]" : u" " + String(Option.ValueName);
+  return head;
+}
+
+}  // namespace ostrel
