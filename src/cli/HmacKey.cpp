@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "digest/BlockHashDigest.h"
 #include "rtl/FileStream.h"
+#include "rtl/SecureZero.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 
@@ -27,7 +27,7 @@ std::vector<uint8_t> ReadKeyFile(const String& Path) {
   size_t end = bytes.size();
   if (end > 0 && bytes[end - 1] == '\n') --end;
   if (end > 0 && bytes[end - 1] == '\r' && end < bytes.size()) --end;
-  if (end < bytes.size()) digest_internal::SecureZero(bytes.data() + end, bytes.size() - end);
+  if (end < bytes.size()) SecureZero(bytes.data() + end, bytes.size() - end);
   bytes.resize(end);
   return bytes;
 }
@@ -55,7 +55,7 @@ std::shared_ptr<const TSecretBytes> LoadHmacKey(const TCliOptions& Options) {
     throw Exception(fromFile ? u"HMAC key file " + Options.HmacKeyFile + u" is empty"
                              : u"HMAC key variable " + Options.HmacKeyEnv + u" is empty");
   auto key = std::make_shared<const TSecretBytes>(bytes.data(), bytes.size());
-  digest_internal::SecureZero(bytes.data(), bytes.size());
+  SecureZero(bytes.data(), bytes.size());
   return key;
 }
 

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "digest/HashDigest.h"
+#include "rtl/SecureZero.h"
 
 namespace ostrel::digest_internal {
 
@@ -53,17 +54,6 @@ inline void StoreDigest(uint8_t* Out, const TWord* State, size_t Bytes) {
     StoreWord<TWord, BigEndian>(last, State[i]);
     std::memcpy(Out + i * sizeof(TWord), last, rest);
   }
-}
-
-// Zero-fills memory in a way the optimiser may not drop, also right before an object dies.
-inline void SecureZero(void* p, size_t n) {
-  std::memset(p, 0, n);
-#if defined(__GNUC__) || defined(__clang__)
-  __asm__ __volatile__("" : : "r"(p) : "memory");
-#else
-  volatile uint8_t sink = *static_cast<volatile uint8_t*>(p);
-  (void)sink;
-#endif
 }
 
 // ---------------------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "digest/BlockHashDigest.h"
+#include "rtl/SecureZero.h"
 
 namespace ostrel {
 
@@ -15,7 +15,7 @@ class TSecretBytes {
   TSecretBytes(const void* Data, size_t Size)
       : FBytes(static_cast<const uint8_t*>(Data), static_cast<const uint8_t*>(Data) + Size) {}
   ~TSecretBytes() {
-    if (!FBytes.empty()) digest_internal::SecureZero(FBytes.data(), FBytes.size());
+    if (!FBytes.empty()) SecureZero(FBytes.data(), FBytes.size());
   }
   TSecretBytes(const TSecretBytes&) = delete;
   TSecretBytes& operator=(const TSecretBytes&) = delete;

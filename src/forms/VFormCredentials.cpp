@@ -1,6 +1,7 @@
 // The login check that guards protected content.
 #include "forms/VForm.h"
 #include "rtl/AccountCheck.h"
+#include "rtl/SecureZero.h"
 
 namespace ostrel {
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "rtl/SecureZero.h"
 #include "rtl/Unicode.h"
 
 #ifdef _WIN32
@@ -19,12 +20,6 @@ const char* const PamServiceName = "ostrel";
 namespace {
 
 TAccountCheck CurrentCheck;
-
-void WipeBytes(std::string& S) {
-  volatile char* P = S.data();
-  for (size_t i = 0; i < S.size(); ++i) P[i] = 0;
-  S.clear();
-}
 
 #if !defined(_WIN32) && defined(OSTREL_HAVE_PAM)
 // Answers every password prompt of the modules with the one password given.
@@ -43,12 +38,6 @@ int Conversation(int Count, const struct pam_message** Messages, struct pam_resp
 #endif
 
 }  // namespace
-
-void WipeString(String& S) {
-  volatile Char* P = S.data();
-  for (size_t i = 0; i < S.size(); ++i) P[i] = 0;
-  S.clear();
-}
 
 bool SystemAccountCheck(const String& Domain, const String& Account, const String& Password) {
 #ifdef _WIN32
@@ -69,7 +58,7 @@ bool SystemAccountCheck(const String& Domain, const String& Account, const Strin
   if (Result == PAM_SUCCESS) Result = pam_authenticate(Handle, PAM_SILENT | PAM_DISALLOW_NULL_AUTHTOK);
   if (Result == PAM_SUCCESS) Result = pam_acct_mgmt(Handle, PAM_SILENT | PAM_DISALLOW_NULL_AUTHTOK);
   if (Handle != nullptr) pam_end(Handle, Result);
-  WipeBytes(Secret);
+  WipeString(Secret);
   return Result == PAM_SUCCESS;
 #else
   (void)Domain;

@@ -20,7 +20,4 @@ TAccountCheck SetAccountCheck(TAccountCheck Check);
 // The PAM service name the check uses on POSIX.
 extern const char* const PamServiceName;
 
-// Overwrites the characters before letting them go, so a password does not linger in memory.
-void WipeString(String& S);
-
 }  // namespace ostrel

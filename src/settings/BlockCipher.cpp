@@ -14,11 +14,6 @@ const char16_t* const SInvalidKeySize = u"Invalid key size";
 
 }  // namespace
 
-void SecureZero(void* Data, size_t Size) {
-  volatile uint8_t* p = static_cast<volatile uint8_t*>(Data);
-  while (Size--) *p++ = 0;
-}
-
 // ---------------------------------------------------------------------------------------
 // Base64
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rtl/Object.h"
+#include "rtl/SecureZero.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Types.h"
 
@@ -15,9 +16,6 @@ namespace ostrel {
 class THashDigest;
 
 OSTREL_EXCEPTION(ECipherError, Exception)
-
-// Overwrites memory in a way the compiler does not remove.
-void SecureZero(void* Data, size_t Size);
 
 // RFC 4648 Base64 with "=" padding. Decoding skips characters outside the alphabet (line
 // breaks, blanks) and stops at the first "="; a final lone character is dropped.
