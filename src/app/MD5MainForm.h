@@ -25,9 +25,6 @@ extern const char16_t* const SAppTitle;
 extern const char16_t* const SProductPageUrl;
 // The application's icon, built into the program as a Qt resource.
 extern const char16_t* const SAppIconResource;
-// Bytes per read and write of the window's files: large enough that a file run keeps pace
-// with the command-line front end (1 KiB blocks cost a system call every few dozen lines).
-constexpr int32_t RunBufferSize = 65536;
 
 class TMD5MainForm : public TVAppForm {
  public:

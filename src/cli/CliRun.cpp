@@ -35,10 +35,6 @@ namespace ostrel {
 
 namespace {
 
-// Bytes per read and per write. The window reads and writes 1 KiB at a time; the bytes of
-// the output do not depend on it.
-constexpr int32_t kBlockSize = 64 * 1024;
-
 #ifdef _WIN32
 constexpr int32_t kStdOutDescriptor = 1;
 constexpr int32_t kStdInDescriptor = 0;
@@ -117,7 +113,7 @@ int RunGeneration(const TCliOptions& Options) {
     THashListRunState state;
 
     if (fromStdin) {
-      reader = std::make_unique<TLineReader>(new TStdInputStream(), kBlockSize, true);
+      reader = std::make_unique<TLineReader>(new TStdInputStream(), RunBufferSize, true);
     } else if (showProgress) {
       // The same file stream the file reader opens, observed: every block read redraws.
       auto file = std::make_unique<TFileStream>(Options.Input, fmOpenRead | fmShareDenyWrite);
@@ -125,20 +121,20 @@ int RunGeneration(const TCliOptions& Options) {
       auto* observed = new TObservedStream(file.release(), [&, size] {
         display.Update(reader->StreamPosition(), size, state.LinesDone.load(std::memory_order_relaxed));
       });
-      reader = std::make_unique<TLineReader>(observed, kBlockSize, true);
+      reader = std::make_unique<TLineReader>(observed, RunBufferSize, true);
     } else {
-      reader = std::make_unique<TLineReader>(Options.Input, kBlockSize);
+      reader = std::make_unique<TLineReader>(Options.Input, RunBufferSize);
     }
     reader->SetUnmarkedEncoding(sourceEncoding.get());
 
     // Standard output is never truncated or moved: the shell opened it as it was told.
     if (toStdout)
-      writer = std::make_unique<TLineWriter>(new TStdOutputStream(), true, nullptr, kBlockSize, true);
+      writer = std::make_unique<TLineWriter>(new TStdOutputStream(), true, nullptr, RunBufferSize, true);
     else if (outDescriptor >= 0)
       writer = std::make_unique<TLineWriter>(new TStdOutputStream(outDescriptor, Options.Output), true, nullptr,
-                                             kBlockSize, true);
+                                             RunBufferSize, true);
     else
-      writer = std::make_unique<TLineWriter>(Options.Output, Options.Append, String(), nullptr, kBlockSize);
+      writer = std::make_unique<TLineWriter>(Options.Output, Options.Append, String(), nullptr, RunBufferSize);
     writer->SetWriteBOM(Options.WriteBOM);
     writer->SetLineBreak(Options.LineBreak);
 

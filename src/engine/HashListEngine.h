@@ -10,6 +10,11 @@
 
 namespace ostrel {
 
+// Bytes per read and write of a file run, in the window and on the command line alike: large
+// enough that a run keeps pace with the digests (1 KiB blocks cost a system call every few
+// dozen lines). The output's bytes do not depend on it.
+constexpr int32_t RunBufferSize = 64 * 1024;
+
 // What a front end on another thread sees of a run and how it stops it. The engine looks
 // at it once per batch of lines, so watching a run costs nothing measurable.
 struct THashListRunState {

@@ -14,7 +14,7 @@
 namespace ostrel::test {
 namespace {
 
-TEST_F(MainFormTest, CreationSetsCaptionEditionAndFirstPages) {
+TEST_F(MainForm, CreationSetsCaptionEditionAndFirstPages) {
   EXPECT_EQ(Form->Caption(), u"DIZI Duza Dorezoduz " + Str(OSTREL_VERSION));
   EXPECT_EQ(Text(Form->Label3), Format(u"%d-Bit Edition", static_cast<int32_t>(sizeof(void*) * 8)));
   EXPECT_EQ(Form->SourcePageControl->currentWidget(), Form->SrcListTabSheet);
@@ -47,7 +47,7 @@ TEST(MainFormIcon, TheIconIsBuiltInAndDraws) {
   }
 }
 
-TEST_F(MainFormTest, GenerateSaltFillsTheSaltBoxWithTheWholeLength) {
+TEST_F(MainForm, GenerateSaltFillsTheSaltBoxWithTheWholeLength) {
   Form->CheckBox1->setChecked(true);
   for (const int32_t Length : {8, 40000, MaxSaltLength}) {
     Form->Edit2->setText(ToQString(IntToStr(Length)));
@@ -70,7 +70,7 @@ TEST_F(MainFormTest, GenerateSaltFillsTheSaltBoxWithTheWholeLength) {
   }
 }
 
-TEST_F(MainFormTest, SingleLineEditsHoldOneLine) {
+TEST_F(MainForm, SingleLineEditsHoldOneLine) {
   for (TEdit* Edit : {Form->Edit1, Form->Edit2, Form->Edit3, Form->SourceFileEdit, Form->ResultFileEdit}) {
     SCOPED_TRACE(Edit->objectName().toStdString());
     Edit->clear();
@@ -83,7 +83,7 @@ TEST_F(MainFormTest, SingleLineEditsHoldOneLine) {
   }
 }
 
-TEST_F(MainFormTest, RadioButtonsEnableTheSaltBoxOnlyForStaticSalt) {
+TEST_F(MainForm, RadioButtonsEnableTheSaltBoxOnlyForStaticSalt) {
   EXPECT_TRUE(Form->Edit1->isEnabled());
   Form->RadioButton2->setChecked(true);
   EXPECT_FALSE(Form->Edit1->isEnabled());
@@ -93,7 +93,7 @@ TEST_F(MainFormTest, RadioButtonsEnableTheSaltBoxOnlyForStaticSalt) {
   EXPECT_TRUE(Form->Button7->isEnabled());
 }
 
-TEST_F(MainFormTest, ClearEmptiesTheListsAndCountLabelsFollow) {
+TEST_F(MainForm, ClearEmptiesTheListsAndCountLabelsFollow) {
   EXPECT_EQ(Text(Form->ResultListLabel), u"List of HASH (0):");
   SetSource(u"a\r\nb\r\n");
   EXPECT_EQ(Text(Form->SourceListLabel), u"List of strings (2):");
@@ -107,7 +107,7 @@ TEST_F(MainFormTest, ClearEmptiesTheListsAndCountLabelsFollow) {
   EXPECT_EQ(Text(Form->SourceListLabel), u"List of strings (0):");
 }
 
-TEST_F(MainFormTest, SaveToFileJoinsTheLinesWithTheChosenDelimiter) {
+TEST_F(MainForm, SaveToFileJoinsTheLinesWithTheChosenDelimiter) {
   struct {
     int Index;
     std::string Expected;
@@ -136,7 +136,7 @@ TEST_F(MainFormTest, SaveToFileJoinsTheLinesWithTheChosenDelimiter) {
   EXPECT_FALSE(std::filesystem::exists(Dir / "cancelled.txt"));
 }
 
-TEST_F(MainFormTest, SaveToFileReplacesTheFileOnlyWhenComplete) {
+TEST_F(MainForm, SaveToFileReplacesTheFileOnlyWhenComplete) {
   // A link keeps being a link; the file it points to gets the content.
   WriteBytes(Dir / "target.txt", "old target\n");
   std::filesystem::create_symlink(Dir / "target.txt", Dir / "link.txt");
@@ -168,7 +168,7 @@ TEST_F(MainFormTest, SaveToFileReplacesTheFileOnlyWhenComplete) {
   EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"link.txt", "target.txt"}));
 }
 
-TEST_F(MainFormTest, LoadFromFileReplacesTheSourceList) {
+TEST_F(MainForm, LoadFromFileReplacesTheSourceList) {
   WriteBytes(Dir / "list.txt", "\xEF\xBB\xBFone\r\n\xC3\xA9t\xC3\xA9\r\n");
   SetSource(u"old\r\n");
   Boxes.FileAnswers.push_back(PathOf("list.txt"));
@@ -178,7 +178,7 @@ TEST_F(MainFormTest, LoadFromFileReplacesTheSourceList) {
   EXPECT_TRUE(Boxes.FileDialogs.back().Options & ofFileMustExist);
 }
 
-TEST_F(MainFormTest, BrowseAndExploreUseTheFileBoxes) {
+TEST_F(MainForm, BrowseAndExploreUseTheFileBoxes) {
   Form->ResultFileEdit->setText(QStringLiteral("proposed.txt"));
   Boxes.FileAnswers.push_back(PathOf("chosen.txt"));
   Form->ResultBrowseButton->click();
@@ -197,7 +197,7 @@ TEST_F(MainFormTest, BrowseAndExploreUseTheFileBoxes) {
   EXPECT_EQ(Boxes.ShownFiles[0], u"src.txt");
 }
 
-TEST_F(MainFormTest, ProductLinkOpensTheProductPage) {
+TEST_F(MainForm, ProductLinkOpensTheProductPage) {
   Form->Label15Click(Form->Label15);
   ASSERT_EQ(Boxes.Urls.size(), 1u);
   EXPECT_EQ(Boxes.Urls[0], SProductPageUrl);

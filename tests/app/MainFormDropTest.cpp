@@ -9,10 +9,10 @@
 namespace ostrel::test {
 namespace {
 
-class MainFormDropTest : public MainFormTest {
+class MainFormDrop : public MainForm {
  protected:
   void SetUp() override {
-    MainFormTest::SetUp();
+    MainForm::SetUp();
     Form->show();
   }
 
@@ -39,7 +39,7 @@ class MainFormDropTest : public MainFormTest {
   }
 };
 
-TEST_F(MainFormDropTest, FileDroppedOnTheSourceListLoadsIt) {
+TEST_F(MainFormDrop, FileDroppedOnTheSourceListLoadsIt) {
   WriteBytes(Dir / "list.txt", "\xEF\xBB\xBF" "alpha\r\n\xC3\xA9t\xC3\xA9\r\n");
   SetSource(u"old line");
   EXPECT_TRUE(DropFiles(Form->SourceMemo, {PathOf("list.txt")}));
@@ -53,7 +53,7 @@ TEST_F(MainFormDropTest, FileDroppedOnTheSourceListLoadsIt) {
   EXPECT_TRUE(Boxes.Messages.empty());
 }
 
-TEST_F(MainFormDropTest, UnreadableFileDroppedOnTheSourceListReportsAndKeepsTheList) {
+TEST_F(MainFormDrop, UnreadableFileDroppedOnTheSourceListReportsAndKeepsTheList) {
   SetSource(u"kept");
   DropFiles(Form->SourceMemo, {PathOf("missing.txt")});
   EXPECT_EQ(Form->SourceLines()->Text(), u"kept\r\n");
@@ -62,7 +62,7 @@ TEST_F(MainFormDropTest, UnreadableFileDroppedOnTheSourceListReportsAndKeepsTheL
   EXPECT_NE(Boxes.Messages[0].Text.find(u"missing.txt"), String::npos);
 }
 
-TEST_F(MainFormDropTest, FileDroppedOnAFileNameBoxReplacesTheName) {
+TEST_F(MainFormDrop, FileDroppedOnAFileNameBoxReplacesTheName) {
   WriteBytes(Dir / "a file, with comma.txt", "x");
   for (TEdit* Edit : {Form->SourceFileEdit, Form->ResultFileEdit}) {
     SCOPED_TRACE(Edit->objectName().toStdString());
@@ -72,7 +72,7 @@ TEST_F(MainFormDropTest, FileDroppedOnAFileNameBoxReplacesTheName) {
   }
 }
 
-TEST_F(MainFormDropTest, EveryOtherControlRefusesDroppedFiles) {
+TEST_F(MainFormDrop, EveryOtherControlRefusesDroppedFiles) {
   WriteBytes(Dir / "f.txt", "x");
   Form->ResultLines()->SetText(u"result");
   Form->Edit1->setText(QStringLiteral("salt"));

@@ -52,7 +52,7 @@ class TFileSizeLimit {
   void (*FOldHandler)(int) = nullptr;
 };
 
-class MainFormTest : public testing::Test {
+class MainForm : public testing::Test {
  protected:
   void SetUp() override {
     Dir = std::filesystem::temp_directory_path() /

@@ -11,10 +11,10 @@
 namespace ostrel::test {
 namespace {
 
-class MainFormKeyboardTest : public MainFormTest {
+class MainFormKeyboard : public MainForm {
  protected:
   void SetUp() override {
-    MainFormTest::SetUp();
+    MainForm::SetUp();
     Form->show();
     QApplication::setActiveWindow(Form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
@@ -53,7 +53,7 @@ class MainFormKeyboardTest : public MainFormTest {
   }
 };
 
-TEST_F(MainFormKeyboardTest, ListTypedGeneratedAndSavedWithKeysOnly) {
+TEST_F(MainFormKeyboard, ListTypedGeneratedAndSavedWithKeysOnly) {
   ASSERT_TRUE(TabTo("SourceMemo"));
   Type("abc");
   Key(Qt::Key_Return);
@@ -84,7 +84,7 @@ TEST_F(MainFormKeyboardTest, ListTypedGeneratedAndSavedWithKeysOnly) {
   EXPECT_TRUE(Boxes.Messages.empty());
 }
 
-TEST_F(MainFormKeyboardTest, TabVisitsEveryControlInReadingOrder) {
+TEST_F(MainFormKeyboard, TabVisitsEveryControlInReadingOrder) {
   const std::vector<std::string> Options = {
       "ComboBox3",   "HmacKeyEdit", "ComboBox1", "RadioButton1", "Edit1",   "Button7", "Edit2",
       "TrimCheckBox", "LowerTextCheckBox", "NfcCheckBox", "CheckBox1", "CheckBox2", "Edit3", "CheckBox3",
@@ -140,7 +140,7 @@ TEST_F(MainFormKeyboardTest, TabVisitsEveryControlInReadingOrder) {
   EXPECT_FALSE(Form->Edit1->isEnabled());
 }
 
-TEST_F(MainFormKeyboardTest, EveryButtonAndCheckBoxHasItsOwnAccelerator) {
+TEST_F(MainFormKeyboard, EveryButtonAndCheckBoxHasItsOwnAccelerator) {
   // Letters of every caption that carries one (buttons, check boxes, captions of boxes): no
   // two controls share one, as both pages of the two page controls can be shown together.
   std::map<QChar, std::string> Owners;
@@ -177,7 +177,7 @@ TEST_F(MainFormKeyboardTest, EveryButtonAndCheckBoxHasItsOwnAccelerator) {
   EXPECT_EQ(Focused(), "Edit3");
 }
 
-TEST_F(MainFormKeyboardTest, EnterInASingleLineBoxRunsGenerate) {
+TEST_F(MainFormKeyboard, EnterInASingleLineBoxRunsGenerate) {
   SetSource(u"abc\r\n");
   Key(Qt::Key_D, Qt::AltModifier);  // the Delimiter box
   ASSERT_EQ(Focused(), "Edit3");

@@ -52,10 +52,10 @@ std::string CutText(QWidget* W) {
   return std::string();
 }
 
-class MainFormLayoutTest : public MainFormTest {
+class MainFormLayout : public MainForm {
  protected:
   void SetUp() override {
-    MainFormTest::SetUp();
+    MainForm::SetUp();
     Prepare();
   }
 
@@ -122,7 +122,7 @@ class MainFormLayoutTest : public MainFormTest {
   }
 };
 
-TEST_F(MainFormLayoutTest, EveryTextShownWholeAtTheSmallestSize) {
+TEST_F(MainFormLayout, EveryTextShownWholeAtTheSmallestSize) {
   Form->resize(1, 1);
   Settle();
   EXPECT_EQ(Form->size(), Form->layout()->minimumSize());
@@ -135,7 +135,7 @@ TEST_F(MainFormLayoutTest, EveryTextShownWholeAtTheSmallestSize) {
   EXPECT_EQ(Status.width(), Form->SourcePageControl->geometry().united(Form->ResultPageControl->geometry()).width());
 }
 
-TEST_F(MainFormLayoutTest, EveryTextShownWholeWithALargeFont) {
+TEST_F(MainFormLayout, EveryTextShownWholeWithALargeFont) {
   struct TFontGuard {
     QFont Normal = QApplication::font();
     ~TFontGuard() { QApplication::setFont(Normal); }
@@ -150,7 +150,7 @@ TEST_F(MainFormLayoutTest, EveryTextShownWholeWithALargeFont) {
   EXPECT_EQ(Faults(), std::vector<std::string>{});
 }
 
-TEST_F(MainFormLayoutTest, ALargerWindowGrowsBothListsAndKeepsTheOptionsWidth) {
+TEST_F(MainFormLayout, ALargerWindowGrowsBothListsAndKeepsTheOptionsWidth) {
   Form->resize(1, 1);
   Settle();
   const QSize Source = Form->SourceMemo->size();
@@ -169,7 +169,7 @@ TEST_F(MainFormLayoutTest, ALargerWindowGrowsBothListsAndKeepsTheOptionsWidth) {
 
 // The scale the environment asks for is the one the window is drawn at; the tests above
 // run again in processes of their own at each scale (below).
-TEST_F(MainFormLayoutTest, DrawnAtTheScaleAsked) {
+TEST_F(MainFormLayout, DrawnAtTheScaleAsked) {
   double Expected = 1;
   if (const char* Dpi = std::getenv("QT_FONT_DPI")) Expected *= std::atof(Dpi) / 96;
   if (const char* Factor = std::getenv("QT_SCALE_FACTOR")) Expected *= std::atof(Factor);
@@ -177,7 +177,7 @@ TEST_F(MainFormLayoutTest, DrawnAtTheScaleAsked) {
 }
 
 // Qt fixes the scale when the application starts, so each scale gets a process of its own.
-TEST(MainFormLayoutScaleTest, LayoutTestsPassAtEachScale) {
+TEST(MainFormLayoutScale, LayoutTestsPassAtEachScale) {
   struct TScale {
     const char* Variable;
     const char* Value;
@@ -193,7 +193,7 @@ TEST(MainFormLayoutScaleTest, LayoutTestsPassAtEachScale) {
     Environment.insert(QString::fromLatin1(Scale.Variable), QString::fromLatin1(Scale.Value));
     Tests.setProcessEnvironment(Environment);
     Tests.setProcessChannelMode(QProcess::MergedChannels);
-    Tests.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=MainFormLayoutTest.*")});
+    Tests.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=MainFormLayout.*")});
     ASSERT_TRUE(Tests.waitForFinished(120000));
     const std::string Output = Tests.readAll().toStdString();
     EXPECT_EQ(Tests.exitCode(), 0) << Output;

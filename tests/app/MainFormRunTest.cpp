@@ -33,7 +33,7 @@ const TRunCase RunCases[] = {
      u"e80e2a9ac94fa54ca49f\r\n"},
 };
 
-TEST_F(MainFormTest, RunToTheListAppliesEveryOptionGroup) {
+TEST_F(MainForm, RunToTheListAppliesEveryOptionGroup) {
   for (const TRunCase& C : RunCases) {
     SCOPED_TRACE(C.Name);
     // The first two cases add an empty line, digested as the empty message.
@@ -52,7 +52,7 @@ TEST_F(MainFormTest, RunToTheListAppliesEveryOptionGroup) {
   EXPECT_EQ(Text(Form->ResultListLabel), u"List of SHA-512 (1):");
 }
 
-TEST_F(MainFormTest, TheOtherAlgorithmsAndTheHmacKeyRun) {
+TEST_F(MainForm, TheOtherAlgorithmsAndTheHmacKeyRun) {
   SetSource(u"abc\r\n");
   Form->CheckBox1->setChecked(true);
   const auto Select = [this](const char* Title) {
@@ -83,7 +83,7 @@ TEST_F(MainFormTest, TheOtherAlgorithmsAndTheHmacKeyRun) {
   EXPECT_TRUE(Boxes.Messages.empty());
 }
 
-TEST_F(MainFormTest, RandomSaltMakesNewSaltsPerRunAndAppendKeepsEarlierLines) {
+TEST_F(MainForm, RandomSaltMakesNewSaltsPerRunAndAppendKeepsEarlierLines) {
   SetSource(u"abc\r\n");
   Form->ComboBox1->setCurrentIndex(3);  // salt written before the hash
   Form->RadioButton2->setChecked(true);
@@ -101,7 +101,7 @@ TEST_F(MainFormTest, RandomSaltMakesNewSaltsPerRunAndAppendKeepsEarlierLines) {
   EXPECT_NE(Form->ResultLines()->Get(1), First);
 }
 
-TEST_F(MainFormTest, RunToAFileWritesTheChosenFormatAndReportsTheCount) {
+TEST_F(MainForm, RunToAFileWritesTheChosenFormatAndReportsTheCount) {
   const String Out = PathOf("out.txt");
   SetSource(u"abc\r\n\r\n");
   Form->CheckBox1->setChecked(true);
@@ -129,7 +129,7 @@ TEST_F(MainFormTest, RunToAFileWritesTheChosenFormatAndReportsTheCount) {
   EXPECT_EQ(Result(), u"");  // the result list is not a destination
 }
 
-TEST_F(MainFormTest, RunFromASourceFileReadsItAsUtf8) {
+TEST_F(MainForm, RunFromASourceFileReadsItAsUtf8) {
   WriteBytes(Dir / "in.txt", "abc\r\n\xC3\xA9\r\n");
   Form->SourcePageControl->setCurrentWidget(Form->SrcFileTabSheet);
   Form->SourceFileEdit->setText(ToQString(PathOf("in.txt")));
@@ -139,7 +139,7 @@ TEST_F(MainFormTest, RunFromASourceFileReadsItAsUtf8) {
   EXPECT_EQ(Result(), u"a9993e364706816aba3e25717850c26c9cd0d89d\r\nbf15be717ac1b080b4f1c456692825891ff5073d\r\n");
 }
 
-TEST_F(MainFormTest, MissingFileNamesWarnAndChangeNothing) {
+TEST_F(MainForm, MissingFileNamesWarnAndChangeNothing) {
   Form->ResultLines()->SetText(u"keep\r\n");
   SetSource(u"abc\r\n");
   struct {
@@ -160,7 +160,7 @@ TEST_F(MainFormTest, MissingFileNamesWarnAndChangeNothing) {
   EXPECT_TRUE(Form->FileCompletedLabel->isHidden());
 }
 
-TEST_F(MainFormTest, InvalidInputWarnsBeforeAnyDestinationIsTouched) {
+TEST_F(MainForm, InvalidInputWarnsBeforeAnyDestinationIsTouched) {
   const String SaltLengthWarning = u"Please, enter Salt Length (>= 1, <= 1048576)";
   struct {
     const char16_t* SaltLength;
@@ -195,7 +195,7 @@ TEST_F(MainFormTest, InvalidInputWarnsBeforeAnyDestinationIsTouched) {
   }
 }
 
-TEST_F(MainFormTest, SaltLengthBoundsAreAccepted) {
+TEST_F(MainForm, SaltLengthBoundsAreAccepted) {
   SetSource(u"abc\r\n");
   Form->ComboBox1->setCurrentIndex(3);  // salt written before the hash
   Form->RadioButton2->setChecked(true);
@@ -208,7 +208,7 @@ TEST_F(MainFormTest, SaltLengthBoundsAreAccepted) {
   EXPECT_TRUE(Boxes.Messages.empty());
 }
 
-TEST_F(MainFormTest, TypedExistingDestinationIsReplacedOnlyAfterConsent) {
+TEST_F(MainForm, TypedExistingDestinationIsReplacedOnlyAfterConsent) {
   WriteBytes(Dir / "out.txt", "old bytes\n");
   SetSource(u"abc\r\n");
   Form->CheckBox1->setChecked(true);
@@ -248,7 +248,7 @@ TEST_F(MainFormTest, TypedExistingDestinationIsReplacedOnlyAfterConsent) {
   EXPECT_EQ(Boxes.Messages.size(), 2u);
 }
 
-TEST_F(MainFormTest, RunFailingHalfWayLeavesTheExistingDestinationAsItWas) {
+TEST_F(MainForm, RunFailingHalfWayLeavesTheExistingDestinationAsItWas) {
   WriteBytes(Dir / "out.txt", "old bytes\n");
   SetSource(NumberedLines(4000));  // about 136 KB of hashes
   ChooseFileDestination("out.txt");
@@ -270,7 +270,7 @@ TEST_F(MainFormTest, RunFailingHalfWayLeavesTheExistingDestinationAsItWas) {
   EXPECT_EQ(Text(Form->FileCompletedLabel), u"Completed. 4000 HASH values generated.");
 }
 
-TEST_F(MainFormTest, LinesSplitByTheReaderAreReported) {
+TEST_F(MainForm, LinesSplitByTheReaderAreReported) {
   WriteBytes(Dir / "in.txt", std::string(70000, 'a') + "\r\nabc\r\n" + std::string(65536, 'b') + "\r\n");
   Form->SourcePageControl->setCurrentWidget(Form->SrcFileTabSheet);
   Form->SourceFileEdit->setText(ToQString(PathOf("in.txt")));
@@ -294,7 +294,7 @@ TEST_F(MainFormTest, LinesSplitByTheReaderAreReported) {
   EXPECT_TRUE(Boxes.Messages.empty());
 }
 
-TEST_F(MainFormTest, NormalisationBoxesChangeTheDigestNotTheSourceWritten) {
+TEST_F(MainForm, NormalisationBoxesChangeTheDigestNotTheSourceWritten) {
   // Digests by Python's hashlib.sha256: "foo@example.com", "e\u0301le\u0300ve" (lower-cased only)
   // and "\u00e9l\u00e8ve" (composed too).
   struct Case {
@@ -322,7 +322,7 @@ TEST_F(MainFormTest, NormalisationBoxesChangeTheDigestNotTheSourceWritten) {
   }
 }
 
-TEST_F(MainFormTest, LinesThatAreNotUtf8AreReportedAfterAFileRun) {
+TEST_F(MainForm, LinesThatAreNotUtf8AreReportedAfterAFileRun) {
   WriteBytes(Dir / "in.txt", "caf\xE9\r\nok\r\n\xFF\xFE\xFD\r\n");
   Form->SourcePageControl->setCurrentWidget(Form->SrcFileTabSheet);
   Form->SourceFileEdit->setText(ToQString(PathOf("in.txt")));
@@ -340,7 +340,7 @@ TEST_F(MainFormTest, LinesThatAreNotUtf8AreReportedAfterAFileRun) {
   EXPECT_TRUE(Boxes.Messages.empty());
 }
 
-TEST_F(MainFormTest, ListTextIsDigestedExactlyAsTyped) {
+TEST_F(MainForm, ListTextIsDigestedExactlyAsTyped) {
   // No-break space and line separator stay what they are: one line each.
   SetSource(u"a\u00A0b\r\nc\u2028d\r\n");
   EXPECT_EQ(Text(Form->SourceListLabel), u"List of strings (2):");
@@ -350,7 +350,7 @@ TEST_F(MainFormTest, ListTextIsDigestedExactlyAsTyped) {
   EXPECT_EQ(Result(), u"a\u00A0b,7570c04097240e0563415b8d354c4607\r\nc\u2028d,c35defba605cae65578b4895f1b78dd1\r\n");
 }
 
-TEST_F(MainFormTest, FailedWriteReachesTheUserAndIsNotReportedAsCompleted) {
+TEST_F(MainForm, FailedWriteReachesTheUserAndIsNotReportedAsCompleted) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   SetSource(u"abc\r\n");
   Form->ResultPageControl->setCurrentWidget(Form->OutFileTabSheet);
@@ -362,7 +362,7 @@ TEST_F(MainFormTest, FailedWriteReachesTheUserAndIsNotReportedAsCompleted) {
   EXPECT_TRUE(Form->FileCompletedLabel->isHidden());
 }
 
-TEST_F(MainFormTest, UnopenableSourceFileShowsTheOpenError) {
+TEST_F(MainForm, UnopenableSourceFileShowsTheOpenError) {
   Form->SourcePageControl->setCurrentWidget(Form->SrcFileTabSheet);
   Form->SourceFileEdit->setText(ToQString(PathOf("missing.txt")));
   Generate();

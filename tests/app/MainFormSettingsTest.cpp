@@ -7,7 +7,7 @@
 namespace ostrel::test {
 namespace {
 
-TEST_F(MainFormTest, SettingsSurviveARestart) {
+TEST_F(MainForm, SettingsSurviveARestart) {
   SetSource(u"first\r\n\r\nthird\r\n");
   Form->ComboBox3->setCurrentIndex(4);  // SHA-512
   Form->RadioButton2->setChecked(true);
@@ -37,7 +37,7 @@ TEST_F(MainFormTest, SettingsSurviveARestart) {
   EXPECT_EQ(Text(Form->SourceListLabel), u"List of strings (3):");
 }
 
-TEST_F(MainFormTest, ANewAlgorithmIsStoredByNameAndTheHmacKeyNever) {
+TEST_F(MainForm, ANewAlgorithmIsStoredByNameAndTheHmacKeyNever) {
   Form->ComboBox3->setCurrentIndex(Form->ComboBox3->findText(QStringLiteral("BLAKE2b-512")));
   Form->HmacKeyEdit->setText(QStringLiteral("s3cr3t-k3y"));
   Restart();
@@ -49,7 +49,7 @@ TEST_F(MainFormTest, ANewAlgorithmIsStoredByNameAndTheHmacKeyNever) {
   EXPECT_TRUE(Form->HmacKeyEdit->text().isEmpty());
 }
 
-TEST_F(MainFormTest, NormalisationBoxesSurviveARestartAndAreOffInAnOlderFile) {
+TEST_F(MainForm, NormalisationBoxesSurviveARestartAndAreOffInAnOlderFile) {
   Form->TrimCheckBox->setChecked(true);
   Form->NfcCheckBox->setChecked(true);
   Restart();
@@ -72,7 +72,7 @@ TEST_F(MainFormTest, NormalisationBoxesSurviveARestartAndAreOffInAnOlderFile) {
   EXPECT_TRUE(Boxes.Messages.empty());
 }
 
-TEST_F(MainFormTest, PastedSaltGivesTheSameHashesAfterARestart) {
+TEST_F(MainForm, PastedSaltGivesTheSameHashesAfterARestart) {
   SetSource(u"abc\r\n");
   Form->ComboBox1->setCurrentIndex(1);  // HASH(String + Salt)
   Form->CheckBox1->setChecked(true);
@@ -87,7 +87,7 @@ TEST_F(MainFormTest, PastedSaltGivesTheSameHashesAfterARestart) {
   EXPECT_EQ(Result(), u"1e21f6da01c5047e4bf45b0496bd6937\r\n");
 }
 
-TEST_F(MainFormTest, LongSaltAndUnusualSpacesComeBackExactly) {
+TEST_F(MainForm, LongSaltAndUnusualSpacesComeBackExactly) {
   const String LongSalt(40000, u'7');
   Form->Edit1->setText(ToQString(LongSalt));
   SetSource(u"a\u00A0b\r\nc\u2028d\r\n");
@@ -105,7 +105,7 @@ TEST_F(MainFormTest, LongSaltAndUnusualSpacesComeBackExactly) {
   EXPECT_EQ(Text(Form->Edit1).size(), 100000u);
 }
 
-TEST_F(MainFormTest, WindowOpensOnItsListPagesAlthoughAFilePageWasStored) {
+TEST_F(MainForm, WindowOpensOnItsListPagesAlthoughAFilePageWasStored) {
   Application->DestroyForms();
   WriteBytes(SettingsFile(), "\xEF\xBB\xBFSrcType=1\r\nOutType=1\r\nSaltR=random salt\r\n");
   Form = Application->CreateForm<TMD5MainForm>();
@@ -116,7 +116,7 @@ TEST_F(MainFormTest, WindowOpensOnItsListPagesAlthoughAFilePageWasStored) {
   EXPECT_TRUE(Form->RadioButton1->isChecked());  // captions compare exactly
 }
 
-TEST_F(MainFormTest, UnreadableSettingsFileIsKeptAsideAndTheWindowStillOpens) {
+TEST_F(MainForm, UnreadableSettingsFileIsKeptAsideAndTheWindowStillOpens) {
   Application->DestroyForms();
   WriteBytes(SettingsFile(), "HashType=SHA1\r\nSalt=\xFF\xFE\r\n");
   Form = Application->CreateForm<TMD5MainForm>();

@@ -7,7 +7,7 @@
 namespace ostrel::test {
 namespace {
 
-class MainFormWorkerTest : public MainFormTest {
+class MainFormWorker : public MainForm {
  protected:
   // A source file long enough that a run is still going when the test acts on it.
   void WriteLongSource() {
@@ -49,7 +49,7 @@ class MainFormWorkerTest : public MainFormTest {
   static constexpr int LongSourceLines = 3000000;
 };
 
-TEST_F(MainFormWorkerTest, StatusControlsAreBoundAndAFileRunReportsProgressAndCompletion) {
+TEST_F(MainFormWorker, StatusControlsAreBoundAndAFileRunReportsProgressAndCompletion) {
   TProgress* P = Form->Progress();
   EXPECT_EQ(P->StatusLabel(), Status("StatusLabel"));
   EXPECT_EQ(P->ProgressBar(), Status("TotalProgressBar"));
@@ -76,7 +76,7 @@ TEST_F(MainFormWorkerTest, StatusControlsAreBoundAndAFileRunReportsProgressAndCo
   EXPECT_EQ(Text(Status("StatusLabel")), u"");
 }
 
-TEST_F(MainFormWorkerTest, StopLeavesAFileDestinationAsItWasAndRestoresTheControls) {
+TEST_F(MainFormWorker, StopLeavesAFileDestinationAsItWasAndRestoresTheControls) {
   StartLongRunOverOldBytes();
 
   // While it runs: Generate is Stop, what would change the run is disabled.
@@ -103,7 +103,7 @@ TEST_F(MainFormWorkerTest, StopLeavesAFileDestinationAsItWasAndRestoresTheContro
     EXPECT_TRUE(W->isEnabled()) << W->objectName().toStdString();
 }
 
-TEST_F(MainFormWorkerTest, StopLeavesTheResultListAsItWas) {
+TEST_F(MainFormWorker, StopLeavesTheResultListAsItWas) {
   Form->show();
   QApplication::setActiveWindow(Form);
   ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
@@ -119,7 +119,7 @@ TEST_F(MainFormWorkerTest, StopLeavesTheResultListAsItWas) {
   EXPECT_EQ(Text(Status("StatusLabel")), u"Stopped.");
 }
 
-TEST_F(MainFormWorkerTest, ClosingTheWindowStopsTheRunFirst) {
+TEST_F(MainFormWorker, ClosingTheWindowStopsTheRunFirst) {
   StartLongRunOverOldBytes();
   Form->close();
   EXPECT_FALSE(Form->IsRunning());

@@ -33,7 +33,7 @@ void ExpectError(const std::function<void()>& action, const String& message) {
   }
 }
 
-TEST(TIntList, GrowsByTheDesignedSteps) {
+TEST(IntList, GrowsByTheDesignedSteps) {
   TIntList list;
   EXPECT_EQ(list.Capacity(), 0);
   list.Add(1);
@@ -52,7 +52,7 @@ TEST(TIntList, GrowsByTheDesignedSteps) {
   }
 }
 
-TEST(TIntList, BulkAdditionsGrowOnce) {
+TEST(IntList, BulkAdditionsGrowOnce) {
   TIntList list;
   list.AddRange(3, 5);
   EXPECT_EQ(Items(list), (std::vector<int32_t>{3, 4, 5}));
@@ -66,7 +66,7 @@ TEST(TIntList, BulkAdditionsGrowOnce) {
   EXPECT_EQ(list.Count(), 13);
 }
 
-TEST(TIntList, SortedModeInsertsInOrderAndNoDuplicatesRejects) {
+TEST(IntList, SortedModeInsertsInOrderAndNoDuplicatesRejects) {
   TIntList list;
   list.SetSorted(true);
   list.SetNoDuplicates(true);
@@ -92,7 +92,7 @@ TEST(TIntList, SortedModeInsertsInOrderAndNoDuplicatesRejects) {
   EXPECT_EQ(dups.AddSorted(2, true), -1);
 }
 
-TEST(TIntList, FindSortedAnswersTheFirstOccurrence) {
+TEST(IntList, FindSortedAnswersTheFirstOccurrence) {
   TIntList list;
   for (int32_t v : {1, 3, 3, 3, 5, 5, 9}) list.Add(v);
   list.SetSorted(true);
@@ -106,7 +106,7 @@ TEST(TIntList, FindSortedAnswersTheFirstOccurrence) {
   EXPECT_EQ(list.IndexOf(5), 4);
 }
 
-TEST(TIntList, IndexChecksRaiseTheListErrors) {
+TEST(IntList, IndexChecksRaiseTheListErrors) {
   TIntList list;
   list.AddRange(1, 3);
   ExpectError([&] { list.Insert(4, 0); }, u"List index out of bounds (4)");
@@ -126,7 +126,7 @@ TEST(TIntList, IndexChecksRaiseTheListErrors) {
   EXPECT_EQ(Items(list), (std::vector<int32_t>{1, 2, 3, 4}));
 }
 
-TEST(TIntList, ExchangeCallsTheHandlerOnlyForTwoPositions) {
+TEST(IntList, ExchangeCallsTheHandlerOnlyForTwoPositions) {
   TIntList list;
   list.AddRange(10, 12);
   std::vector<std::pair<int32_t, int32_t>> calls;
@@ -139,7 +139,7 @@ TEST(TIntList, ExchangeCallsTheHandlerOnlyForTwoPositions) {
   EXPECT_EQ(calls[0], std::make_pair(2, 0));
 }
 
-TEST(TIntList, DeleteMovesDownAndClearReleases) {
+TEST(IntList, DeleteMovesDownAndClearReleases) {
   TIntList list;
   list.AddRange(0, 9);
   list.Delete(0);
@@ -155,7 +155,7 @@ TEST(TIntList, DeleteMovesDownAndClearReleases) {
   EXPECT_EQ(empty.Capacity(), 5);
 }
 
-TEST(TIntList, SortingModesAndDuplicateRemoval) {
+TEST(IntList, SortingModesAndDuplicateRemoval) {
   TIntList list;
   for (int32_t v : {3, 1, 2}) list.Add(v);
   list.SetSorted(true);
@@ -181,7 +181,7 @@ TEST(TIntList, SortingModesAndDuplicateRemoval) {
   EXPECT_EQ(Items(range), (std::vector<int32_t>{9, 3, 4, 5, 0}));
 }
 
-TEST(TIntList, QuickSortSortsEveryShape) {
+TEST(IntList, QuickSortSortsEveryShape) {
   RandSeed(11);
   for (int32_t n : {2, 3, 7, 64, 1000}) {
     for (int shape = 0; shape < 4; ++shape) {
@@ -199,7 +199,7 @@ TEST(TIntList, QuickSortSortsEveryShape) {
   }
 }
 
-TEST(TIntList, ShuffleKeepsTheValuesAndClearsSorted) {
+TEST(IntList, ShuffleKeepsTheValuesAndClearsSorted) {
   RandSeed(3);
   TIntList list;
   list.AddRange(1, 50);
@@ -214,7 +214,7 @@ TEST(TIntList, ShuffleKeepsTheValuesAndClearsSorted) {
   EXPECT_EQ(items, expected);
 }
 
-TEST(TIntList, ShuffleIsUniformOverSmallLists) {
+TEST(IntList, ShuffleIsUniformOverSmallLists) {
   RandSeed(5);
   std::map<std::vector<int32_t>, int> counts;
   for (int trial = 0; trial < 6000; ++trial) {
@@ -227,7 +227,7 @@ TEST(TIntList, ShuffleIsUniformOverSmallLists) {
   for (const auto& c : counts) EXPECT_NEAR(c.second, 1000, 150);
 }
 
-TEST(TIntList, ValuesPointersAndAssign) {
+TEST(IntList, ValuesPointersAndAssign) {
   TIntList list;
   list.AddRange(1, 3);
   list.IncValue(0, 5);
@@ -243,7 +243,7 @@ TEST(TIntList, ValuesPointersAndAssign) {
   EXPECT_TRUE(copy.Sorted());  // modes are not copied
 }
 
-TEST(TIntList, BinaryFormIsLittleEndianWithoutHeader) {
+TEST(IntList, BinaryFormIsLittleEndianWithoutHeader) {
   TIntList list;
   list.Add(1);
   list.Add(-1);
@@ -266,7 +266,7 @@ TEST(TIntList, BinaryFormIsLittleEndianWithoutHeader) {
   EXPECT_EQ(none.Size(), 0);
 }
 
-TEST(TIntList, FilesRoundTripAndMissingFilesRaise) {
+TEST(IntList, FilesRoundTripAndMissingFilesRaise) {
   const auto dir = std::filesystem::temp_directory_path() / ("ostrel-intlist-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const String file = Utf8Decode((dir / "list.bin").string());

@@ -13,7 +13,7 @@ namespace {
 // ---------------------------------------------------------------------------------------
 // TVStringHash
 
-TEST(TVStringHash, HashFunctionRotatesByTwoAndXorsEachCodeUnit) {
+TEST(VStringHash, HashFunctionRotatesByTwoAndXorsEachCodeUnit) {
   TVStringHash hash(256);
   struct {
     const char16_t* Key;
@@ -31,7 +31,7 @@ TEST(TVStringHash, HashFunctionRotatesByTwoAndXorsEachCodeUnit) {
   }
 }
 
-TEST(TVStringHash, NewestItemOfAKeyIsFoundFirstAndDeleteNeedsKeyAndValue) {
+TEST(VStringHash, NewestItemOfAKeyIsFoundFirstAndDeleteNeedsKeyAndValue) {
   TVStringHash hash(4);
   EXPECT_EQ(hash.ValueOf(u"k"), -1);
   hash.Add(u"k", 1);
@@ -49,7 +49,7 @@ TEST(TVStringHash, NewestItemOfAKeyIsFoundFirstAndDeleteNeedsKeyAndValue) {
   EXPECT_EQ(hash.ItemCount(), 0);
 }
 
-TEST(TVStringHash, IncAndDecValuesTouchOnlyGreaterValues) {
+TEST(VStringHash, IncAndDecValuesTouchOnlyGreaterValues) {
   TVStringHash hash(8);
   for (int32_t v = 4; v <= 7; ++v) hash.Add(u"v" + IntToStr(v), v);
   hash.IncValues(5);
@@ -62,14 +62,14 @@ TEST(TVStringHash, IncAndDecValuesTouchOnlyGreaterValues) {
   EXPECT_EQ(hash.ValueOf(u"v6"), 6);
 }
 
-TEST(TVStringHash, FixedTableKeepsItsBucketCount) {
+TEST(VStringHash, FixedTableKeepsItsBucketCount) {
   TVStringHash hash(2);
   for (int32_t i = 0; i < 100; ++i) hash.Add(IntToStr(i), i);
   EXPECT_EQ(hash.BucketCount(), 2u);
   for (int32_t i = 0; i < 100; ++i) EXPECT_EQ(hash.ValueOf(IntToStr(i)), i);
 }
 
-TEST(TVStringHash, ZeroBucketsCountAsOne) {
+TEST(VStringHash, ZeroBucketsCountAsOne) {
   TVStringHash hash(0);
   EXPECT_EQ(hash.BucketCount(), 1u);
   hash.Add(u"a", 1);
@@ -79,7 +79,7 @@ TEST(TVStringHash, ZeroBucketsCountAsOne) {
   EXPECT_EQ(list.IndexOfName(u"A"), 0);
 }
 
-TEST(TVStringHash, GrowingKeepsTheOrderOfEqualKeys) {
+TEST(VStringHash, GrowingKeepsTheOrderOfEqualKeys) {
   TVStringHash hash(2, true);
   for (int32_t i = 0; i < 1000; ++i) {
     hash.Add(u"dup", i);
@@ -101,7 +101,7 @@ struct TCounted : TObject {
   int* FAlive;
 };
 
-TEST(TVHashedStringList, StartsWithTheDesignedDefaults) {
+TEST(VHashedStringList, StartsWithTheDesignedDefaults) {
   TVHashedStringList list(256);
   EXPECT_FALSE(list.OwnsObjects());
   EXPECT_TRUE(list.AutoUpdateHash());
@@ -113,7 +113,7 @@ TEST(TVHashedStringList, StartsWithTheDesignedDefaults) {
   EXPECT_EQ(list.IndexOfName(u"x"), -1);
 }
 
-TEST(TVHashedStringList, LooksUpIgnoringCaseByDefaultAndExactlyWhenCaseSensitive) {
+TEST(VHashedStringList, LooksUpIgnoringCaseByDefaultAndExactlyWhenCaseSensitive) {
   TVHashedStringList list(16);
   list.Add(u"HashType=1");
   list.Add(u"Stra\u00DFe=\u00E9t\u00E9");  // non-ASCII names upper-case one to one
@@ -127,7 +127,7 @@ TEST(TVHashedStringList, LooksUpIgnoringCaseByDefaultAndExactlyWhenCaseSensitive
   EXPECT_EQ(list.IndexOfName(u"HashType"), 0);
 }
 
-TEST(TVHashedStringList, NamesFollowTheFirstSeparator) {
+TEST(VHashedStringList, NamesFollowTheFirstSeparator) {
   TVHashedStringList list(16);
   list.Add(u"no separator");
   list.Add(u"=x");
@@ -140,7 +140,7 @@ TEST(TVHashedStringList, NamesFollowTheFirstSeparator) {
   EXPECT_EQ(list.Values(u"missing"), u"");
 }
 
-TEST(TVHashedStringList, LaterDuplicateWinsAfterARebuild) {
+TEST(VHashedStringList, LaterDuplicateWinsAfterARebuild) {
   TVHashedStringList list(16);
   list.Add(u"k=first");
   list.Add(u"other=x");
@@ -151,7 +151,7 @@ TEST(TVHashedStringList, LaterDuplicateWinsAfterARebuild) {
   EXPECT_EQ(list.Get(2), u"k=third");
 }
 
-TEST(TVHashedStringList, AppendReplaceAndDeleteKeepValidIndexesValid) {
+TEST(VHashedStringList, AppendReplaceAndDeleteKeepValidIndexesValid) {
   TVHashedStringList list(16);
   list.Add(u"x");
   list.Add(u"a=1");
@@ -183,7 +183,7 @@ TEST(TVHashedStringList, AppendReplaceAndDeleteKeepValidIndexesValid) {
   EXPECT_EQ(list.NameHash()->ItemCount(), 2);
 }
 
-TEST(TVHashedStringList, OtherChangesInvalidateBothIndexes) {
+TEST(VHashedStringList, OtherChangesInvalidateBothIndexes) {
   struct TCase {
     const char* Name;
     void (*Change)(TVHashedStringList&);
@@ -219,7 +219,7 @@ TEST(TVHashedStringList, OtherChangesInvalidateBothIndexes) {
   }
 }
 
-TEST(TVHashedStringList, AnInvalidIndexStaysInvalidThroughAnAppend) {
+TEST(VHashedStringList, AnInvalidIndexStaysInvalidThroughAnAppend) {
   TVHashedStringList list(16);
   list.Add(u"a=1");
   list.IndexOfName(u"a");  // only the name index is built
@@ -229,7 +229,7 @@ TEST(TVHashedStringList, AnInvalidIndexStaysInvalidThroughAnAppend) {
   EXPECT_EQ(list.IndexOf(u"b=2"), 1);
 }
 
-TEST(TVHashedStringList, AssigningTheSameTextChangesNothing) {
+TEST(VHashedStringList, AssigningTheSameTextChangesNothing) {
   TVHashedStringList list(16);
   list.Add(u"a=1");
   int changes = 0;
@@ -240,7 +240,7 @@ TEST(TVHashedStringList, AssigningTheSameTextChangesNothing) {
   EXPECT_EQ(changes, 1);
 }
 
-TEST(TVHashedStringList, ChangeHandlersSeeTheListAsItNowIs) {
+TEST(VHashedStringList, ChangeHandlersSeeTheListAsItNowIs) {
   TVHashedStringList list(16);
   list.Add(u"a=1");
   list.IndexOfName(u"a");
@@ -254,7 +254,7 @@ TEST(TVHashedStringList, ChangeHandlersSeeTheListAsItNowIs) {
   EXPECT_EQ(list.IndexOfName(u"b"), -1);
 }
 
-TEST(TVHashedStringList, HandlersThatChangeTheListLeaveNoStaleIndex) {
+TEST(VHashedStringList, HandlersThatChangeTheListLeaveNoStaleIndex) {
   TVHashedStringList list(16);
   list.Add(u"a=1");
   list.IndexOf(u"a=1");
@@ -275,7 +275,7 @@ TEST(TVHashedStringList, HandlersThatChangeTheListLeaveNoStaleIndex) {
   }
 }
 
-TEST(TVHashedStringList, ValuesWriteAppendsReplacesAndRemoves) {
+TEST(VHashedStringList, ValuesWriteAppendsReplacesAndRemoves) {
   TVHashedStringList list(16);
   list.SetValues(u"k", u"1");
   list.SetValue(u"j", u"2");
@@ -295,7 +295,7 @@ TEST(TVHashedStringList, ValuesWriteAppendsReplacesAndRemoves) {
   EXPECT_EQ(list.Get(1), u"new=");
 }
 
-TEST(TVHashedStringList, ValueObjectsAddressWholeLines) {
+TEST(VHashedStringList, ValueObjectsAddressWholeLines) {
   TVHashedStringList list(16);
   TObject a, b;
   list.Add(u"k=1");
@@ -313,7 +313,7 @@ TEST(TVHashedStringList, ValueObjectsAddressWholeLines) {
   EXPECT_EQ(list.Count(), 1);
 }
 
-TEST(TVHashedStringList, OwnedObjectsAreFreedOnReplaceDeleteClearAndDestroy) {
+TEST(VHashedStringList, OwnedObjectsAreFreedOnReplaceDeleteClearAndDestroy) {
   int alive = 0;
   {
     TVHashedStringList list(16);
@@ -346,7 +346,7 @@ TEST(TVHashedStringList, OwnedObjectsAreFreedOnReplaceDeleteClearAndDestroy) {
   EXPECT_EQ(alive, 1);
 }
 
-TEST(TVHashedStringList, BaseErrorsLeaveTheIndexesAlone) {
+TEST(VHashedStringList, BaseErrorsLeaveTheIndexesAlone) {
   TVHashedStringList list(16);
   list.Add(u"a=1");
   list.IndexOf(u"a=1");
@@ -366,7 +366,7 @@ TEST(TVHashedStringList, BaseErrorsLeaveTheIndexesAlone) {
   EXPECT_EQ(sorted.IndexOf(u"c=3"), -1);
 }
 
-TEST(TVHashedStringList, ThroughABaseReferenceLookUpsUseTheIndexes) {
+TEST(VHashedStringList, ThroughABaseReferenceLookUpsUseTheIndexes) {
   TVHashedStringList list(16);
   TStrings& strings = list;
   strings.Add(u"Width=10");
@@ -376,7 +376,7 @@ TEST(TVHashedStringList, ThroughABaseReferenceLookUpsUseTheIndexes) {
   EXPECT_TRUE(list.NameHashValid());
 }
 
-TEST(TVHashedStringList, AgreesWithALinearSearchThroughMixedChanges) {
+TEST(VHashedStringList, AgreesWithALinearSearchThroughMixedChanges) {
   TVHashedStringList list(4);
   TStringList plain;
   uint32_t seed = 7;

@@ -23,7 +23,7 @@
 namespace ostrel::test {
 namespace {
 
-class ListViewExTest : public testing::Test {
+class ListViewEx : public testing::Test {
  protected:
   void SetUp() override {
     for (const char16_t* C : {u"Name", u"Value", u"Size"}) View.AddColumn(C);
@@ -66,7 +66,7 @@ class ListViewExTest : public testing::Test {
   TAction EditAction{nullptr}, DeleteAction{nullptr}, ViewAction{nullptr}, AddAction{nullptr};
 };
 
-TEST_F(ListViewExTest, EnabledQueriesFollowTheWindowsSwitches) {
+TEST_F(ListViewEx, EnabledQueriesFollowTheWindowsSwitches) {
   EXPECT_TRUE(View.EditEnabled());  // nothing to read from: editing is possible
   EXPECT_TRUE(View.CheckEnabled());
   EXPECT_FALSE(View.MoveEnabled());  // no move control at all
@@ -94,7 +94,7 @@ TEST_F(ListViewExTest, EnabledQueriesFollowTheWindowsSwitches) {
   EXPECT_FALSE(MoveUp.isEnabled());
 }
 
-TEST_F(ListViewExTest, ItemButtonsAndActionsFollowTheSelection) {
+TEST_F(ListViewEx, ItemButtonsAndActionsFollowTheSelection) {
   View.EditButton = &Edit;
   View.DeleteButton = &Delete;
   View.EditAction = &EditAction;
@@ -107,7 +107,7 @@ TEST_F(ListViewExTest, ItemButtonsAndActionsFollowTheSelection) {
   EXPECT_GT(Selections, Before);
 }
 
-TEST_F(ListViewExTest, KeysRunTheirButtonsAndActions) {
+TEST_F(ListViewEx, KeysRunTheirButtonsAndActions) {
   int Edits = 0, Views = 0, Deletes = 0, Adds = 0;
   SetOnClick(&Edit, [&](QObject*) { ++Edits; });
   QObject::connect(&ViewAction, &QAction::triggered, [&] { ++Views; });
@@ -133,7 +133,7 @@ TEST_F(ListViewExTest, KeysRunTheirButtonsAndActions) {
   EXPECT_EQ(Adds, 1);
 }
 
-TEST_F(ListViewExTest, CtrlAOnlySelectsAllWithOneNotification) {
+TEST_F(ListViewEx, CtrlAOnlySelectsAllWithOneNotification) {
   View.setSelectionMode(QAbstractItemView::ExtendedSelection);
   Key(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_TRUE(View.selectionModel()->selectedRows().isEmpty());
@@ -146,7 +146,7 @@ TEST_F(ListViewExTest, CtrlAOnlySelectsAllWithOneNotification) {
   EXPECT_EQ(Selections, Before + 2);
 }
 
-TEST_F(ListViewExTest, HeaderClicksAskForAlternatingSortOrders) {
+TEST_F(ListViewEx, HeaderClicksAskForAlternatingSortOrders) {
   std::vector<std::pair<int, bool>> Sorts;
   emit View.header()->sectionClicked(2);  // no handler: nothing changes
   EXPECT_EQ(View.SortedByColumn(), -1);
@@ -161,7 +161,7 @@ TEST_F(ListViewExTest, HeaderClicksAskForAlternatingSortOrders) {
   EXPECT_EQ(Invalidated, 4);
 }
 
-TEST_F(ListViewExTest, InvalidateSetsTheOwnerDataCountAndLabels) {
+TEST_F(ListViewEx, InvalidateSetsTheOwnerDataCountAndLabels) {
   TListViewEx Virtual;
   Virtual.AddColumn(u"Name");
   Virtual.OnData = [](TListView*, TListItem* Item) { Item->SetCaption(u"row" + IntToStr(Item->Index())); };
@@ -195,7 +195,7 @@ QRect DrawnCheckBox(TListViewEx& View, int Row) {
   return View.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &Option, &View);
 }
 
-TEST_F(ListViewExTest, PressOnTheDrawnCheckBoxReportsTheItem) {
+TEST_F(ListViewEx, PressOnTheDrawnCheckBoxReportsTheItem) {
   View.SetCheckboxes(true);
   TLabel Checked;
   View.CheckedCountLabel = &Checked;
@@ -231,7 +231,7 @@ TEST_F(ListViewExTest, PressOnTheDrawnCheckBoxReportsTheItem) {
   EXPECT_EQ(Pressed.size(), 1u);
 }
 
-TEST_F(ListViewExTest, DropsMoveTheSelectionOnlyWithinTheView) {
+TEST_F(ListViewEx, DropsMoveTheSelectionOnlyWithinTheView) {
   std::vector<int32_t> Moves;
   View.OnMoveSelected = [&](QObject* Sender, int32_t ToIndex) {
     EXPECT_EQ(Sender, &View);
@@ -246,7 +246,7 @@ TEST_F(ListViewExTest, DropsMoveTheSelectionOnlyWithinTheView) {
   EXPECT_EQ(Moves, std::vector<int32_t>{4});
 }
 
-TEST_F(ListViewExTest, ColumnsAreAddedWithWidthsAndCleared) {
+TEST_F(ListViewEx, ColumnsAreAddedWithWidthsAndCleared) {
   TListViewEx Fresh;
   Fresh.ClearColumns();
   EXPECT_EQ(Fresh.ColumnCount(), 0);
@@ -266,7 +266,7 @@ TEST_F(ListViewExTest, ColumnsAreAddedWithWidthsAndCleared) {
   EXPECT_EQ(Fresh.ColumnCount(), 0);
 }
 
-TEST_F(ListViewExTest, ProgressCellsAreReadAndPaintedAsBars) {
+TEST_F(ListViewEx, ProgressCellsAreReadAndPaintedAsBars) {
   struct TCase {
     const char16_t* Text;
     bool Ok;

@@ -15,7 +15,7 @@
 namespace ostrel::test {
 namespace {
 
-class ControlPersistenceTest : public testing::Test {
+class ControlPersistence : public testing::Test {
  protected:
   String Stored(const String& Name) { return GetStringValue(Store.Strings(), Name); }
   bool Has(const String& Name) { return ValueExists(Store.Strings(), Name); }
@@ -24,7 +24,7 @@ class ControlPersistenceTest : public testing::Test {
   TAppSettings Store;
 };
 
-TEST_F(ControlPersistenceTest, EditsStorePlainOrEncipheredText) {
+TEST_F(ControlPersistence, EditsStorePlainOrEncipheredText) {
   auto* Edit = new TEdit(&Window);
   SaveControl(&Store, u"Name", Edit, nullptr);
   EXPECT_FALSE(Has(u"Name"));  // empty: no entry, the design text stays at loading
@@ -57,7 +57,7 @@ TEST_F(ControlPersistenceTest, EditsStorePlainOrEncipheredText) {
   EXPECT_EQ(Edit->text(), QStringLiteral("plain"));
 }
 
-TEST_F(ControlPersistenceTest, ALineBreakInASingleLineControlCannotWriteAnotherSetting) {
+TEST_F(ControlPersistence, ALineBreakInASingleLineControlCannotWriteAnotherSetting) {
   // What a paste can leave in a line edit or an editable combo box, saved and loaded back
   // through a file: the text comes back as one line and HashType keeps its value.
   const QString Pasted[] = {QStringLiteral("x\r\nHashType=4"), QStringLiteral("x\nHashType=SHA1\r"),
@@ -89,7 +89,7 @@ TEST_F(ControlPersistenceTest, ALineBreakInASingleLineControlCannotWriteAnotherS
   }
 }
 
-TEST_F(ControlPersistenceTest, LoadingGoesOnPastAFailingControlAndRaisesItsError) {
+TEST_F(ControlPersistence, LoadingGoesOnPastAFailingControlAndRaisesItsError) {
   auto* Day = new TDateTimePicker(&Window);
   Day->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   auto* Edit = new TEdit(&Window);
@@ -101,7 +101,7 @@ TEST_F(ControlPersistenceTest, LoadingGoesOnPastAFailingControlAndRaisesItsError
   EXPECT_EQ(Edit->text(), QStringLiteral("after"));
 }
 
-TEST_F(ControlPersistenceTest, PassPhraseFormsRoundTrip) {
+TEST_F(ControlPersistence, PassPhraseFormsRoundTrip) {
   auto* Edit = new TEdit(&Window);
   auto* Plain = new TEdit(&Window);
   Edit->setText(QStringLiteral("hidden"));
@@ -118,7 +118,7 @@ TEST_F(ControlPersistenceTest, PassPhraseFormsRoundTrip) {
   EXPECT_EQ(Plain->text(), QStringLiteral("open"));
 }
 
-TEST_F(ControlPersistenceTest, DropDownListCallsItsClickHandlerOnlyForAChange) {
+TEST_F(ControlPersistence, DropDownListCallsItsClickHandlerOnlyForAChange) {
   auto* Combo = new TComboBox(&Window);
   Combo->addItems({QStringLiteral("One"), QStringLiteral("Two")});
   Combo->setCurrentIndex(0);
@@ -143,7 +143,7 @@ TEST_F(ControlPersistenceTest, DropDownListCallsItsClickHandlerOnlyForAChange) {
   EXPECT_FALSE(Has(u"Pick"));
 }
 
-TEST_F(ControlPersistenceTest, CheckBoxRunsItsHandlerWhenTheStateChanges) {
+TEST_F(ControlPersistence, CheckBoxRunsItsHandlerWhenTheStateChanges) {
   auto* Check = new TCheckBox(&Window);
   int Clicks = 0;
   SetOnClick(Check, [&](QObject*) { ++Clicks; });
@@ -161,7 +161,7 @@ TEST_F(ControlPersistenceTest, CheckBoxRunsItsHandlerWhenTheStateChanges) {
   EXPECT_EQ(Stored(u"On"), u"1");
 }
 
-TEST_F(ControlPersistenceTest, CheckListStoresCheckedPositions) {
+TEST_F(ControlPersistence, CheckListStoresCheckedPositions) {
   auto* List = new TCheckListBox(&Window);
   for (int i = 0; i < 5; ++i) {
     auto* Item = new QListWidgetItem(QString::number(i), List);
@@ -177,7 +177,7 @@ TEST_F(ControlPersistenceTest, CheckListStoresCheckedPositions) {
   EXPECT_FALSE(Has(u"Checks"));
 }
 
-TEST_F(ControlPersistenceTest, MemoAndPagesRoundTrip) {
+TEST_F(ControlPersistence, MemoAndPagesRoundTrip) {
   auto* Memo = new TMemo(&Window);
   TMemoStrings Lines(Memo);
   Lines.SetText(u"a\r\n\r\nb\r\n");
@@ -207,7 +207,7 @@ TEST_F(ControlPersistenceTest, MemoAndPagesRoundTrip) {
   EXPECT_EQ(Pages->currentIndex(), 0);
 }
 
-TEST_F(ControlPersistenceTest, ListViewItemsRoundTripWithinItsColumns) {
+TEST_F(ControlPersistence, ListViewItemsRoundTripWithinItsColumns) {
   auto* View = new TListView(&Window);
   View->AddColumn(u"Name");
   View->AddColumn(u"Size");
@@ -230,7 +230,7 @@ TEST_F(ControlPersistenceTest, ListViewItemsRoundTripWithinItsColumns) {
   EXPECT_EQ(Loaded->Item(0)->SubItems()->Get(0), u"1");
 }
 
-TEST_F(ControlPersistenceTest, RadioButtonsByCaptionOrPosition) {
+TEST_F(ControlPersistence, RadioButtonsByCaptionOrPosition) {
   auto* One = new TRadioButton(QStringLiteral("One"), &Window);
   auto* Two = new TRadioButton(QStringLiteral("Two"), &Window);
   One->setChecked(true);

@@ -57,7 +57,7 @@ class TTrackedForm : public TVAppForm {
   QObject* StartSender = nullptr;
 };
 
-class VAppFormProgressTest : public testing::Test {
+class VAppFormProgress : public testing::Test {
  protected:
   void TearDown() override {
     Application->DestroyForms();
@@ -66,7 +66,7 @@ class VAppFormProgressTest : public testing::Test {
   TRecordingDialogService Boxes;
 };
 
-TEST_F(VAppFormProgressTest, WindowWithoutNamedControlsBindsNothing) {
+TEST_F(VAppFormProgress, WindowWithoutNamedControlsBindsNothing) {
   TTrackedForm::WithControls = false;
   auto* Form = Application->CreateForm<TTrackedForm>();
   ASSERT_NE(Form->Progress(), nullptr);
@@ -79,7 +79,7 @@ TEST_F(VAppFormProgressTest, WindowWithoutNamedControlsBindsNothing) {
   EXPECT_EQ(Form->Log()->LogMemo(), nullptr);
 }
 
-TEST_F(VAppFormProgressTest, ControlsAreBoundByNameInAnyCaseAndOfTheRightKind) {
+TEST_F(VAppFormProgress, ControlsAreBoundByNameInAnyCaseAndOfTheRightKind) {
   auto* Form = Application->CreateForm<TTrackedForm>();
   EXPECT_EQ(Form->Log()->LogMemo(), Form->Memo);
   EXPECT_EQ(Form->Log()->ThreadsView(), Form->Threads);
@@ -94,7 +94,7 @@ TEST_F(VAppFormProgressTest, ControlsAreBoundByNameInAnyCaseAndOfTheRightKind) {
   EXPECT_FALSE(Form->Break->isEnabled());
 }
 
-TEST_F(VAppFormProgressTest, RefusedSettingsKeepTheWindowIdle) {
+TEST_F(VAppFormProgress, RefusedSettingsKeepTheWindowIdle) {
   auto* Form = Application->CreateForm<TTrackedForm>();
   Form->States.clear();
   Form->Memo->setPlainText(QStringLiteral("earlier run"));
@@ -107,7 +107,7 @@ TEST_F(VAppFormProgressTest, RefusedSettingsKeepTheWindowIdle) {
   EXPECT_EQ(Form->StartSender, nullptr);
 }
 
-TEST_F(VAppFormProgressTest, TrackedRunStartsAndStopsTheWindow) {
+TEST_F(VAppFormProgress, TrackedRunStartsAndStopsTheWindow) {
   auto* Form = Application->CreateForm<TTrackedForm>();
   Form->States.clear();
   Form->Memo->setPlainText(QStringLiteral("earlier run"));
@@ -127,7 +127,7 @@ TEST_F(VAppFormProgressTest, TrackedRunStartsAndStopsTheWindow) {
   EXPECT_NE(Form->Progress()->EndTime(), 0);
 }
 
-TEST_F(VAppFormProgressTest, BreakWhileWorkersRunWaitsForThem) {
+TEST_F(VAppFormProgress, BreakWhileWorkersRunWaitsForThem) {
   auto* Form = Application->CreateForm<TTrackedForm>();
   Form->Start->click();
   Form->Log()->OnThreadCreate(nullptr, u"worker", 1);

@@ -54,7 +54,7 @@ class TTestAppForm : public TVAppForm {
   int Loads = 0, Saves = 0, StateCalls = 0;
 };
 
-class VAppFormTest : public testing::Test {
+class VAppForm : public testing::Test {
  protected:
   void SetUp() override {
     Dir = std::filesystem::temp_directory_path() / ("ostrel-appform-" + std::to_string(::getpid()));
@@ -79,7 +79,7 @@ class VAppFormTest : public testing::Test {
   TRecordingDialogService Boxes;
 };
 
-TEST_F(VAppFormTest, MissingFileKeepsDesignValuesAndIsWrittenAtTheEnd) {
+TEST_F(VAppForm, MissingFileKeepsDesignValuesAndIsWrittenAtTheEnd) {
   auto* Form = Application->CreateForm<TTestAppForm>();
   EXPECT_EQ(Form->Loads, 0);
   EXPECT_EQ(Form->StateCalls, 1);
@@ -98,7 +98,7 @@ TEST_F(VAppFormTest, MissingFileKeepsDesignValuesAndIsWrittenAtTheEnd) {
   EXPECT_EQ(Form->Pages->currentIndex(), 0);
 }
 
-TEST_F(VAppFormTest, ShowingLetsEveryPageRunItsResizeHandlerOnce) {
+TEST_F(VAppForm, ShowingLetsEveryPageRunItsResizeHandlerOnce) {
   auto* Form = Application->CreateForm<TTestAppForm>();
   Form->Pages->setCurrentIndex(1);
   std::vector<QObject*> Senders;
@@ -121,7 +121,7 @@ TEST_F(VAppFormTest, ShowingLetsEveryPageRunItsResizeHandlerOnce) {
   EXPECT_EQ(Senders, std::vector<QObject*>{Form->Pages->widget(0)});
 }
 
-TEST_F(VAppFormTest, EmptyFileNameSkipsLoadAndSave) {
+TEST_F(VAppForm, EmptyFileNameSkipsLoadAndSave) {
   TTestAppForm::SettingsFile.clear();
   auto* Form = Application->CreateForm<TTestAppForm>();
   Application->DestroyForms();
@@ -129,7 +129,7 @@ TEST_F(VAppFormTest, EmptyFileNameSkipsLoadAndSave) {
   (void)Form;
 }
 
-TEST_F(VAppFormTest, ADamagedListCountOpensTheWindowWithWhatTheFileHolds) {
+TEST_F(VAppForm, ADamagedListCountOpensTheWindowWithWhatTheFileHolds) {
   for (const char* Count : {"200000000", "20000000"}) {
     Boxes.Messages.clear();
     std::filesystem::remove(Dir / "test.ini.bad");
@@ -151,7 +151,7 @@ TEST_F(VAppFormTest, ADamagedListCountOpensTheWindowWithWhatTheFileHolds) {
   }
 }
 
-TEST_F(VAppFormTest, AnErrorWhileApplyingTheFileIsReportedAndTheFileKeptAside) {
+TEST_F(VAppForm, AnErrorWhileApplyingTheFileIsReportedAndTheFileKeptAside) {
   WriteBytes(Dir / "test.ini", "Edit=stored\r\n");
   TTestAppForm::ApplyError = u"List capacity out of bounds (200000000)";
   auto* Form = Application->CreateForm<TTestAppForm>();
@@ -164,7 +164,7 @@ TEST_F(VAppFormTest, AnErrorWhileApplyingTheFileIsReportedAndTheFileKeptAside) {
   EXPECT_TRUE(std::filesystem::exists(Dir / "test.ini"));
 }
 
-TEST_F(VAppFormTest, AnOlderDamagedFileIsNeverReplaced) {
+TEST_F(VAppForm, AnOlderDamagedFileIsNeverReplaced) {
   WriteBytes(Dir / "test.ini.bad", "older");
   std::filesystem::create_directory(Dir / "test.ini.bad1");
   WriteBytes(Dir / "test.ini", "Edit=\xFF\r\n");
@@ -179,7 +179,7 @@ TEST_F(VAppFormTest, AnOlderDamagedFileIsNeverReplaced) {
   EXPECT_EQ(ReadBytes(Dir / "test.ini"), "\xEF\xBB\xBF" "Edit=design\r\nPage=0\r\nStringsN=0\r\n");
 }
 
-TEST_F(VAppFormTest, WhenTheDamagedFileCannotBeKeptNothingIsSaved) {
+TEST_F(VAppForm, WhenTheDamagedFileCannotBeKeptNothingIsSaved) {
   WriteBytes(Dir / "test.ini", "Edit=\xFF\r\n");
   auto* Form = Application->CreateForm<TTestAppForm>();
   ASSERT_EQ(Boxes.Messages.size(), 1u);
@@ -196,7 +196,7 @@ TEST_F(VAppFormTest, WhenTheDamagedFileCannotBeKeptNothingIsSaved) {
             Format(SSettingsNotSaved, Name("test.ini"), Name("test.ini.bad"), Name("test.ini")));
 }
 
-TEST_F(VAppFormTest, AMissingSettingsFolderIsCreatedAtSaving) {
+TEST_F(VAppForm, AMissingSettingsFolderIsCreatedAtSaving) {
   TTestAppForm::SettingsFile = Name("gone/deeper/test.ini");
   Application->CreateForm<TTestAppForm>();
   Application->DestroyForms();

@@ -12,14 +12,14 @@
 namespace ostrel::test {
 namespace {
 
-class VFormDialogsTest : public testing::Test {
+class VFormDialogs : public testing::Test {
  protected:
   void SetUp() override { Form.SetCaption(u"DIZI Duza Dorezoduz"); }
   TVForm Form;
   TRecordingDialogService Boxes;
 };
 
-TEST_F(VFormDialogsTest, BoxesTakeTheCaptionAsDefaultTitleAndTheRightKind) {
+TEST_F(VFormDialogs, BoxesTakeTheCaptionAsDefaultTitleAndTheRightKind) {
   Boxes.MessageAnswer = false;
   EXPECT_FALSE(Form.Confirm(u"Go on?"));
   Boxes.MessageAnswer = true;
@@ -38,7 +38,7 @@ TEST_F(VFormDialogsTest, BoxesTakeTheCaptionAsDefaultTitleAndTheRightKind) {
   EXPECT_EQ(Boxes.Messages[3].Type, TMsgDlgType::mtWarning);
 }
 
-TEST_F(VFormDialogsTest, ChecksWarnWithTheirExactTexts) {
+TEST_F(VFormDialogs, ChecksWarnWithTheirExactTexts) {
   const String Missing = (std::filesystem::temp_directory_path() / "ostrel-no-such-file").u16string();
   TStringList TwoEmpty;
   TwoEmpty.Add(u"");
@@ -90,7 +90,7 @@ TEST_F(VFormDialogsTest, ChecksWarnWithTheirExactTexts) {
 
 // The login check: the account check is a seam; these tests run in order in one process,
 // and the verified state, once reached, holds for the process.
-TEST_F(VFormDialogsTest, CredentialsAreCheckedOnceAndNeverKept) {
+TEST_F(VFormDialogs, CredentialsAreCheckedOnceAndNeverKept) {
   std::vector<std::pair<String, String>> Checked;  // domain, account
   String LastPassword;
   auto Previous = SetAccountCheck([&](const String& Domain, const String& Account, const String& Password) {

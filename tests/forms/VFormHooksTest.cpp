@@ -68,7 +68,7 @@ TEST(VFormHooks, DestroyedWindowCallsNoHookAnyMore) {
   EXPECT_EQ(Calls, 1);
 }
 
-class VFormDropTest : public testing::Test {
+class VFormDrop : public testing::Test {
  protected:
   void SetUp() override {
     Form = std::make_unique<TVForm>();
@@ -82,7 +82,7 @@ class VFormDropTest : public testing::Test {
   TListView* List;
 };
 
-TEST_F(VFormDropTest, MemoGetsEveryNameAppendedOnce) {
+TEST_F(VFormDrop, MemoGetsEveryNameAppendedOnce) {
   TMemoStrings Lines(Memo);
   Lines.SetText(u"existing\r\n");
   std::vector<String> Dropped;
@@ -99,7 +99,7 @@ TEST_F(VFormDropTest, MemoGetsEveryNameAppendedOnce) {
   EXPECT_EQ(Dropped, (std::vector<String>{u"/d/a.txt", u"/d/b.txt", u"/d/c.txt"}));
 }
 
-TEST_F(VFormDropTest, HandledMemoDropLeavesTheMemoAlone) {
+TEST_F(VFormDrop, HandledMemoDropLeavesTheMemoAlone) {
   bool DroppedFired = false;
   Form->OnDropFiles = [](TMemo*, TStrings*, bool& Handled) { Handled = true; };
   Form->OnFilesDropped = [&](TMemo*, TStrings*) { DroppedFired = true; };
@@ -110,7 +110,7 @@ TEST_F(VFormDropTest, HandledMemoDropLeavesTheMemoAlone) {
   EXPECT_FALSE(DroppedFired);
 }
 
-TEST_F(VFormDropTest, EditTakesEachNameInTurn) {
+TEST_F(VFormDrop, EditTakesEachNameInTurn) {
   int Before = 0, After = 0;
   Form->OnDropFile = [&](TEdit*, const String&, bool&) { ++Before; };
   Form->OnFileDropped = [&](TEdit*, const String&) { ++After; };
@@ -122,7 +122,7 @@ TEST_F(VFormDropTest, EditTakesEachNameInTurn) {
   EXPECT_EQ(After, 2);
 }
 
-TEST_F(VFormDropTest, ListViewAddsAnItemPerUnhandledFile) {
+TEST_F(VFormDrop, ListViewAddsAnItemPerUnhandledFile) {
   std::vector<String> Items;
   Form->OnDropFileItem = [](TCustomListView*, const String& Name, bool& Handled) { Handled = Name == u"/d/skip"; };
   Form->OnFileItemDropped = [&](TCustomListView*, const String& Name, TListItem* Item) {
@@ -137,7 +137,7 @@ TEST_F(VFormDropTest, ListViewAddsAnItemPerUnhandledFile) {
   EXPECT_EQ(Items, (std::vector<String>{u"/d/a", u"/d/b"}));
 }
 
-TEST_F(VFormDropTest, OwnerDataListViewOnlyAsks) {
+TEST_F(VFormDrop, OwnerDataListViewOnlyAsks) {
   int Asked = 0, Added = 0;
   List->SetOwnerData(true);
   Form->OnDropFileItem = [&](TCustomListView*, const String&, bool&) { ++Asked; };
@@ -150,7 +150,7 @@ TEST_F(VFormDropTest, OwnerDataListViewOnlyAsks) {
   EXPECT_EQ(List->ItemCount(), 0);
 }
 
-TEST_F(VFormDropTest, UnregisteredControlIgnoresDrops) {
+TEST_F(VFormDrop, UnregisteredControlIgnoresDrops) {
   Form->show();
   DropFiles(Edit, {QStringLiteral("/d/a.txt")});
   EXPECT_EQ(Edit->text(), QString());

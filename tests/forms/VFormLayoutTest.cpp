@@ -8,7 +8,7 @@
 namespace ostrel::test {
 namespace {
 
-class VFormLayoutTest : public testing::Test {
+class VFormLayout : public testing::Test {
  protected:
   void SetUp() override {
     for (int32_t i = 0; i <= ParamCount(); ++i) Args.push_back(ParamStr(i));
@@ -21,7 +21,7 @@ class VFormLayoutTest : public testing::Test {
   QWidget Window;
 };
 
-TEST_F(VFormLayoutTest, ControlWidthFollowsItsLabel) {
+TEST_F(VFormLayout, ControlWidthFollowsItsLabel) {
   struct TCase {
     int32_t Ppi;
     int LabelTop, CheckTop;
@@ -44,7 +44,7 @@ TEST_F(VFormLayoutTest, ControlWidthFollowsItsLabel) {
   }
 }
 
-TEST_F(VFormLayoutTest, ControlPosPlacesControlAndButton) {
+TEST_F(VFormLayout, ControlPosPlacesControlAndButton) {
   TVForm::SetScreenPixelsPerInch(96);
   TLabel Caption(&Window), Value(&Window);
   TButton Button(&Window);
@@ -67,14 +67,14 @@ TEST_F(VFormLayoutTest, ControlPosPlacesControlAndButton) {
   EXPECT_EQ(Unit.y(), 62);
 }
 
-TEST_F(VFormLayoutTest, BuildFilePathJoinsWithTheNativeDelimiter) {
+TEST_F(VFormLayout, BuildFilePathJoinsWithTheNativeDelimiter) {
   EXPECT_EQ(TVForm::BuildFilePath(u"", u"a.txt"), u"a.txt");
   EXPECT_EQ(TVForm::BuildFilePath(u"dir", u"a.txt"), String(u"dir") + PathDelim + u"a.txt");
   const String Trailing = String(u"dir") + PathDelim;
   EXPECT_EQ(TVForm::BuildFilePath(Trailing, u"a.txt"), Trailing + PathDelim + u"a.txt");
 }
 
-TEST_F(VFormLayoutTest, AppTitleVersionTakesTheLabelFromTheCommandLine) {
+TEST_F(VFormLayout, AppTitleVersionTakesTheLabelFromTheCommandLine) {
   SetCommandLine(std::vector<String>{u"ostrel", u"-x", u"-applabel", u"Beta", u"-applabel", u"Second"});
   EXPECT_EQ(TVForm::FormatAppTitleVersion(u"Tool", u"1.2", false), u"Tool 1.2 Beta");
   EXPECT_EQ(TVForm::FormatAppTitleVersion(u"Tool", u"1.2", true), u"Tool 1.2");

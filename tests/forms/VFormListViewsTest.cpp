@@ -13,7 +13,7 @@ class TListForm : public TVForm {
   TListForm() { SetCaption(u"Hosts window"); }
 };
 
-class VFormListViewsTest : public testing::Test {
+class VFormListViews : public testing::Test {
  protected:
   // A view with the given columns and rows of {caption, sub-items...}.
   static void Fill(TListView& View, int Columns, const std::vector<std::vector<String>>& Rows, bool Checkboxes) {
@@ -34,7 +34,7 @@ class VFormListViewsTest : public testing::Test {
   TListForm Form;
 };
 
-TEST_F(VFormListViewsTest, ValuesEncodeOntoOneLineAndBack) {
+TEST_F(VFormListViews, ValuesEncodeOntoOneLineAndBack) {
   const String Value = u"a\tb\r\nc\\d";
   EXPECT_EQ(TVForm::EncodeValue(Value), u"a\\tb\\r\\nc\\\\d");
   EXPECT_EQ(TVForm::DecodeValue(TVForm::EncodeValue(Value)), Value);
@@ -42,7 +42,7 @@ TEST_F(VFormListViewsTest, ValuesEncodeOntoOneLineAndBack) {
   EXPECT_EQ(TVForm::DecodeValue(u"\\x\\\\n"), u"x\\n");
 }
 
-TEST_F(VFormListViewsTest, SavedRowsLoadBackWithTheirChecks) {
+TEST_F(VFormListViews, SavedRowsLoadBackWithTheirChecks) {
   TListView Source;
   Fill(Source, 2, {{u"alpha", u"1\t2"}, {u"", u"lost"}, {u"gamma", u"3"}}, true);
   Source.Item(0)->SetChecked(true);
@@ -66,7 +66,7 @@ TEST_F(VFormListViewsTest, SavedRowsLoadBackWithTheirChecks) {
   EXPECT_FALSE(Target.Item(0)->Checked());
 }
 
-TEST_F(VFormListViewsTest, MissingOrMalformedCountLoadsNothing) {
+TEST_F(VFormListViews, MissingOrMalformedCountLoadsNothing) {
   for (const String& Count : {String(), String(u"many")}) {
     TStringList Store;
     Store.Add(u"Hosts[1][0]=alpha");
@@ -78,7 +78,7 @@ TEST_F(VFormListViewsTest, MissingOrMalformedCountLoadsNothing) {
   }
 }
 
-TEST_F(VFormListViewsTest, AddUpdateAndFindItems) {
+TEST_F(VFormListViews, AddUpdateAndFindItems) {
   TListView View;
   Fill(View, 3, {{u"Alpha", u"a1", u"a2"}}, false);
   TListItem* Added = TVForm::AddListItem(&View, {u"Beta"});
@@ -97,7 +97,7 @@ TEST_F(VFormListViewsTest, AddUpdateAndFindItems) {
   EXPECT_EQ(TVForm::FindListItem(&View, u"BETA", false), -1);
 }
 
-TEST_F(VFormListViewsTest, DeleteSelectedAsksAndSelectsANeighbour) {
+TEST_F(VFormListViews, DeleteSelectedAsksAndSelectsANeighbour) {
   TListView View;
   Fill(View, 1, {{u"a"}, {u"b"}, {u"c"}}, false);
   View.SetSelected(View.Item(2));
@@ -122,7 +122,7 @@ TEST_F(VFormListViewsTest, DeleteSelectedAsksAndSelectsANeighbour) {
   EXPECT_FALSE(Form.DeleteSelected(&View, u"Delete host"));
 }
 
-TEST_F(VFormListViewsTest, CheckedListsFillAndReadBack) {
+TEST_F(VFormListViews, CheckedListsFillAndReadBack) {
   TListView View;
   Fill(View, 1, {{u"stale"}}, true);
   TStringList All, Checked;
@@ -156,7 +156,7 @@ TEST_F(VFormListViewsTest, CheckedListsFillAndReadBack) {
   EXPECT_EQ(TVForm::CheckedCount(&Box), 1);
 }
 
-TEST_F(VFormListViewsTest, InputChecksWarnWithTheWindowCaption) {
+TEST_F(VFormListViews, InputChecksWarnWithTheWindowCaption) {
   TListView View;
   Fill(View, 1, {{u"alpha"}, {u"beta"}}, true);
   EXPECT_TRUE(Form.CheckListItemNotExists(&View, 0, u"ALPHA", true, u"Host"));
@@ -175,7 +175,7 @@ TEST_F(VFormListViewsTest, InputChecksWarnWithTheWindowCaption) {
   EXPECT_TRUE(Form.CheckListItemsChecked(&View, u"Please, check a host"));
 }
 
-TEST_F(VFormListViewsTest, SelectionHelpers) {
+TEST_F(VFormListViews, SelectionHelpers) {
   TListView View;
   Fill(View, 1, {{u"a"}, {u"b"}}, false);
   View.setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -18,7 +18,7 @@
 namespace ostrel::test {
 namespace {
 
-class LogTest : public testing::Test {
+class Logging : public testing::Test {
  protected:
   void SetUp() override {
     Dir = std::filesystem::temp_directory_path() / ("ostrel-log-" + std::to_string(::getpid()));
@@ -51,7 +51,7 @@ class LogTest : public testing::Test {
   TLog Log;
 };
 
-TEST_F(LogTest, LineBreaksInTheMemoAndTheFile) {
+TEST_F(Logging, LineBreaksInTheMemoAndTheFile) {
   const String Name = FileName("breaks.log");
   Log.OpenLogFile(Name, false);
   Log.Log(u"a\n");
@@ -64,7 +64,7 @@ TEST_F(LogTest, LineBreaksInTheMemoAndTheFile) {
   EXPECT_EQ(ReadFile(Name), "a\n\r\nb\r\nc\r\nx\r\n\r\ny\r\n");
 }
 
-TEST_F(LogTest, DatedMessagesCarryTimeAndThreadId) {
+TEST_F(Logging, DatedMessagesCarryTimeAndThreadId) {
   EXPECT_EQ(FormatLogDateTime(EncodeDateTime(2024, 1, 2, 3, 4, 5, 600)), u"2024-01-02 03:04:05");
   const String Before = FormatLogDateTime(Now());
   Log.LogDT(u"x%d", {7});
@@ -76,14 +76,14 @@ TEST_F(LogTest, DatedMessagesCarryTimeAndThreadId) {
   EXPECT_TRUE(Lines[0] == u"[" + Before + Tail || Lines[0] == u"[" + After + Tail) << Utf8Encode(Lines[0]);
 }
 
-TEST_F(LogTest, FormatMismatchRaisesBeforeLogging) {
+TEST_F(Logging, FormatMismatchRaisesBeforeLogging) {
   EXPECT_THROW(Log.Log(u"%d items", {u"many"}), EConvertError);
   EXPECT_THROW(Log.LogDT(u"%s and %s", {u"one"}), EConvertError);
   Update();
   EXPECT_TRUE(MemoLines().empty());
 }
 
-TEST_F(LogTest, MemoKeepsTheNewestLines) {
+TEST_F(Logging, MemoKeepsTheNewestLines) {
   Log.SetMaxLogLines(50);
   for (int i = 1; i <= 45; ++i) Log.Log(u"old" + IntToStr(i));
   Update();
@@ -104,13 +104,13 @@ TEST_F(LogTest, MemoKeepsTheNewestLines) {
   EXPECT_EQ(Lines.back(), u"big60");
 }
 
-TEST_F(LogTest, TimerMovesMessagesWithPeriodZero) {
+TEST_F(Logging, TimerMovesMessagesWithPeriodZero) {
   Log.SetUpdateCount(1000);
   Log.Log(u"by the timer");
   ASSERT_TRUE(RunEventsUntil([this] { return MemoLines().size() == 1; }));
 }
 
-TEST_F(LogTest, CountTriggeredUpdateFromAWorkerBeatsTheTimer) {
+TEST_F(Logging, CountTriggeredUpdateFromAWorkerBeatsTheTimer) {
   Log.SetUpdatePeriod(3600 * 1000);
   Log.SetUpdateCount(3);
   Update();  // the timer's latest update is now: it stays quiet for an hour
@@ -133,7 +133,7 @@ TEST_F(LogTest, CountTriggeredUpdateFromAWorkerBeatsTheTimer) {
   EXPECT_EQ(MemoLines(), (std::vector<String>{u"one", u"two", u"three"}));
 }
 
-TEST_F(LogTest, ExceptionsAreLoggedByTheirOwnMessage) {
+TEST_F(Logging, ExceptionsAreLoggedByTheirOwnMessage) {
   Log.LogException(Exception(u"Boom"));
   Log.LogException(std::runtime_error("Already ended."));
   Log.LogExceptionBuffer(u"Exception EFoo in module x at 0000.\r\nFirst line.\r\n\r\n");
@@ -142,7 +142,7 @@ TEST_F(LogTest, ExceptionsAreLoggedByTheirOwnMessage) {
   EXPECT_EQ(MemoLines(), (std::vector<String>{u"Boom.", u"Already ended.", u"First line.", u"No header here"}));
 }
 
-TEST_F(LogTest, ClearLogEmptiesTheFileUnlessAppending) {
+TEST_F(Logging, ClearLogEmptiesTheFileUnlessAppending) {
   const String Name = FileName("clear.log");
   Log.OpenLogFile(Name, false);
   Log.Log(u"gone");
@@ -159,7 +159,7 @@ TEST_F(LogTest, ClearLogEmptiesTheFileUnlessAppending) {
   EXPECT_TRUE(MemoLines().empty());
 }
 
-TEST_F(LogTest, UnopenableLogFileLeavesNoneOpen) {
+TEST_F(Logging, UnopenableLogFileLeavesNoneOpen) {
   const String Name = FileName("first.log");
   Log.OpenLogFile(Name, false);
   EXPECT_ANY_THROW(Log.OpenLogFile(FileName("no-such-folder/x.log"), false));
@@ -169,7 +169,7 @@ TEST_F(LogTest, UnopenableLogFileLeavesNoneOpen) {
   EXPECT_EQ(ReadFile(Name), "");
 }
 
-TEST_F(LogTest, WorkerRecordsFeedTheThreadView) {
+TEST_F(Logging, WorkerRecordsFeedTheThreadView) {
   TListViewEx Four, Five;
   for (const char16_t* C : {u"Id", u"Name", u"Time", u"Status"}) Four.AddColumn(C);
   for (const char16_t* C : {u"Id", u"Name", u"Time", u"Progress", u"Status"}) Five.AddColumn(C);
@@ -217,7 +217,7 @@ TEST_F(LogTest, WorkerRecordsFeedTheThreadView) {
   EXPECT_EQ(Log.ActiveThreads(), -1);
 }
 
-TEST_F(LogTest, ManyWorkersReachTheFileOnceAndInOrder) {
+TEST_F(Logging, ManyWorkersReachTheFileOnceAndInOrder) {
   constexpr int Threads = 4;
   constexpr int Messages = 3000;
   const String Name = FileName("many.log");

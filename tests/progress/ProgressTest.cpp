@@ -14,7 +14,7 @@ namespace {
 
 // A tracker bound to a full set of controls, with a clock the test moves and a record of
 // the events in the order they fired.
-class ProgressTest : public testing::Test {
+class ProgressTracker : public testing::Test {
  protected:
   void SetUp() override {
     P.Clock = [this] { return ClockNow; };
@@ -53,7 +53,7 @@ class ProgressTest : public testing::Test {
   std::vector<std::string> Events;
 };
 
-TEST_F(ProgressTest, PercentageIsTruncatedAndNotClamped) {
+TEST_F(ProgressTracker, PercentageIsTruncatedAndNotClamped) {
   struct TCase {
     int64_t Min, Max, Position;
     const char* Label;
@@ -83,7 +83,7 @@ TEST_F(ProgressTest, PercentageIsTruncatedAndNotClamped) {
   EXPECT_EQ(Bar.value(), 42);
 }
 
-TEST_F(ProgressTest, RangeLimitsPullThePositionAlong) {
+TEST_F(ProgressTracker, RangeLimitsPullThePositionAlong) {
   P.SetPosition(40);
   P.SetMax(10);
   EXPECT_EQ(P.Position(), 10);
@@ -92,7 +92,7 @@ TEST_F(ProgressTest, RangeLimitsPullThePositionAlong) {
   EXPECT_EQ(P.Min(), 20);
 }
 
-TEST_F(ProgressTest, ElapsedTimeTexts) {
+TEST_F(ProgressTracker, ElapsedTimeTexts) {
   EXPECT_EQ(FormatElapsedTime(5000), u"0:00:05");
   EXPECT_EQ(FormatElapsedTime(3723999), u"1:02:03");
   EXPECT_EQ(FormatElapsedTime(97200000), u"27:00:00");
@@ -110,7 +110,7 @@ TEST_F(ProgressTest, ElapsedTimeTexts) {
   EXPECT_EQ(Text(ElapsedL), "0:00:05");  // keeps the last value after the run
 }
 
-TEST_F(ProgressTest, BindingResetsTheBarAndDisablesBreak) {
+TEST_F(ProgressTracker, BindingResetsTheBarAndDisablesBreak) {
   TProgressBar Other;
   Other.setRange(5, 50);
   Other.setValue(30);
@@ -123,7 +123,7 @@ TEST_F(ProgressTest, BindingResetsTheBarAndDisablesBreak) {
   EXPECT_FALSE(OtherBreak.isEnabled());
 }
 
-TEST_F(ProgressTest, RunBreakAndEndThroughTheButtons) {
+TEST_F(ProgressTracker, RunBreakAndEndThroughTheButtons) {
   P.IncProcessed(9);
   Start.click();
   EXPECT_EQ(Events, (std::vector<std::string>{"BeforeStart", "Start"}));
@@ -147,14 +147,14 @@ TEST_F(ProgressTest, RunBreakAndEndThroughTheButtons) {
   EXPECT_EQ(Buttons(), (std::vector<bool>{true, false, true}));
 }
 
-TEST_F(ProgressTest, OwnerEndingTheRunDoesNotFireTerminate) {
+TEST_F(ProgressTracker, OwnerEndingTheRunDoesNotFireTerminate) {
   P.StartProgress();
   Events.clear();
   P.EndProgress();
   EXPECT_EQ(Events, (std::vector<std::string>{"Stop", "AfterStop"}));
 }
 
-TEST_F(ProgressTest, RefusedStartChangesNothing) {
+TEST_F(ProgressTracker, RefusedStartChangesNothing) {
   AllowStart = false;
   P.IncProcessed(4);
   Start.setEnabled(true);
@@ -167,12 +167,12 @@ TEST_F(ProgressTest, RefusedStartChangesNothing) {
   EXPECT_EQ(Buttons(), (std::vector<bool>{true, false, true}));
 }
 
-TEST_F(ProgressTest, BreakWhileIdleOnlyReportsTheClick) {
+TEST_F(ProgressTracker, BreakWhileIdleOnlyReportsTheClick) {
   P.BreakButtonClick(&Break);
   EXPECT_EQ(Events, (std::vector<std::string>{"BreakClicked"}));
 }
 
-TEST_F(ProgressTest, FlagsShowAndHideControlsByState) {
+TEST_F(ProgressTracker, FlagsShowAndHideControlsByState) {
   P.SetFlags(pfPBHidden | pfSBHide | pfBBHidden);
   for (QWidget* W : std::vector<QWidget*>{&Bar, &Percent, &ElapsedL, &StatusL, &ProcessedL, &Break})
     EXPECT_TRUE(W->isHidden());
@@ -190,7 +190,7 @@ TEST_F(ProgressTest, FlagsShowAndHideControlsByState) {
   EXPECT_TRUE(Break.isHidden());
 }
 
-TEST_F(ProgressTest, RestartAfterWaitingAndBreakDuringTheWait) {
+TEST_F(ProgressTracker, RestartAfterWaitingAndBreakDuringTheWait) {
   P.Clock = &Now;  // the restart timer runs on real time
   P.SetRestartSeconds(1);
   P.StartProgress();
@@ -215,7 +215,7 @@ TEST_F(ProgressTest, RestartAfterWaitingAndBreakDuringTheWait) {
   EXPECT_FALSE(Break.isEnabled());
 }
 
-TEST_F(ProgressTest, UpdateTimerDisplaysThroughTheEventLoop) {
+TEST_F(ProgressTracker, UpdateTimerDisplaysThroughTheEventLoop) {
   P.StartProgress();
   P.SetStatus(u"working");
   P.IncProcessed(7);

@@ -9,7 +9,7 @@
 namespace ostrel::test {
 namespace {
 
-TEST(WorkerThread, SuspendedThreadHasItsIdAndRunsOnStart) {
+TEST(Thread, SuspendedThreadHasItsIdAndRunsOnStart) {
   std::atomic<uint32_t> SeenId{0};
   TThread Worker(true, [&](TThread*) { SeenId = CurrentThreadID(); });
   EXPECT_NE(Worker.ThreadID(), 0u);
@@ -21,7 +21,7 @@ TEST(WorkerThread, SuspendedThreadHasItsIdAndRunsOnStart) {
   EXPECT_EQ(Worker.FatalException(), nullptr);
 }
 
-TEST(WorkerThread, ErrorIsKeptForTheWaiter) {
+TEST(Thread, ErrorIsKeptForTheWaiter) {
   TThread Worker(false, [](TThread*) { throw std::runtime_error("worker failed"); });
   Worker.WaitFor();
   ASSERT_NE(Worker.FatalException(), nullptr);

@@ -26,14 +26,14 @@ constexpr bool AddressSanitizer = false;
 const char* const WrapperLibrary = "/usr/lib/x86_64-linux-gnu/libpam_wrapper.so";
 const char* const MatrixModule = "/usr/lib/x86_64-linux-gnu/pam_wrapper/pam_matrix.so";
 
-TEST(PamAccountCheck, InsideTheWrapper) {
-  if (std::getenv("OSTREL_PAM_WRAPPED") == nullptr) GTEST_SKIP() << "runs inside PamAccountCheck.WithPamWrapper";
+TEST(AccountCheck, InsideTheWrapper) {
+  if (std::getenv("OSTREL_PAM_WRAPPED") == nullptr) GTEST_SKIP() << "runs inside AccountCheck.WithPamWrapper";
   EXPECT_TRUE(SystemAccountCheck(u"", u"alice", u"s3cret"));
   EXPECT_FALSE(SystemAccountCheck(u"", u"alice", u"wrong"));
   EXPECT_FALSE(SystemAccountCheck(u"", u"bob", u"s3cret"));
 }
 
-TEST(PamAccountCheck, WithPamWrapper) {
+TEST(AccountCheck, WithPamWrapper) {
   if (std::getenv("OSTREL_PAM_WRAPPED") != nullptr) GTEST_SKIP();
   if (!std::filesystem::exists(WrapperLibrary) || !std::filesystem::exists(MatrixModule))
     GTEST_SKIP() << "pam_wrapper is not installed (Debian package libpam-wrapper)";
@@ -49,7 +49,7 @@ TEST(PamAccountCheck, WithPamWrapper) {
   const std::string Self = std::filesystem::read_symlink("/proc/self/exe").string();
   const std::string Command = "OSTREL_PAM_WRAPPED=1 PAM_WRAPPER=1 PAM_WRAPPER_SERVICE_DIR='" +
                               (Dir / "services").string() + "' LD_PRELOAD='" + WrapperLibrary + "' '" + Self +
-                              "' --gtest_filter=PamAccountCheck.InsideTheWrapper > '" + (Dir / "log").string() +
+                              "' --gtest_filter=AccountCheck.InsideTheWrapper > '" + (Dir / "log").string() +
                               "' 2>&1";
   const int Status = std::system(Command.c_str());
   std::ifstream Log(Dir / "log");

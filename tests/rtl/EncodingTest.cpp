@@ -16,7 +16,7 @@ namespace {
 
 const TBytes kInvalid = {'a', 0xC3, 'b', 0xFF};
 
-TEST(TEncoding, StrictUtf8FailsWithThePlatformMessage) {
+TEST(Encoding, StrictUtf8FailsWithThePlatformMessage) {
   try {
     TEncoding::UTF8()->GetString(kInvalid);
     FAIL() << "no exception";
@@ -25,7 +25,7 @@ TEST(TEncoding, StrictUtf8FailsWithThePlatformMessage) {
   }
 }
 
-TEST(TFixedUTF8Encoding, TurnsInvalidBytesIntoReplacementCharacters) {
+TEST(FixedUTF8Encoding, TurnsInvalidBytesIntoReplacementCharacters) {
   EXPECT_EQ(GetFixedUTF8Encoding()->GetString(kInvalid), u"a\uFFFDb\uFFFD");
   TFixedUTF8Encoding own;
   EXPECT_EQ(own.GetString(kInvalid), u"a\uFFFDb\uFFFD");
@@ -36,13 +36,13 @@ TEST(TFixedUTF8Encoding, TurnsInvalidBytesIntoReplacementCharacters) {
   EXPECT_EQ(own.GetBytes(u"\u00E9"), (TBytes{0xC3, 0xA9}));
 }
 
-TEST(TFixedUTF8Encoding, CloneIsTheStrictStandardEncoding) {
+TEST(FixedUTF8Encoding, CloneIsTheStrictStandardEncoding) {
   std::unique_ptr<TEncoding> clone(GetFixedUTF8Encoding()->Clone());
   EXPECT_NE(dynamic_cast<TUTF8Encoding*>(clone.get()), nullptr);
   EXPECT_THROW(clone->GetString(kInvalid), EEncodingError);
 }
 
-TEST(TFixedUTF8Encoding, SharedInstanceIsPublishedOnceAcrossThreads) {
+TEST(FixedUTF8Encoding, SharedInstanceIsPublishedOnceAcrossThreads) {
   std::vector<TEncoding*> seen(8);
   std::vector<std::thread> threads;
   for (size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&, i] { seen[i] = GetFixedUTF8Encoding(); });
@@ -51,7 +51,7 @@ TEST(TFixedUTF8Encoding, SharedInstanceIsPublishedOnceAcrossThreads) {
   EXPECT_EQ(TEncoding::Default(), seen[0]);
 }
 
-TEST(TEncoding, Utf16InBothByteOrders) {
+TEST(Encoding, Utf16InBothByteOrders) {
   const String text = u"A\u20AC\U0001F600";
   const TBytes le = TEncoding::Unicode()->GetBytes(text);
   const TBytes be = TEncoding::BigEndianUnicode()->GetBytes(text);
@@ -62,7 +62,7 @@ TEST(TEncoding, Utf16InBothByteOrders) {
   EXPECT_EQ(TEncoding::Unicode()->GetString(TBytes{0x41, 0x00, 0x42}), u"A\uFFFD");
 }
 
-TEST(TEncoding, BufferEncodingFollowsTheByteOrderMark) {
+TEST(Encoding, BufferEncodingFollowsTheByteOrderMark) {
   struct Case {
     TBytes bytes;
     TEncoding* expected;
@@ -86,13 +86,13 @@ TEST(TEncoding, BufferEncodingFollowsTheByteOrderMark) {
   EXPECT_EQ(given, TEncoding::Unicode());
 }
 
-TEST(TEncoding, AnsiDecodingNeverFails) {
+TEST(Encoding, AnsiDecodingNeverFails) {
   const String decoded = TEncoding::ANSI()->GetString(kInvalid);
   EXPECT_EQ(decoded.size() >= 2 ? decoded[0] : 0, u'a');
 }
 
 #ifdef _WIN32
-TEST(TEncoding, CodePagesAreTheSystemsOnWindows) {
+TEST(Encoding, CodePagesAreTheSystemsOnWindows) {
   EXPECT_EQ(TEncoding::ANSI()->CodePage(), static_cast<int32_t>(::GetACP()));
   struct {
     int32_t CodePage;

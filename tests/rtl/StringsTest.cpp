@@ -10,7 +10,7 @@
 namespace ostrel {
 namespace {
 
-TEST(TStringList, NameValueAccessIsCaseInsensitiveByDefault) {
+TEST(StringList, NameValueAccessIsCaseInsensitiveByDefault) {
   TStringList list;
   list.Add(u"Alpha=1");
   list.Add(u"beta=two=2");
@@ -28,7 +28,7 @@ TEST(TStringList, NameValueAccessIsCaseInsensitiveByDefault) {
   EXPECT_EQ(list.Count(), 3);
 }
 
-TEST(TStringList, SortedListsKeepOrderAndHonourDuplicates) {
+TEST(StringList, SortedListsKeepOrderAndHonourDuplicates) {
   TStringList list;
   list.SetSorted(true);
   for (const char16_t* s : {u"pear", u"Apple", u"fig", u"apple"}) list.Add(s);
@@ -41,7 +41,7 @@ TEST(TStringList, SortedListsKeepOrderAndHonourDuplicates) {
   EXPECT_THROW(list.Add(u"PEAR"), EListError);
 }
 
-TEST(TStringList, IndexErrorsCarryThePlatformText) {
+TEST(StringList, IndexErrorsCarryThePlatformText) {
   TStringList list;
   list.Add(u"a");
   try {
@@ -54,7 +54,7 @@ TEST(TStringList, IndexErrorsCarryThePlatformText) {
   EXPECT_THROW(list.Insert(2, u"b"), EListError);
 }
 
-TEST(TStringList, ChangeEventsFireOncePerUpdateBlock) {
+TEST(StringList, ChangeEventsFireOncePerUpdateBlock) {
   TStringList list;
   int changes = 0, changing = 0;
   list.OnChange = [&](TObject*) { ++changes; };
@@ -71,7 +71,7 @@ TEST(TStringList, ChangeEventsFireOncePerUpdateBlock) {
   EXPECT_EQ(changing, 2);
 }
 
-TEST(TStringList, OwnedObjectsAreFreed) {
+TEST(StringList, OwnedObjectsAreFreed) {
   static int alive = 0;
   struct Counted : TObject {
     Counted() { ++alive; }
@@ -87,7 +87,7 @@ TEST(TStringList, OwnedObjectsAreFreed) {
   EXPECT_EQ(alive, 0);
 }
 
-TEST(TStrings, TextSplitsAtEveryKindOfBreak) {
+TEST(Strings, TextSplitsAtEveryKindOfBreak) {
   TStringList list;
   list.SetText(u"a\r\nb\nc\rd\n\ne\r\n");
   ASSERT_EQ(list.Count(), 6);
@@ -98,7 +98,7 @@ TEST(TStrings, TextSplitsAtEveryKindOfBreak) {
   EXPECT_EQ(list.Text(), u"a|b|c|d||e|");
 }
 
-TEST(TStrings, StreamRoundTripDetectsTheByteOrderMark) {
+TEST(Strings, StreamRoundTripDetectsTheByteOrderMark) {
   TStringList source;
   source.Add(u"caf\u00E9");
   source.Add(u"\u20AC");
@@ -112,7 +112,7 @@ TEST(TStrings, StreamRoundTripDetectsTheByteOrderMark) {
   }
 }
 
-TEST(TMemoryStream, ReadsWritesAndSeeks) {
+TEST(MemoryStream, ReadsWritesAndSeeks) {
   TMemoryStream s;
   s.WriteBuffer("hello", 5);
   EXPECT_EQ(s.Size(), 5);
@@ -124,7 +124,7 @@ TEST(TMemoryStream, ReadsWritesAndSeeks) {
   EXPECT_THROW(s.ReadBuffer(buf, 1), EReadError);
 }
 
-TEST(TComponent, OwnerFreesItsComponents) {
+TEST(Component, OwnerFreesItsComponents) {
   static int alive = 0;
   struct Part : TComponent {
     explicit Part(TComponent* owner) : TComponent(owner) { ++alive; }

@@ -59,7 +59,7 @@ std::vector<String> Lines(const TAppSettings& store) {
 // ---------------------------------------------------------------------------------------
 // Construction and names
 
-TEST(TAppSettings, BacksOntoAHashedListWith256Buckets) {
+TEST(AppSettings, BacksOntoAHashedListWith256Buckets) {
   TAppSettings store;
   auto* list = dynamic_cast<TVHashedStringList*>(store.Strings());
   ASSERT_NE(list, nullptr);
@@ -70,7 +70,7 @@ TEST(TAppSettings, BacksOntoAHashedListWith256Buckets) {
   EXPECT_EQ(store.PropertyDelimiter(), u"");
 }
 
-TEST(TAppSettings, ExpandsPropertyNames) {
+TEST(AppSettings, ExpandsPropertyNames) {
   TAppSettings store;
   EXPECT_EQ(store.ExpandPropertyName(u"Main", u"Width"), u"MainWidth");
   EXPECT_EQ(store.ExpandPropertyName(u"", u"Width"), u"Width");
@@ -90,7 +90,7 @@ TEST(TAppSettings, ExpandsPropertyNames) {
 // ---------------------------------------------------------------------------------------
 // Strings and the "empty is absent" rule
 
-TEST(TAppSettings, StringsAppendReplaceInPlaceAndEmptyRemoves) {
+TEST(AppSettings, StringsAppendReplaceInPlaceAndEmptyRemoves) {
   TAppSettings store;
   store.SetStringProperty(u"", u"B", u"1");
   store.SetStringProperty(u"", u"A", u"2");
@@ -107,7 +107,7 @@ TEST(TAppSettings, StringsAppendReplaceInPlaceAndEmptyRemoves) {
   EXPECT_EQ(store.Strings()->Count(), 0);
 }
 
-TEST(TAppSettings, ValueFunctionsWorkOnAnyNameValueList) {
+TEST(AppSettings, ValueFunctionsWorkOnAnyNameValueList) {
   TStringList plain;
   SetIntValue(&plain, u"n", 5);
   SetBoolValue(&plain, u"b", true);
@@ -123,7 +123,7 @@ TEST(TAppSettings, ValueFunctionsWorkOnAnyNameValueList) {
 // ---------------------------------------------------------------------------------------
 // Typed values
 
-TEST(TAppSettings, BooleansAreExactlyOneOrZero) {
+TEST(AppSettings, BooleansAreExactlyOneOrZero) {
   TAppSettings store;
   store.SetBoolProperty(u"", u"T", true);
   store.SetBoolProperty(u"", u"F", false);
@@ -144,7 +144,7 @@ TEST(TAppSettings, BooleansAreExactlyOneOrZero) {
   }
 }
 
-TEST(TAppSettings, IntegersFollowThePlatformRules) {
+TEST(AppSettings, IntegersFollowThePlatformRules) {
   struct {
     const char16_t* Stored;
     bool Valid32;
@@ -186,7 +186,7 @@ TEST(TAppSettings, IntegersFollowThePlatformRules) {
   }
 }
 
-TEST(TAppSettings, IntegerRangesAreInclusiveAndDefsIgnoreThem) {
+TEST(AppSettings, IntegerRangesAreInclusiveAndDefsIgnoreThem) {
   TAppSettings store;
   store.SetIntProperty(u"", u"M", 13);
   store.SetInt64Property(u"", u"Big", -5000000000LL);
@@ -204,7 +204,7 @@ TEST(TAppSettings, IntegerRangesAreInclusiveAndDefsIgnoreThem) {
   EXPECT_EQ(store.GetInt64PropertyDef(u"", u"Absent", 7), 7);
 }
 
-TEST(TAppSettings, DateTimesAreWholeUnixSecondsFrom1970) {
+TEST(AppSettings, DateTimesAreWholeUnixSecondsFrom1970) {
   TAppSettings store;
   const TDateTime moment = EncodeDateTime(2024, 2, 29, 12, 34, 56, 789);
   store.SetDateTimeProperty(u"", u"At", moment);
@@ -235,7 +235,7 @@ TEST(TAppSettings, DateTimesAreWholeUnixSecondsFrom1970) {
   EXPECT_EQ(store.GetDateTimePropertyDef(u"", u"Bad", 3.0), 3.0);
 }
 
-TEST(TAppSettings, DatesAreStoredInPartsAndImpossibleDaysRaise) {
+TEST(AppSettings, DatesAreStoredInPartsAndImpossibleDaysRaise) {
   TAppSettings store;
   store.EncodeDateProperty(u"", u"Start", EncodeDateTime(2023, 4, 30, 18, 0, 0, 0));
   EXPECT_EQ(Lines(store), (std::vector<String>{u"StartYear=2023", u"StartMonth=4", u"StartDay=30"}));
@@ -278,7 +278,7 @@ TEST(TAppSettings, DatesAreStoredInPartsAndImpossibleDaysRaise) {
   }
 }
 
-TEST(TAppSettings, TimesAreStoredInPartsWithoutMilliseconds) {
+TEST(AppSettings, TimesAreStoredInPartsWithoutMilliseconds) {
   TAppSettings store;
   store.EncodeTimeProperty(u"", u"T", EncodeTime(0, 0, 0, 0));
   EXPECT_EQ(Lines(store), (std::vector<String>{u"THour=0", u"TMinute=0", u"TSecond=0"}));
@@ -299,7 +299,7 @@ TEST(TAppSettings, TimesAreStoredInPartsWithoutMilliseconds) {
 // ---------------------------------------------------------------------------------------
 // Lists and texts
 
-TEST(TAppSettings, TextIsStoredAsNumberedItemsAndACount) {
+TEST(AppSettings, TextIsStoredAsNumberedItemsAndACount) {
   TAppSettings store;
   store.SaveTextSetting(u"Strings", u"abc\r\ndef", u"", u"", false);
   EXPECT_EQ(Lines(store), (std::vector<String>{u"Strings1=abc", u"Strings2=def", u"StringsN=2"}));
@@ -315,7 +315,7 @@ TEST(TAppSettings, TextIsStoredAsNumberedItemsAndACount) {
   EXPECT_EQ(text, u"");
 }
 
-TEST(TAppSettings, ListsKeepEmptyLinesUnlessAskedNotTo) {
+TEST(AppSettings, ListsKeepEmptyLinesUnlessAskedNotTo) {
   TStringList lines;
   lines.Add(u"a");
   lines.Add(u"");
@@ -337,7 +337,7 @@ TEST(TAppSettings, ListsKeepEmptyLinesUnlessAskedNotTo) {
   EXPECT_EQ(two.Count(), 2);
 }
 
-TEST(TAppSettings, BadCountsLoadNothing) {
+TEST(AppSettings, BadCountsLoadNothing) {
   struct {
     const char16_t* Count;
     bool Answer;
@@ -354,7 +354,7 @@ TEST(TAppSettings, BadCountsLoadNothing) {
   }
 }
 
-TEST(TAppSettings, CountsBeyondTheStoredLinesStayCheap) {
+TEST(AppSettings, CountsBeyondTheStoredLinesStayCheap) {
   TAppSettings store;
   store.SetStringProperty(u"", u"S2", u"two");
   store.SetStringProperty(u"", u"s5", u"first five");
@@ -396,7 +396,7 @@ TEST(TAppSettings, CountsBeyondTheStoredLinesStayCheap) {
   EXPECT_NE(store.DamageNote().find(u"\"SN=2147483647\""), String::npos);
 }
 
-TEST(TAppSettings, ACountIsBelievedOnlyWithinTheBoundOfEmptyItems) {
+TEST(AppSettings, ACountIsBelievedOnlyWithinTheBoundOfEmptyItems) {
   // Two stored items in three lines: a count may imply up to 3 + MaxUnstoredListItems empty
   // items; beyond that the list ends at its last stored item and the damage is noted.
   constexpr int32_t Bound = 3 + TAppSettings::MaxUnstoredListItems;
@@ -429,7 +429,7 @@ TEST(TAppSettings, ACountIsBelievedOnlyWithinTheBoundOfEmptyItems) {
   }
 }
 
-TEST(TAppSettings, AValueNeverHoldsALineBreak) {
+TEST(AppSettings, AValueNeverHoldsALineBreak) {
   for (const char16_t* value : {u"x\r\nHashType=4", u"x\rB=1", u"x\n", u"\n"}) {
     TAppSettings store;
     store.SetStringProperty(u"", u"Salt", u"old");
@@ -616,7 +616,7 @@ TEST_F(AppSettingsFile, SavingReplacesALinkAtTheNameAndLeavesNoTemporaryFile) {
   EXPECT_EQ(names, (std::vector<std::string>{"elsewhere.txt", "ostrel.ini"}));
 }
 
-TEST(TAppSettingsOnAFullDisk, SavingKeepsTheOldFileWholeAndNamesIt) {
+TEST(AppSettingsOnAFullDisk, SavingKeepsTheOldFileWholeAndNamesIt) {
   test_support::TSmallFileSystem disk(64);
   if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
   std::ofstream(disk.Path("ostrel.ini"), std::ios::binary) << "\xEF\xBB\xBFOld=1\r\n";

@@ -62,7 +62,7 @@ TEST(Base64, DecodingSkipsForeignCharactersAndStopsAtPadding) {
 // ---------------------------------------------------------------------------------------
 // Twofish: known answers from the Twofish paper's test tables
 
-TEST(TTwofishCipher, PermutationsMatchTheStandard) {
+TEST(TwofishCipher, PermutationsMatchTheStandard) {
   EXPECT_EQ(TTwofishCipher::Q(0, 0x00), 0xA9);
   EXPECT_EQ(TTwofishCipher::Q(0, 0x01), 0x67);
   EXPECT_EQ(TTwofishCipher::Q(0, 0x02), 0xB3);
@@ -70,7 +70,7 @@ TEST(TTwofishCipher, PermutationsMatchTheStandard) {
   EXPECT_EQ(TTwofishCipher::Q(1, 0x01), 0xF3);
 }
 
-TEST(TTwofishCipher, EncryptsTheKnownAnswerVectors) {
+TEST(TwofishCipher, EncryptsTheKnownAnswerVectors) {
   struct {
     const char* Key;
     const char* Plain;
@@ -100,7 +100,7 @@ TEST(TTwofishCipher, EncryptsTheKnownAnswerVectors) {
   }
 }
 
-TEST(TTwofishCipher, IteratedTableReachesThePublishedFortyNinthEntry) {
+TEST(TwofishCipher, IteratedTableReachesThePublishedFortyNinthEntry) {
   // ecb_tbl.txt, 128-bit keys: KEY(i) = PT(i-1), PT(i) = CT(i-1).
   std::string key(16, '\0'), plain(16, '\0'), cipherText;
   for (int i = 1; i <= 49; ++i) {
@@ -113,7 +113,7 @@ TEST(TTwofishCipher, IteratedTableReachesThePublishedFortyNinthEntry) {
   EXPECT_EQ(ToHex(cipherText), "5D9D4EEFFA9151575524F115815A12E0");
 }
 
-TEST(TTwofishCipher, ShortKeysArePaddedWithZeroBytes) {
+TEST(TwofishCipher, ShortKeysArePaddedWithZeroBytes) {
   const std::string key20 = FromHex("E5E9FA1BA31ECD1AE84F75CAAA474F3A663F05F4");
   const std::string key24 = key20 + std::string(4, '\0');
   TTwofishCipher a, b;
@@ -123,7 +123,7 @@ TEST(TTwofishCipher, ShortKeysArePaddedWithZeroBytes) {
   EXPECT_EQ(EncryptBlock(a, block), EncryptBlock(b, block));
 }
 
-TEST(TTwofishCipher, RejectsBadKeySizesAndUseBeforeKeying) {
+TEST(TwofishCipher, RejectsBadKeySizesAndUseBeforeKeying) {
   TTwofishCipher cipher;
   const std::string key(40, 'k');
   EXPECT_THROW(cipher.Init(key.data(), 264, nullptr), ECipherError);
