@@ -1,6 +1,6 @@
 #pragma once
 // The settings store: typed name=value settings in a UTF-8 text file, the
-// location of that file (in uAppSettingsLocation.cpp) and enciphered values
+// location of that file (in AppSettingsLocation.cpp) and enciphered values
 // (the cipher half of saving controls).
 #include <cstdint>
 
@@ -154,7 +154,7 @@ class TAppSettings : public TObject {
   void SaveTextSetting(const String& SName, const String& SValue, const String& AItem = String(),
                        const String& ASubItem = String(), bool ANonEmpty = false);
 
-  // Settings location (uAppSettingsLocation.cpp).
+  // Settings location (AppSettingsLocation.cpp).
   static String GetAppDataDir(const String& SubFolder, const String& ConfigFiles);
   static String GetAppConfigPath(const String& DefAppConfigFile, const String& AppDataDir);
   static void SetDefAppSettingsDir(uint8_t Mode);

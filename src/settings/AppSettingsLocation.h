@@ -1,7 +1,7 @@
 #pragma once
 // The settings location: where TAppSettings::GetAppDataDir and GetAppConfigPath
 // put the settings folder and file. The two functions and SetDefAppSettingsDir are class
-// functions of TAppSettings (uAppSettings.h); this unit holds their platform parts.
+// functions of TAppSettings (AppSettings.h); this unit holds their platform parts.
 #include <cstdint>
 
 #include "rtl/Types.h"

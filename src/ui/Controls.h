@@ -1,7 +1,7 @@
 #pragma once
 // The class library's controls under their designed names. Where Qt already is the control,
 // the name is an alias; the text controls, the report list view and the memo's line list are
-// our own (TextControls.h, ListView.h, MemoStrings.h).
+// our own (Edit.h, Memo.h, ListView.h, MemoStrings.h).
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
