@@ -130,23 +130,23 @@ TEST(CliOptionTable, TheBashCompletionOffersEveryOptionAndKnowsWhichTakeAValue) 
 
 TEST(CliOptionTable, TheZshCompletionDefinesEveryOptionWithItsValue) {
   const std::string script = SourceFile("resources/completions/_ostrel-cli");
-  // Each _arguments spec: '(excluded ...)'{-o+,--output=}'[description]...' or '--raw[...]';
+  // Each _arguments entry: '(excluded ...)'{-o+,--output=}'[description]...' or '--raw[...]';
   // after a name, + or = mean a value follows, =- that it may follow '=' only.
   std::map<std::string, std::string> defined;  // name: its value mark
   TNames excluded;
   for (const std::string& line : Lines(script)) {
-    std::string spec = Trimmed(line);
-    if (spec.empty() || (spec[0] != '\'' && spec[0] != '{') || spec.find('[') == std::string::npos) continue;
-    spec.erase(spec.find('['));
-    std::erase(spec, '\'');
-    if (spec[0] == '(') {
-      std::istringstream names(spec.substr(1, spec.find(')') - 1));
+    std::string entry = Trimmed(line);
+    if (entry.empty() || (entry[0] != '\'' && entry[0] != '{') || entry.find('[') == std::string::npos) continue;
+    entry.erase(entry.find('['));
+    std::erase(entry, '\'');
+    if (entry[0] == '(') {
+      std::istringstream names(entry.substr(1, entry.find(')') - 1));
       for (std::string name; names >> name;)
         if (name.size() > 1 && name[0] == '-') excluded.insert(name);
-      spec.erase(0, spec.find(')') + 1);
+      entry.erase(0, entry.find(')') + 1);
     }
-    std::erase_if(spec, [](char c) { return c == '{' || c == '}'; });
-    std::istringstream names(spec);
+    std::erase_if(entry, [](char c) { return c == '{' || c == '}'; });
+    std::istringstream names(entry);
     for (std::string name; std::getline(names, name, ',');) {
       const size_t mark = name.find_last_not_of("+=-") + 1;
       EXPECT_TRUE(defined.emplace(name.substr(0, mark), name.substr(mark)).second) << "twice: " << name;
