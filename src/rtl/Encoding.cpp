@@ -137,8 +137,10 @@ std::string SystemCodeset() {
 
 int32_t CodePageOfCharset(const std::string& name) {
   if (name == "UTF-8") return 65001;
-  if (name == "ISO-8859-1") return 28591;
-  if (name == "ISO-8859-15") return 28605;
+  if (name.rfind("ISO-8859-", 0) == 0) {
+    const int part = std::atoi(name.c_str() + 9);
+    if (part >= 1 && part <= 16 && part != 12) return 28590 + part;
+  }
   if (name.rfind("CP", 0) == 0) return std::atoi(name.c_str() + 2);
   return 0;
 }
@@ -147,14 +149,11 @@ std::string CharsetOfCodePage(int32_t cp) {
   switch (cp) {
     case 65001: return "UTF-8";
     case 65000: return "UTF-7";
-    case 28591: return "ISO-8859-1";
-    case 28605: return "ISO-8859-15";
-    case 28603: return "ISO-8859-13";
     case 20127: return "ASCII";
     case 20866: return "KOI8-R";
     case 21866: return "KOI8-U";
     default:
-      if (cp >= 28592 && cp <= 28599) return "ISO-8859-" + std::to_string(cp - 28590);
+      if (cp >= 28591 && cp <= 28606 && cp != 28602) return "ISO-8859-" + std::to_string(cp - 28590);
       return "CP" + std::to_string(cp);
   }
 }

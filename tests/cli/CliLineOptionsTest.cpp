@@ -78,7 +78,8 @@ TEST_F(CliEndToEnd, MistakesEndTheRunAndTouchNoFile) {
       {"--hex-input=maybe", 2, "--hex-input 'maybe' is neither strict nor lenient"},
       {"--hex-input=", 2, "option '--hex-input' needs a value after '='"},
       {"--encoding klingon", 2,
-       "unknown encoding 'klingon' (utf-8, latin1, iso-8859-N, cpNNNN, windows-NNNN, ascii, koi8-r, koi8-u)"},
+       "unknown encoding 'klingon' (utf-8, latin1, iso-8859-N (N 1-11, 13-16), cpNNNN, windows-NNNN, ascii, koi8-r, "
+       "koi8-u)"},
       {"--encoding cp99999", 2, "encoding 'cp99999' is not available on this system"},
       {"--raw --encoding latin1", 2, "--raw hashes the bytes as they are and reads no encoding: drop --encoding"},
       {"--raw --normalize-email", 2,
