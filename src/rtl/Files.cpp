@@ -71,6 +71,35 @@ size_t LastDelimiter(const String& s) {
 
 }  // namespace
 
+TFileKind FileKindOf(const String& FileName) {
+  if (FileName.empty()) return TFileKind::Missing;
+  std::error_code ec;
+  switch (fs::status(ToPath(FileName), ec).type()) {
+    case fs::file_type::regular: return TFileKind::Regular;
+    case fs::file_type::directory: return TFileKind::Directory;
+    case fs::file_type::fifo: return TFileKind::Fifo;
+    case fs::file_type::block:
+    case fs::file_type::character: return TFileKind::Device;
+    case fs::file_type::socket: return TFileKind::Socket;
+    case fs::file_type::not_found:
+    case fs::file_type::none: return TFileKind::Missing;
+    default: return TFileKind::Other;
+  }
+}
+
+String FileKindText(TFileKind Kind) {
+  switch (Kind) {
+    case TFileKind::Missing:
+    case TFileKind::Regular: return String();
+    case TFileKind::Directory: return u"a folder";
+    case TFileKind::Fifo: return u"a FIFO";
+    case TFileKind::Device: return u"a device";
+    case TFileKind::Socket: return u"a socket";
+    case TFileKind::Other: break;
+  }
+  return u"not a regular file";
+}
+
 bool FileExists(const String& FileName) {
   std::error_code ec;
   return !FileName.empty() && fs::is_regular_file(ToPath(FileName), ec);

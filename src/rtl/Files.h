@@ -25,6 +25,12 @@ String FromPath(const std::filesystem::path& p);
 std::wstring WinApiPath(const String& FileName, bool Full = false);
 #endif
 
+// What is at a name, links followed.
+enum class TFileKind { Missing, Regular, Directory, Fifo, Device, Socket, Other };
+TFileKind FileKindOf(const String& FileName);
+// The kind for a message: "a folder", "a FIFO", "a device" ...; empty for Missing and Regular.
+String FileKindText(TFileKind Kind);
+
 bool FileExists(const String& FileName);
 bool DirectoryExists(const String& Directory);
 bool ForceDirectories(const String& Dir);
