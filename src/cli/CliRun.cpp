@@ -18,6 +18,7 @@
 #include "engine/HexLines.h"
 #include "rtl/FileStream.h"
 #include "rtl/Files.h"
+#include "rtl/NameBytes.h"
 #include "rtl/Random.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
@@ -87,7 +88,7 @@ int RunGeneration(const TCliOptions& Options) {
   const TFileIdentity output = outDescriptor >= 0 ? IdentityOfDescriptor(outDescriptor) : IdentityOfPath(Options.Output);
   if (SameRegularFile(input, output)) {
     const String name = fromStdin ? String(u"-") : Options.Input;
-    PrintError(Utf8Encode(name + u": input file is output file").c_str());
+    PrintError(Utf8Encode(DisplayName(name + u": input file is output file")).c_str());
     return 1;
   }
 
@@ -178,7 +179,7 @@ int RunCliCommand(const TCliCommand& Command) {
         std::printf("%-12s %s\n", Utf8Encode(digest.Name).c_str(), Utf8Encode(digest.Title).c_str());
       return std::fflush(stdout) == 0 ? 0 : 1;
     case TCliAction::UsageError:
-      PrintError(Utf8Encode(Command.Error).c_str());
+      PrintError(Utf8Encode(DisplayName(Command.Error)).c_str());
       std::fputs("Try 'ostrel-cli --help' for more information.\n", stderr);
       return 2;
     case TCliAction::Run:

@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include <QApplication>
-#include <QFile>
 #include <QTabWidget>
 
 #include "rtl/DateUtils.h"
@@ -13,7 +12,6 @@
 #include "rtl/SysUtils.h"
 #include "ui/Application.h"
 #include "ui/DialogService.h"
-#include "ui/QtString.h"
 
 namespace ostrel {
 
@@ -44,11 +42,6 @@ String FreeBadName(const String& FileName) {
   String Name = FileName + u".bad";
   for (int32_t i = 1; NameTaken(Name) && i < 100000; ++i) Name = FileName + u".bad" + IntToStr(i);
   return Name;
-}
-
-// Renames without ever replacing what is at NewName.
-bool RenameWithoutReplacing(const String& OldName, const String& NewName) {
-  return QFile::rename(ToQString(OldName), ToQString(NewName));
 }
 
 }  // namespace
@@ -162,7 +155,7 @@ void TVAppForm::SaveSettings() {
   auto Store = std::make_unique<TAppSettings>();
   FSaveAppSettings(Store.get(), FileName);
   if (!FDamagedSettingsFile.empty()) {
-    if (NameTaken(FDamagedSettingsFile) && !RenameWithoutReplacing(FDamagedSettingsFile, FDamagedSettingsKeptAs)) {
+    if (NameTaken(FDamagedSettingsFile) && !RenameFileWithoutReplacing(FDamagedSettingsFile, FDamagedSettingsKeptAs)) {
       // Saving now would destroy the only copy. The window may be closing already: the box
       // has no owner.
       if (!FToldSettingsNotSaved) {

@@ -3,6 +3,7 @@
 #include "rtl/FileStream.h"
 #include "rtl/Files.h"
 #include "rtl/HandleStream.h"
+#include "rtl/NameBytes.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 
@@ -81,7 +82,7 @@ TFileStream::TFileStream(const String& AFileName, uint16_t Mode) : THandleStream
   }
   FHandle = reinterpret_cast<intptr_t>(h);
 #else
-  const std::string path = Utf8Encode(AFileName);
+  const std::string path = NameToBytes(AFileName);
   int flags = O_CLOEXEC;
   if (create) {
     flags |= O_RDWR | O_CREAT;

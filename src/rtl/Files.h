@@ -36,6 +36,8 @@ bool DirectoryExists(const String& Directory);
 bool ForceDirectories(const String& Dir);
 bool DeleteFile(const String& FileName);
 bool RenameFile(const String& OldName, const String& NewName);
+// Renames only when nothing is at NewName (atomically where the file system can).
+bool RenameFileWithoutReplacing(const String& OldName, const String& NewName);
 int64_t FileSizeOf(const String& FileName);  // -1 when it cannot be read
 
 // Path parts, split at the last path delimiter (either kind on Windows).
