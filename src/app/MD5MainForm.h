@@ -174,7 +174,8 @@ class TMD5MainForm : public TVAppForm {
   bool CheckSaltLength(int32_t& SaltLength);
   // How the run reports lines the reader had to split, and lines that held bytes that are not
   // UTF-8: on the completion label for a file, on the result list's label for the list.
-  void ReportRun(const String& ResultFileName, int32_t Count, int64_t SplitLines, int64_t ReplacedLines);
+  void ReportRun(const String& ResultFileName, int32_t Count, int64_t SplitLines, int64_t ReplacedLines,
+                 const String& EncodingName);
   // Builds the run's reader and writer over copies or files, so that the worker touches no control.
   std::unique_ptr<TRun> PrepareRun(const String& SourceFileName, const String& ResultFileName, int32_t SaltLength);
   // Back on this thread once the worker ended: completes or drops the destination, reports,

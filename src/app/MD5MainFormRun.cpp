@@ -25,10 +25,11 @@ namespace ostrel {
 
 namespace {
 
-// A source file's bytes that are not UTF-8 were digested as U+FFFD: said after the run.
-String ReplacedLinesNote(int64_t Lines) {
-  return Lines == 1 ? String(u"1 line held bytes that are not UTF-8 (hashed as U+FFFD).")
-                    : IntToStr(Lines) + u" lines held bytes that are not UTF-8 (hashed as U+FFFD).";
+// A source file's input that is not valid in its encoding was digested as U+FFFD: said after
+// the run.
+String ReplacedLinesNote(int64_t Lines, const String& EncodingName) {
+  return (Lines == 1 ? String(u"1 line held") : IntToStr(Lines) + u" lines held") + u" bytes that are not " +
+         EncodingName + u" (hashed as U+FFFD).";
 }
 
 }  // namespace
@@ -164,6 +165,7 @@ void TMD5MainForm::EndRun(bool ReportErrors) {
   const int32_t Count = Run.Writer->LineIndex();
   const int64_t SplitLines = Run.Reader->TruncatedLineCount();
   const int64_t ReplacedLines = Run.Reader->ReplacedLineCount();
+  const String EncodingName = Run.Reader->EncodingName();
   bool Completed = Started && Run.Completed && !Error;
   if (Completed) {
     // Closed here, not by the destructor, so that a failed write reaches the user; a file
@@ -194,7 +196,7 @@ void TMD5MainForm::EndRun(bool ReportErrors) {
   // Short: the status line shares its width with the counters.
   if (Completed && ReplacedLines > 0)
     Status = u"Completed. " + IntToStr(Count) + u" HASH values generated; " + IntToStr(ReplacedLines) +
-             (ReplacedLines == 1 ? u" line was" : u" lines were") + u" not UTF-8.";
+             (ReplacedLines == 1 ? u" line was" : u" lines were") + u" not " + EncodingName + u".";
   FOnStopStatus = Status;
   if (TProgress* P = Progress()) {
     P->SetStatus(Status);
@@ -208,7 +210,7 @@ void TMD5MainForm::EndRun(bool ReportErrors) {
   }
   const String ResultFileName = Run.ResultFileName;
   FRun.reset();
-  if (Completed) ReportRun(ResultFileName, Count, SplitLines, ReplacedLines);
+  if (Completed) ReportRun(ResultFileName, Count, SplitLines, ReplacedLines, EncodingName);
   if (Error && ReportErrors) std::rethrow_exception(Error);
 }
 
@@ -258,12 +260,13 @@ bool TMD5MainForm::CheckRunInput(String& SourceFileName, String& ResultFileName,
 }
 
 void TMD5MainForm::ReportRun(const String& ResultFileName, int32_t Count, int64_t SplitLines,
-                             int64_t ReplacedLines) {
+                             int64_t ReplacedLines, const String& EncodingName) {
   // The reader cuts lines at 65,535 characters; each part became a line of its own.
   String SplitNote;
   if (SplitLines == 1) SplitNote = u"1 line over 65,535 characters was split.";
   else if (SplitLines > 1) SplitNote = IntToStr(SplitLines) + u" lines over 65,535 characters were split.";
-  if (ReplacedLines > 0) SplitNote += (SplitNote.empty() ? u"" : u"\n") + ReplacedLinesNote(ReplacedLines);
+  if (ReplacedLines > 0)
+    SplitNote += (SplitNote.empty() ? u"" : u"\n") + ReplacedLinesNote(ReplacedLines, EncodingName);
 
   if (!ResultFileName.empty()) {
     String Text = u"Completed. " + IntToStr(Count) + u" HASH values generated.";

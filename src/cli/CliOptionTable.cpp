@@ -74,7 +74,8 @@ const TCliOptionDef kOptions[] = {
      .Example = u"ostrel-cli --raw -a sha1 latin1-words.txt"},
     {.Id = O::Encoding, .Long = u"encoding", .ValueName = u"NAME", .Group = G::PasswordTools,
      .Help = u"read an input without a byte-order mark in this code page\n"
-             u"(utf-8, latin1, iso-8859-N, cpNNNN, windows-NNNN, ascii, koi8-r)",
+             u"(utf-8, latin1, iso-8859-N with N 1-11 or 13-16, cpNNNN,\n"
+             u"windows-NNNN, ascii, koi8-r, koi8-u)",
      .Example = u"ostrel-cli --encoding cp1252 words.txt"},
 
     {.Id = O::HmacKeyFile, .Long = u"hmac-key-file", .ValueName = u"FILE", .Group = G::Keyed,

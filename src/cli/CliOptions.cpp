@@ -5,6 +5,7 @@
 #include "cli/CliOptionTable.h"
 #include "digest/DigestRegistry.h"
 #include "rtl/CodePageNames.h"
+#include "rtl/NameBytes.h"
 #include "rtl/Encoding.h"
 #include "rtl/SysUtils.h"
 
@@ -69,7 +70,7 @@ bool Apply(TCliOptionId id, const String& value, TCliCommand& command, String& e
       o.Hash.HashType = static_cast<uint8_t>(found);
       return true;
     }
-    case TCliOptionId::Salt: o.Hash.Salt = value; return true;
+    case TCliOptionId::Salt: o.Hash.Salt = NameAsText(value); return true;
     case TCliOptionId::SaltType: {
       int32_t n;
       if (!ParseInt(value, n, error)) return false;
@@ -84,7 +85,7 @@ bool Apply(TCliOptionId id, const String& value, TCliCommand& command, String& e
     case TCliOptionId::SaltLength: return ParseIntIn(value, 1, MaxSaltLength, u"-n/--salt-length", o.Hash.SaltLength, error);
     case TCliOptionId::Lower: o.Hash.LowerCase = true; return true;
     case TCliOptionId::OutSource: o.Hash.OutSource = true; return true;
-    case TCliOptionId::Delimiter: o.Hash.Delimiter = value; return true;
+    case TCliOptionId::Delimiter: o.Hash.Delimiter = NameAsText(value); return true;
     case TCliOptionId::Append: o.Append = true; return true;
     case TCliOptionId::Bom: o.WriteBOM = true; return true;
     case TCliOptionId::LineEnding:

@@ -8,6 +8,7 @@
 
 #include "rtl/Files.h"
 #include "rtl/HandleStream.h"
+#include "rtl/NameBytes.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 
@@ -118,9 +119,9 @@ void SyncFolder(const std::string& Folder) {
 
 TFileReplacement::TFileReplacement(const String& FileName, TLinkHandling Links, bool Sync, const String& Suffix)
     : FFileName(FileName), FSync(Sync) {
-  const std::string Given = Utf8Encode(FileName);
+  const std::string Given = NameToBytes(FileName);
   const std::string Target = Links == TLinkHandling::FollowLink ? FollowLinks(Given) : Given;
-  FTargetName = Utf8Decode(Target);
+  FTargetName = NameFromBytes(Target);
 
   struct stat st {};
   const bool Exists = ::lstat(Target.c_str(), &st) == 0;
@@ -167,7 +168,7 @@ TFileReplacement::TFileReplacement(const String& FileName, TLinkHandling Links, 
     if (FTargetLock >= 0) ::close(static_cast<int>(FTargetLock));
     RaiseCreateError(FileName, err);
   }
-  FTempFileName = Utf8Decode(Temp);
+  FTempFileName = NameFromBytes(Temp);
   FSignalSlot = RegisterForSignals(Temp);
   if (Exists && S_ISREG(st.st_mode)) {
     // Before any byte is written, so a reader never sees the new content with wider rights.
@@ -200,8 +201,8 @@ void TFileReplacement::Commit() {
     throw EWriteError(Format(SFWriteErrorEx, FFileName, SysErrorMessage(err)));
   }
   if (!FInPlace) {
-    const std::string Temp = Utf8Encode(FTempFileName);
-    const std::string Target = Utf8Encode(FTargetName);
+    const std::string Temp = NameToBytes(FTempFileName);
+    const std::string Target = NameToBytes(FTargetName);
     if (::rename(Temp.c_str(), Target.c_str()) != 0) {
       err = errno;
       Discard();
@@ -222,7 +223,7 @@ void TFileReplacement::Discard() noexcept {
     ::close(static_cast<int>(FStream->Handle()));
     FStream.reset();
   }
-  if (!FTempFileName.empty()) ::unlink(Utf8Encode(FTempFileName).c_str());
+  if (!FTempFileName.empty()) ::unlink(NameToBytes(FTempFileName).c_str());
   FTempFileName.clear();
   UnregisterForSignals(std::exchange(FSignalSlot, -1));
   if (FTargetLock >= 0) ::close(static_cast<int>(std::exchange(FTargetLock, -1)));

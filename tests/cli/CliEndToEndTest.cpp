@@ -277,6 +277,39 @@ TEST_F(CliEndToEnd, RandomSaltsDifferBetweenRunsButNotWithoutALayout) {
   EXPECT_EQ(noLayout.Out, plain.Out);
 }
 
+// Names are bytes: one that is not UTF-8 is opened, written and named in messages as it is,
+// and never confused with the name that U+FFFD in its place would give.
+TEST_F(CliEndToEnd, NamesThatAreNotUtf8AreUsedAsTheyAre) {
+  WriteBytes(dir.Path("in.txt"), "abc\nd\xE9" "f\n");
+  ASSERT_EQ(Cli("-o " + dir.Path("plain.txt") + " " + dir.Path("in.txt")).Status, 0);
+  const std::string expected = ReadBytes(dir.Path("plain.txt"));
+  WriteBytes(dir.Path("in\xE9.txt"), ReadBytes(dir.Path("in.txt")));
+  const std::string lookalike = dir.Path("v\xEF\xBF\xBD.txt");
+  struct Case {
+    std::string args;
+    std::string output;  // the file written, with what it must hold
+    std::string holds;
+  };
+  const Case cases[] = {
+      {"-o '" + dir.Path("v\xE9.txt") + "' '" + dir.Path("in\xE9.txt") + "'", "v\xE9.txt", expected},
+      {"--append -o '" + dir.Path("v\xE9.txt") + "' '" + dir.Path("in\xE9.txt") + "'", "v\xE9.txt", expected + expected},
+      {"-o '" + dir.Path("w\xE9") + "' < '" + dir.Path("in\xE9.txt") + "'", "w\xE9", expected},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    WriteBytes(lookalike, "someone else's\n");
+    const TResult r = Cli(c.args);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(ReadBytes(dir.Path(c.output)), c.holds);
+    EXPECT_EQ(ReadBytes(lookalike), "someone else's\n");
+  }
+  const TResult missing = Cli("'" + dir.Path("m\xE9.txt") + "'");
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_EQ(missing.Err, "ostrel-cli: Cannot open file \"" + dir.Path("m") + "\\xE9.txt\". No such file or directory\n");
+  const TResult same = Cli("-o '" + dir.Path("in\xE9.txt") + "' '" + dir.Path("in\xE9.txt") + "'");
+  EXPECT_EQ(same.Err, "ostrel-cli: " + dir.Path("in") + "\\xE9.txt: input file is output file\n");
+}
+
 TEST_F(CliEndToEnd, HelpAndVersion) {
   const TResult help = Cli("--help");
   EXPECT_EQ(help.Status, 0);

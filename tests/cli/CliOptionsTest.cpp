@@ -163,8 +163,10 @@ TEST(CliOptions, UsageErrors) {
       {{u"-n", u"-5"}, u"-n/--salt-length: '-5' is not within 1 to 1048576"},
       {{u"--salt-length=1048577"}, u"-n/--salt-length: '1048577' is not within 1 to 1048576"},
       {{u"a.txt", u"b.txt"}, u"more than one input file: 'a.txt' and 'b.txt'"},
-      {{u"--encoding", u"utf-16"}, u"unknown encoding 'utf-16' (utf-8, latin1, iso-8859-N, cpNNNN, windows-NNNN, "
-                                   u"ascii, koi8-r, koi8-u)"},
+      {{u"--encoding", u"utf-16"}, u"unknown encoding 'utf-16' (utf-8, latin1, iso-8859-N (N 1-11, 13-16), cpNNNN, "
+                                   u"windows-NNNN, ascii, koi8-r, koi8-u)"},
+      {{u"--encoding", u"iso-8859-12"}, u"unknown encoding 'iso-8859-12' (utf-8, latin1, iso-8859-N (N 1-11, 13-16), "
+                                        u"cpNNNN, windows-NNNN, ascii, koi8-r, koi8-u)"},
       {{u"--raw", u"--encoding=utf-8"}, u"--raw hashes the bytes as they are and reads no encoding: drop --encoding"},
       {{u"--normalize-lower", u"--raw"},
        u"--raw hashes the bytes as they are: the --normalize-* options work on text and cannot go with it"},

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "forms/ControlPersistence.h"
@@ -18,6 +20,8 @@
 
 namespace ostrel::test {
 namespace {
+
+using namespace std::string_literals;
 
 class TTestAppForm : public TVAppForm {
  public:
@@ -149,6 +153,63 @@ TEST_F(VAppForm, ADamagedListCountOpensTheWindowWithWhatTheFileHolds) {
     EXPECT_EQ(ReadBytes(Dir / "test.ini.bad"), Damaged);
     EXPECT_EQ(ReadBytes(Dir / "test.ini"), "\xEF\xBB\xBF" "Edit=stored\r\nPage=0\r\nStrings1=a\r\nStrings3=c\r\nStringsN=3\r\n");
   }
+}
+
+TEST_F(VAppForm, ANulEndsWhatIsReadAndTheFileIsKeptAside) {
+  const std::string Damaged = "Edit=stored\r\nStrings1=be\0ta\r\nStringsN=1\r\nPage=1\r\n"s;
+  WriteBytes(Dir / "test.ini", Damaged);
+  auto* Form = Application->CreateForm<TTestAppForm>();
+  EXPECT_EQ(Form->Edit->text(), QStringLiteral("stored"));
+  ASSERT_EQ(Boxes.Messages.size(), 1u);
+  const String& Text = Boxes.Messages[0].Text;
+  EXPECT_EQ(Text.rfind(u"The settings file \"" + Name("test.ini") + u"\" is damaged;", 0), 0u) << Utf8Encode(Text);
+  EXPECT_NE(Text.find(u"\"" + Name("test.ini.bad") + u"\""), String::npos);
+  EXPECT_NE(Text.find(u"Line 2 holds a NUL character"), String::npos) << Utf8Encode(Text);
+  Application->DestroyForms();
+  EXPECT_EQ(ReadBytes(Dir / "test.ini.bad"), Damaged);
+}
+
+// Nothing that is not a regular file is read or replaced, and nothing waits for it: a FIFO's
+// open would block until a writer came.
+TEST_F(VAppForm, ASettingsFileThatIsNoRegularFileIsNamedAndLeftAlone) {
+  struct {
+    const char* What;
+    std::function<void(const std::filesystem::path&)> Make;
+    std::filesystem::file_type Type;
+  } const cases[] = {
+      {"a FIFO", [](const auto& P) { ASSERT_EQ(::mkfifo(P.c_str(), 0600), 0); }, std::filesystem::file_type::fifo},
+      {"a folder", [](const auto& P) { std::filesystem::create_directory(P); }, std::filesystem::file_type::directory},
+      {"a device", [](const auto& P) { std::filesystem::create_symlink("/dev/null", P); },
+       std::filesystem::file_type::symlink},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    Boxes.Messages.clear();
+    const auto Path = Dir / "test.ini";
+    std::filesystem::remove_all(Path);
+    c.Make(Path);
+    auto* Form = Application->CreateForm<TTestAppForm>();
+    EXPECT_EQ(Form->Loads, 0);
+    ASSERT_EQ(Boxes.Messages.size(), 1u);
+    EXPECT_EQ(Boxes.Messages[0].Text, Format(SSettingsNotAFile, Name("test.ini"), Utf8Decode(c.What)));
+    Form->SaveSettings();  // as when a run starts: not told twice
+    Application->DestroyForms();
+    EXPECT_EQ(Form->Saves, 0);
+    EXPECT_EQ(Boxes.Messages.size(), 1u);
+    EXPECT_EQ(std::filesystem::symlink_status(Path).type(), c.Type);
+    EXPECT_FALSE(std::filesystem::exists(Dir / "test.ini.bad"));
+  }
+}
+
+// One that becomes a FIFO while the window is open is not written either, and the user is told.
+TEST_F(VAppForm, ASettingsFileThatTurnsIntoAFifoIsNotSaved) {
+  auto* Form = Application->CreateForm<TTestAppForm>();
+  ASSERT_EQ(::mkfifo((Dir / "test.ini").c_str(), 0600), 0);
+  Application->DestroyForms();
+  EXPECT_EQ(Form->Saves, 0);
+  ASSERT_EQ(Boxes.Messages.size(), 1u);
+  EXPECT_EQ(Boxes.Messages[0].Text, Format(SSettingsNotAFile, Name("test.ini"), String(u"a FIFO")));
+  EXPECT_EQ(Boxes.Messages[0].Owner, nullptr);
 }
 
 TEST_F(VAppForm, AnErrorWhileApplyingTheFileIsReportedAndTheFileKeptAside) {
