@@ -21,6 +21,12 @@ const char16_t* const SSettingsUnreadable =
 const char16_t* const SSettingsDamaged =
     u"The settings file \"%s\" is damaged; the program starts with what could be read from it "
     u"and keeps the file as \"%s\".\r\n\r\n%s";
+// The folder cannot hold the kept copy (no right to write there, a read-only file system): the
+// file is not replaced either, and the user is told so now rather than promised a copy.
+const char16_t* const SSettingsNotKept =
+    u"The settings file \"%s\" cannot be read in full, and its folder does not let it be kept "
+    u"as \"%s\": the program starts with what could be read from it, does not save the settings "
+    u"and leaves the file as it is.\r\n\r\n%s";
 const char16_t* const SSettingsNotAFile =
     u"The settings file \"%s\" is %s, not a regular file; the program starts with its default "
     u"settings and does not save them.";
@@ -127,6 +133,11 @@ void TVAppForm::LoadSettings() {
 void TVAppForm::KeepDamagedSettingsFile(const String& FileName, const String& MessageFormat, const String& Reason) {
   FDamagedSettingsFile = FileName;
   FDamagedSettingsKeptAs = FreeBadName(FileName);
+  if (!FolderTakesNewNames(ExtractFileDir(FileName))) {
+    FToldSettingsNotSaved = true;  // the save that fails says nothing more
+    ErrorMessage(Format(SSettingsNotKept, FileName, FDamagedSettingsKeptAs, Reason));
+    return;
+  }
   ErrorMessage(Format(MessageFormat, FileName, FDamagedSettingsKeptAs, Reason));
 }
 

@@ -92,10 +92,11 @@ class TVAppForm : public TVForm {
   String FUnusableSettingsFile;
 };
 
-// Shown at start when the settings file cannot be read at all, when it was read in part, and
-// when it could not be kept aside at saving.
+// Shown at start when the settings file cannot be read at all, when it was read in part, when
+// its folder cannot hold the kept copy, and when it could not be kept aside at saving.
 extern const char16_t* const SSettingsUnreadable;
 extern const char16_t* const SSettingsDamaged;
+extern const char16_t* const SSettingsNotKept;
 extern const char16_t* const SSettingsNotSaved;
 extern const char16_t* const SSettingsNotAFile;
 extern const char16_t* const SStopped;     // "Stopped."

@@ -148,6 +148,16 @@ bool RenameFileWithoutReplacing(const String& OldName, const String& NewName) {
 #endif
 }
 
+bool FolderTakesNewNames(const String& Dir) {
+#ifdef _WIN32
+  (void)Dir;
+  return true;
+#else
+  const std::string Bytes = NameToBytes(Dir.empty() ? String(u".") : Dir);
+  return ::access(Bytes.c_str(), W_OK | X_OK) == 0;
+#endif
+}
+
 int64_t FileSizeOf(const String& FileName) {
   std::error_code ec;
   const auto size = fs::file_size(ToPath(FileName), ec);

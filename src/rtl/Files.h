@@ -39,6 +39,9 @@ bool RenameFile(const String& OldName, const String& NewName);
 // Renames only when nothing is at NewName (atomically where the file system can).
 bool RenameFileWithoutReplacing(const String& OldName, const String& NewName);
 int64_t FileSizeOf(const String& FileName);  // -1 when it cannot be read
+// Whether this process may add and rename entries in the folder (its rights, a read-only file
+// system). Windows answers true: there the rename itself tells.
+bool FolderTakesNewNames(const String& Dir);
 
 // Path parts, split at the last path delimiter (either kind on Windows).
 String ExtractFilePath(const String& FileName);  // with the trailing delimiter

@@ -12,11 +12,13 @@
 
 #include "forms/ControlPersistence.h"
 #include "forms/VAppForm.h"
+#include "rtl/Files.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 #include "ui/Application.h"
 #include "ui/MemoStrings.h"
 #include "ui/TestDialogService.h"
+#include "support/SmallFileSystem.h"
 
 namespace ostrel::test {
 namespace {
@@ -255,6 +257,33 @@ TEST_F(VAppForm, WhenTheDamagedFileCannotBeKeptNothingIsSaved) {
   EXPECT_EQ(Boxes.Messages[1].Type, TMsgDlgType::mtError);
   EXPECT_EQ(Boxes.Messages[1].Text,
             Format(SSettingsNotSaved, Name("test.ini"), Name("test.ini.bad"), Name("test.ini")));
+}
+
+TEST_F(VAppForm, ADamagedFileInAFolderThatCannotKeepItIsNotPromisedACopy) {
+  // Root writes into any folder it may not: a read-only file system stops it as well.
+  test_support::TSmallFileSystem Small(64);
+  std::filesystem::path Folder = Dir / "ro";
+  if (Small.Mounted()) {
+    Folder = Small.Path("");
+  } else {
+    std::filesystem::create_directory(Folder);
+  }
+  WriteBytes(Folder / "test.ini", "Edit=\xFF\r\n");
+  if (Small.Mounted()) {
+    ASSERT_TRUE(Small.MakeReadOnly());
+  } else {
+    if (::geteuid() == 0) GTEST_SKIP() << Small.Reason();
+    std::filesystem::permissions(Folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  }
+  TTestAppForm::SettingsFile = FromPath(Folder / "test.ini");
+  Application->CreateForm<TTestAppForm>();
+  Application->DestroyForms();
+  if (!Small.Mounted()) std::filesystem::permissions(Folder, std::filesystem::perms::owner_all);
+  ASSERT_EQ(Boxes.Messages.size(), 1u);  // told once, at start, and truly
+  EXPECT_EQ(Boxes.Messages[0].Text.find(u"keeps the file"), String::npos) << Utf8Encode(Boxes.Messages[0].Text);
+  EXPECT_NE(Boxes.Messages[0].Text.find(u"does not let it be kept"), String::npos) << Utf8Encode(Boxes.Messages[0].Text);
+  EXPECT_EQ(ReadBytes(Folder / "test.ini"), "Edit=\xFF\r\n");
+  EXPECT_FALSE(std::filesystem::exists(Folder / "test.ini.bad"));
 }
 
 TEST_F(VAppForm, AMissingSettingsFolderIsCreatedAtSaving) {
