@@ -147,7 +147,7 @@ bool TByteLineComposer::AddTransformed(const uint8_t* Line, size_t Size, TByteBl
 
 std::string_view TByteLineComposer::SourceOutput(size_t i) {
   const std::string_view line(reinterpret_cast<const char*>(FLines[i]), FLineSizes[i]);
-  if (!FHexOutput || !NeedsHexLine(line, FDelimiter)) return line;
+  if (!FHexOutput || !NeedsHexLine(line, FDelimiter, FHexInput)) return line;
   FHexSource.clear();
   AppendHexLine(line, FHexSource);
   return FHexSource;
