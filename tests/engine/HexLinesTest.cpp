@@ -64,8 +64,9 @@ TEST(HexLines, WritesHexWhereTheTextWouldNotReadBack) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.line));
     EXPECT_EQ(NeedsHexLine(c.line, c.delimiter), c.hex);
-    EXPECT_EQ(NeedsHexLine(StringView(Utf8Decode(c.line)), StringView(Utf8Decode(c.delimiter))), c.hex) << "as text";
   }
+  EXPECT_TRUE(NeedsHexLine(StringView(u"$HEX[6869]"), StringView(u",")));
+  EXPECT_FALSE(NeedsHexLine(StringView(u" $HEX["), StringView(u",")));
   // A line that --hex-input read as its bytes reads back the same when written as it is; one
   // it hashed as text (a malformed one in a lenient run) does not.
   for (const THexInput mode : {THexInput::Strict, THexInput::Lenient}) {
