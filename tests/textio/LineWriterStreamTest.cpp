@@ -106,6 +106,39 @@ TEST_F(LineWriterFile, AppendingEndsAnUnendedLastLineFirst) {
   EXPECT_EQ(ReadBytes(dir.Path("out.txt")), std::string("o\0\n\0x\0\r\0\n\0", 10));
 }
 
+// While a writer holds its file no second one starts, whether or not the file was there
+// when the first began; a first writer freed without Close leaves no file it made.
+TEST_F(LineWriterFile, ASecondWriterIsRefusedWhetherOrNotTheFileExisted) {
+  for (const bool existed : {true, false}) {
+    for (const bool firstAppends : {false, true}) {
+      for (const bool secondAppends : {false, true}) {
+        SCOPED_TRACE(std::string(existed ? "a file" : "no file") + (firstAppends ? ", appended" : ", replaced") +
+                     (secondAppends ? ", then appended" : ", then replaced"));
+        std::filesystem::remove(dir.Path("out.txt"));
+        if (existed) WriteBytes(dir.Path("out.txt"), "old\r\n");
+        {
+          TLineWriter first(dir.Name("out.txt"), firstAppends, u"", nullptr, 1024);
+          first.WriteLine(u"first");
+          try {
+            TLineWriter second(dir.Name("out.txt"), secondAppends, u"", nullptr, 1024);
+            ADD_FAILURE() << "a second writer started";
+          } catch (const EFileStreamError& e) {
+            EXPECT_NE(e.Message().find(test_support::SharingViolationText()), String::npos) << Utf8Encode(e.Message());
+          }
+          first.Close();
+        }
+        EXPECT_EQ(ReadBytes(dir.Path("out.txt")), (existed && firstAppends ? "old\r\n" : "") + std::string("first\r\n"));
+      }
+    }
+  }
+  std::filesystem::remove(dir.Path("out.txt"));
+  for (const bool append : {false, true}) {
+    TLineWriter unfinished(dir.Name("out.txt"), append, u"", nullptr, 1024);
+    unfinished.WriteLine(u"lost");
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("")), {}), 0) << "no file is left";
+}
+
 TEST_F(LineWriterFile, TemporaryFileReplacesTheTargetAtClose) {
   // A link planted at the name earlier writers used for their temporary file leads nowhere.
   // (POSIX: Windows keeps symbolic links and permission bits from ordinary programs.)
