@@ -27,9 +27,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
 
   const TCliCommand command = ParseCliOptions(args);
   switch (command.Action) {
-    case TCliAction::UsageError:
+    case TCliAction::UsageError: {
       FUZZ_CHECK(!command.Error.empty());
+      // A key given where its variable's name belongs is never repeated back.
+      for (size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] != u"--hmac-key-env") continue;
+        const size_t eq = args[i + 1].find(u'=');
+        if (eq == String::npos || eq + 1 >= args[i + 1].size()) continue;
+        const String value = args[i + 1].substr(eq + 1);
+        bool elsewhere = false;  // the same text may stand in another argument that is shown
+        for (size_t k = 0; k < args.size(); ++k)
+          if (k != i + 1 && args[k].find(value) != String::npos) elsewhere = true;
+        if (!elsewhere && value.size() > 3) FUZZ_CHECK(command.Error.find(value) == String::npos);
+        break;
+      }
       break;
+    }
     case TCliAction::Run: {
       const TCliOptions& o = command.Options;
       FUZZ_CHECK(command.Error.empty());
@@ -41,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       // A name comes back to its bytes; a text that is hashed holds no kept byte.
       FUZZ_CHECK(NameFromBytes(NameToBytes(o.Input)) == o.Input && NameFromBytes(NameToBytes(o.Output)) == o.Output);
       FUZZ_CHECK(NameAsText(o.Hash.Salt) == o.Hash.Salt && NameAsText(o.Hash.Delimiter) == o.Hash.Delimiter);
+      FUZZ_CHECK(o.HmacKeyEnv.find(u'=') == String::npos);
+      for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == u"-o" || args[i] == u"--output") FUZZ_CHECK(!args[i + 1].empty());
       break;
     }
     default:

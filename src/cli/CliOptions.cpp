@@ -60,7 +60,13 @@ bool ParseIntIn(const String& value, int32_t Min, int32_t Max, const char16_t* o
 bool Apply(TCliOptionId id, const String& value, TCliCommand& command, String& error) {
   TCliOptions& o = command.Options;
   switch (id) {
-    case TCliOptionId::Output: o.Output = value; return true;
+    case TCliOptionId::Output:
+      if (value.empty()) {
+        error = u"-o/--output needs a file name (\"-\" is standard output)";
+        return false;
+      }
+      o.Output = value;
+      return true;
     case TCliOptionId::Algorithm: {
       const int32_t found = FindAlgorithm(value);
       if (found < 0) {
@@ -105,6 +111,11 @@ bool Apply(TCliOptionId id, const String& value, TCliCommand& command, String& e
     case TCliOptionId::HmacKeyEnv:
       if (value.empty()) {
         error = String(id == TCliOptionId::HmacKeyFile ? u"--hmac-key-file" : u"--hmac-key-env") + u" needs a name";
+        return false;
+      }
+      // NAME=VALUE is a key typed where its variable's name belongs: never repeated back.
+      if (id == TCliOptionId::HmacKeyEnv && value.find(u'=') != String::npos) {
+        error = u"--hmac-key-env takes the name of an environment variable, not NAME=VALUE (the value is not shown)";
         return false;
       }
       (id == TCliOptionId::HmacKeyFile ? o.HmacKeyFile : o.HmacKeyEnv) = value;
@@ -198,6 +209,7 @@ TCliCommand ParseCliOptions(const std::vector<String>& Args) {
     const String& arg = Args[i];
     String error;
     if (optionsEnded || arg.size() < 2 || arg[0] != u'-') {
+      if (arg.empty()) return UsageError(u"an empty input file name (\"-\" or none is standard input)");
       if (!takeInput(arg)) return UsageError(u"more than one input file: " + Quoted(command.Options.Input) + u" and " + Quoted(arg));
       continue;
     }

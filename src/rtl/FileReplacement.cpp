@@ -9,6 +9,7 @@
 #include "rtl/Files.h"
 #include "rtl/HandleStream.h"
 #include "rtl/NameBytes.h"
+#include "rtl/SignalCleanup.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 
@@ -16,7 +17,6 @@
 #include "rtl/WindowsApi.h"
 #else
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,37 +46,6 @@ String RandomNamePart() {
 }
 
 #ifndef _WIN32
-
-// The temporary files that a signal must remove, kept where a signal handler can read them
-// without allocating or locking: a slot is Free, being Filled, or Ready.
-constexpr int kSignalSlots = 32;
-enum : int { Free = 0, Filled = 1, Ready = 2 };
-std::atomic<int> SlotState[kSignalSlots];
-char SlotPath[kSignalSlots][PATH_MAX];
-
-int32_t RegisterForSignals(const std::string& Path) {
-  if (Path.size() >= PATH_MAX) return -1;
-  for (int i = 0; i < kSignalSlots; ++i) {
-    int expected = Free;
-    if (SlotState[i].compare_exchange_strong(expected, Filled)) {
-      std::memcpy(SlotPath[i], Path.c_str(), Path.size() + 1);
-      SlotState[i].store(Ready);
-      return i;
-    }
-  }
-  return -1;  // more replacements at once than slots: those are left to the caller's clean-up
-}
-
-void UnregisterForSignals(int32_t Slot) {
-  if (Slot >= 0) SlotState[Slot].store(Free);
-}
-
-extern "C" void RemoveTemporaryFilesAndDie(int Signal) {
-  for (int i = 0; i < kSignalSlots; ++i)
-    if (SlotState[i].load() == Ready) ::unlink(SlotPath[i]);
-  ::signal(Signal, SIG_DFL);
-  ::raise(Signal);
-}
 
 // The file a chain of symbolic links ends at (which need not exist). Relative links count
 // from the folder of the link.
@@ -111,6 +80,23 @@ void SyncFolder(const std::string& Folder) {
   ::close(fd);
 }
 
+[[noreturn]] void RaiseSharingViolation(const String& FileName) {
+  throw EFCreateError(Format(SFCreateErrorEx, FileName, String(SSharingViolation)));
+}
+
+// The new file takes the old one's owner and group before a byte is written. What cannot be
+// kept is named; empty when both are.
+String OwnershipNotKept(int fd, uid_t Owner, gid_t Group, int& Error) {
+  struct stat made {};
+  if (::fstat(fd, &made) != 0) return String();
+  const bool owner = made.st_uid != Owner, group = made.st_gid != Group;
+  if (!owner && !group) return String();
+  if (::fchown(fd, owner ? Owner : static_cast<uid_t>(-1), group ? Group : static_cast<gid_t>(-1)) == 0) return String();
+  Error = errno;
+  if (owner) return u"It belongs to another user, and a replacement cannot keep its owner";
+  return u"A replacement cannot keep its group";
+}
+
 #endif
 
 }  // namespace
@@ -138,20 +124,43 @@ TFileReplacement::TFileReplacement(const String& FileName, TLinkHandling Links, 
   mode_t Mode = 0;
   uid_t Owner = 0;
   gid_t Group = 0;
-  if (Exists && S_ISREG(st.st_mode)) {
+  bool Replaces = Exists && S_ISREG(st.st_mode);
+  if (Replaces) {
     // The new file may take the old one's place only where the old one could be written.
     if (::access(Target.c_str(), W_OK) != 0) RaiseCreateError(FileName, errno);
     const int lock = ::open(Target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (lock < 0) RaiseCreateError(FileName, errno);
     if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
       ::close(lock);
-      throw EFCreateError(Format(SFCreateErrorEx, FileName, String(SSharingViolation)));
+      RaiseSharingViolation(FileName);
     }
     FTargetLock = lock;
     Mode = st.st_mode & 07777;
     Owner = st.st_uid;
     Group = st.st_gid;
+  } else if (!Exists) {
+    // No file to hold against a second writer: an empty one is made in its place and held
+    // until the new content takes its name (or, on any other end, removed again).
+    const int made = ::open(Target.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (made < 0) {
+      // Another writer made it first: it holds it.
+      if (errno == EEXIST) RaiseSharingViolation(FileName);
+      RaiseCreateError(FileName, errno);
+    }
+    if (::flock(made, LOCK_EX | LOCK_NB) != 0) {
+      // Another writer found it before it was held: that writer made it its own.
+      ::close(made);
+      RaiseSharingViolation(FileName);
+    }
+    FTargetLock = made;
+    FMadeTarget = true;
+    FMadeSlot = RemoveMadeFileOnSignal(Target, made);
   }
+  auto giveUp = [&] {
+    if (FMadeTarget) RemoveMadeTarget();
+    ForgetOnSignal(std::exchange(FMadeSlot, -1));
+    if (FTargetLock >= 0) ::close(static_cast<int>(std::exchange(FTargetLock, -1)));
+  };
 
   // O_EXCL never follows a link planted at the name and never opens a file made by someone else.
   const std::string Folder = FolderOf(Target);
@@ -160,23 +169,47 @@ TFileReplacement::TFileReplacement(const String& FileName, TLinkHandling Links, 
   std::string Temp;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     Temp = (Folder == "/" ? "/" : Folder + "/") + Base + "." + Utf8Encode(RandomNamePart()) + Utf8Encode(Suffix);
-    fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(Temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
     const int err = errno;
-    if (FTargetLock >= 0) ::close(static_cast<int>(FTargetLock));
+    giveUp();
+    // The file itself could be written: it is its folder that takes no new file.
+    if (Replaces && (err == EACCES || err == EPERM || err == EROFS))
+      throw EFCreateError(Format(SFCreateErrorEx, FileName,
+                                 u"The temporary file that replaces it cannot be made in its folder \"" +
+                                     NameFromBytes(Folder) + u"\": " + SysErrorMessage(err)));
     RaiseCreateError(FileName, err);
   }
   FTempFileName = NameFromBytes(Temp);
-  FSignalSlot = RegisterForSignals(Temp);
-  if (Exists && S_ISREG(st.st_mode)) {
-    // Before any byte is written, so a reader never sees the new content with wider rights.
-    // Setting the owner fails where the process may not; the file is then the writer's own.
-    if (::fchown(fd, Owner, Group) != 0) { /* not ours to give away */ }
+  FSignalSlot = RemoveOnSignal(Temp);
+  if (Replaces) {
+    // Before any byte is written, so a reader never sees the new content with wider rights
+    // or in other hands. A file whose owner or group would change is not replaced.
+    int err = 0;
+    const String notKept = OwnershipNotKept(fd, Owner, Group, err);
+    if (!notKept.empty()) {
+      ::close(fd);
+      ::unlink(Temp.c_str());
+      ForgetOnSignal(std::exchange(FSignalSlot, -1));
+      FTempFileName.clear();
+      giveUp();
+      throw EFCreateError(Format(SFCreateErrorEx, FileName, notKept + u": " + SysErrorMessage(err)));
+    }
     ::fchmod(fd, Mode);
   }
   FStream = std::make_unique<THandleStream>(fd, FileName);
+}
+
+void TFileReplacement::RemoveMadeTarget() noexcept {
+  // Only while the name is still the empty file made here: after a rename it is the result.
+  const std::string Target = NameToBytes(FTargetName);
+  struct stat named {}, made {};
+  if (::stat(Target.c_str(), &named) == 0 && ::fstat(static_cast<int>(FTargetLock), &made) == 0 &&
+      named.st_dev == made.st_dev && named.st_ino == made.st_ino)
+    ::unlink(Target.c_str());
+  FMadeTarget = false;
 }
 
 void TFileReplacement::CopyTarget() {
@@ -211,7 +244,9 @@ void TFileReplacement::Commit() {
     if (FSync) SyncFolder(FolderOf(Target));
   }
   FTempFileName.clear();
-  UnregisterForSignals(std::exchange(FSignalSlot, -1));
+  ForgetOnSignal(std::exchange(FSignalSlot, -1));
+  ForgetOnSignal(std::exchange(FMadeSlot, -1));
+  FMadeTarget = false;  // its name is the new content's now
   if (FTargetLock >= 0) ::close(static_cast<int>(std::exchange(FTargetLock, -1)));
   FDone = true;
 }
@@ -225,21 +260,10 @@ void TFileReplacement::Discard() noexcept {
   }
   if (!FTempFileName.empty()) ::unlink(NameToBytes(FTempFileName).c_str());
   FTempFileName.clear();
-  UnregisterForSignals(std::exchange(FSignalSlot, -1));
+  ForgetOnSignal(std::exchange(FSignalSlot, -1));
+  if (FMadeTarget) RemoveMadeTarget();
+  ForgetOnSignal(std::exchange(FMadeSlot, -1));
   if (FTargetLock >= 0) ::close(static_cast<int>(std::exchange(FTargetLock, -1)));
-}
-
-void RemoveTemporaryFilesOnSignals() {
-  for (const int Signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
-    struct sigaction Current {};
-    // A signal that the caller's parent chose to ignore (nohup, a shell's background job)
-    // stays ignored.
-    if (::sigaction(Signal, nullptr, &Current) != 0 || Current.sa_handler == SIG_IGN) continue;
-    struct sigaction Action {};
-    Action.sa_handler = RemoveTemporaryFilesAndDie;
-    sigemptyset(&Action.sa_mask);
-    ::sigaction(Signal, &Action, nullptr);
-  }
 }
 
 #else  // _WIN32
@@ -360,8 +384,6 @@ void TFileReplacement::Discard() noexcept {
   FTempFileName.clear();
   CloseLock(FTargetLock);
 }
-
-void RemoveTemporaryFilesOnSignals() {}
 
 #endif
 

@@ -5,6 +5,7 @@
 #ifndef _WIN32
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "cli/CliRunFixture.h"
@@ -67,6 +68,29 @@ TEST_F(CliEndToEnd, EachLineOptionRoundTrip) {
     if (c.err.empty()) {
       EXPECT_EQ(r.Err, "");
     }
+  }
+}
+
+// What --hex-output writes as the source, --hex-input reads back as the message that was
+// hashed: hashing the written sources again gives the same digests.
+TEST_F(CliEndToEnd, HexOutputReadsBackAsWhatWasHashed) {
+  WriteBytes(dir.Path("in.txt"), "$HEX[6869]\n$HEX[zz]\n$HEX[\nplain\n");
+  for (const char* args : {"", "--hex-input=lenient", "--raw", "--raw --hex-input=lenient", "-j 3"}) {
+    SCOPED_TRACE(args);
+    const TResult first = Cli(std::string("-S --hex-output ") + args + " -o " + dir.Path("first.txt") + " " + dir.Path("in.txt"));
+    ASSERT_EQ(first.Status, 0) << first.Err;
+    std::string sources, digests;
+    std::istringstream lines(ReadBytes(dir.Path("first.txt")));
+    for (std::string line; std::getline(lines, line);) {
+      const size_t comma = line.rfind(',');
+      ASSERT_NE(comma, std::string::npos) << line;
+      sources += line.substr(0, comma) + "\n";
+      digests += line.substr(comma + 1) + "\n";
+    }
+    WriteBytes(dir.Path("sources.txt"), sources);
+    const TResult again = Cli("--hex-input -o " + dir.Path("again.txt") + " " + dir.Path("sources.txt"));
+    ASSERT_EQ(again.Status, 0) << again.Err << sources;
+    EXPECT_EQ(ReadBytes(dir.Path("again.txt")), digests) << sources;
   }
 }
 

@@ -174,6 +174,14 @@ TEST(CliOptions, UsageErrors) {
        u"--hex-input takes $HEX[...] lines as exact bytes: the --normalize-* options cannot go with it"},
       {{u"--hex-output", u"--raw"}, u"--hex-output needs --out-source or --hash-first"},
       {{u"--hash-first=yes"}, u"option '--hash-first' takes no value"},
+      // an empty name is a mistake, not standard input or output
+      {{u"-o", u""}, u"-o/--output needs a file name (\"-\" is standard output)"},
+      {{u"--output="}, u"-o/--output needs a file name (\"-\" is standard output)"},
+      {{u""}, u"an empty input file name (\"-\" or none is standard input)"},
+      {{u"--", u""}, u"an empty input file name (\"-\" or none is standard input)"},
+      // a key typed where its variable's name belongs is not repeated in the message
+      {{u"--hmac-key-env", u"KEY=hunter2"},
+       u"--hmac-key-env takes the name of an environment variable, not NAME=VALUE (the value is not shown)"},
   };
   for (const auto& c : cases) {
     const TCliCommand r = ParseCliOptions(c.args);
