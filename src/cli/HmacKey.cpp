@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,10 +65,7 @@ class TKeyBuffer {
 
 // Read as a stream to its end, so that pipes, /dev/stdin and /proc files (which tell no
 // size) serve as well as files.
-void ReadKeyFile(const String& Path, TKeyBuffer& Key) {
-  TFileStream file(Path, fmOpenRead | fmShareDenyWrite);
-  // Opened before the process gives up being dumpable: its /proc files then belong to root.
-  TNoDumpScope noDump;
+void ReadKeyFile(TFileStream& file, const String& Path, TKeyBuffer& Key) {
   for (;;) {
     const size_t want = 64 * 1024;
     const int32_t got = file.Read(Key.Room(want), static_cast<int32_t>(want));
@@ -106,10 +104,13 @@ std::shared_ptr<const TSecretBytes> LoadHmacKey(const TCliOptions& Options) {
   const bool fromFile = !Options.HmacKeyFile.empty();
   TKeyBuffer key;
   std::shared_ptr<const TSecretBytes> held;
+  // Opened before the process gives up being dumpable: its /proc files then belong to root.
+  std::unique_ptr<TFileStream> file;
+  if (fromFile) file = std::make_unique<TFileStream>(Options.HmacKeyFile, fmOpenRead | fmShareDenyWrite);
   {
     TNoDumpScope noDump;  // until the key's own scope has begun
     if (fromFile)
-      ReadKeyFile(Options.HmacKeyFile, key);
+      ReadKeyFile(*file, Options.HmacKeyFile, key);
     else
       ReadKeyVariable(Options.HmacKeyEnv, key);
     key.DropOneLineBreak();

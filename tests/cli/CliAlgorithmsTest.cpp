@@ -4,6 +4,8 @@
 #ifndef _WIN32
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -71,6 +73,15 @@ TEST_F(CliEndToEnd, KeyFilesAreReadAsStreams) {
                              cli + " --hmac-key-file environ.key in.txt 2>stderr", "", dir.Path("stderr"));
   EXPECT_EQ(proc.Status, 0) << proc.Err;
   EXPECT_EQ(ReadBytes(dir.Path("proc.txt")), ReadBytes(dir.Path("out.txt")));
+  // Not as root, for whom every file opens: a process that is no longer dumpable has /proc
+  // files owned by root, so the key file must be open before that.
+  if (::geteuid() == 0) {
+    const TResult asNobody = Shell("cd " + dir.Path("") + " && env -i A=b setpriv --reuid=65534 --regid=65534 --clear-groups " +
+                                   std::string(OSTREL_CLI_PATH) + " -a md5 -l --hmac-key-file /proc/self/environ <in.txt >nobody.out 2>nobody.err",
+                                   dir.Path("nobody.out"), dir.Path("nobody.err"));
+    EXPECT_EQ(asNobody.Status, 0) << asNobody.Err;
+    EXPECT_EQ(asNobody.Out, ReadBytes(dir.Path("out.txt")));
+  }
 
   // Past the limit the run ends before it writes.
   const TResult large = Shell("cd " + dir.Path("") + " && head -c 1048577 /dev/zero | " + cli + "2 --hmac-key-file /dev/stdin in.txt 2>stderr",

@@ -556,10 +556,14 @@ TEST_F(AppSettingsFile, ANulIsNotedAsDamageWithItsLine) {
 }
 
 TEST_F(AppSettingsFile, WhatIsNotARegularFileIsNeitherReadNorReplaced) {
+  std::filesystem::create_directory(Utf8Encode(Path("dir.ini")));
+  std::vector<const char*> names{"dir.ini"};
+#ifndef _WIN32
   const std::string fifo = Utf8Encode(Path("fifo.ini"));
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  std::filesystem::create_directory(Utf8Encode(Path("dir.ini")));
-  for (const char* name : {"fifo.ini", "dir.ini"}) {
+  names.push_back("fifo.ini");
+#endif
+  for (const char* name : names) {
     TAppSettings store;
     store.SetStringProperty(u"", u"Kept", u"yes");
     EXPECT_THROW(store.LoadFromFile(Path(name)), EFOpenError) << name;  // and returns: no writer needed
@@ -571,9 +575,11 @@ TEST_F(AppSettingsFile, WhatIsNotARegularFileIsNeitherReadNorReplaced) {
       EXPECT_NE(e.Message().find(u", not a regular file"), String::npos) << Utf8Encode(e.Message());
     }
   }
+#ifndef _WIN32
   struct stat st {};
   ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+#endif
 }
 
 TEST_F(AppSettingsFile, InvalidUtf8FailsTheWholeLoadAndKeepsTheStore) {
