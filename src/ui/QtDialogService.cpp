@@ -58,6 +58,7 @@ bool TQtDialogService::MessageBox(const TMessageRequest& Request) {
   }
   QMessageBox Box(Icon, ToQString(Request.Title), ToQString(Request.Text),
                   Request.YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, Request.Owner);
+  if (Request.YesNo && Request.DefaultNo) Box.setDefaultButton(QMessageBox::No);
   if (Request.SystemModal) {
     Box.setWindowModality(Qt::ApplicationModal);
     Box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
