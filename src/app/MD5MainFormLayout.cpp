@@ -138,19 +138,19 @@ void ArrangeControls(TMD5MainForm& F) {
   SourceFile->addLayout(Row({F.SourceEncodingComboBox, nullptr}));
   SourceFile->addStretch(1);
 
-  // Result pages: as the source's; the completion text wraps beside the file buttons, the
-  // file's format below them.
+  // Result pages: as the source's; the completion text wraps below the file buttons, the
+  // file's format below it.
   auto* ResultList = new QVBoxLayout(F.OutListTabSheet);
   ResultList->addWidget(F.ResultListLabel);
   ResultList->addWidget(F.ResultMemo, 1);
-  ResultList->addLayout(Row({F.Button3, F.Label18, F.ComboBox2, nullptr, F.Button2}));
+  // Two rows below the list, so that a narrow screen keeps the column narrow.
+  ResultList->addLayout(Row({F.Button3, nullptr, F.Button2}));
+  ResultList->addLayout(Row({F.Label18, F.ComboBox2, nullptr}));
   auto* ResultFile = new QVBoxLayout(F.OutFileTabSheet);
   ResultFile->addWidget(F.Label6);
   ResultFile->addWidget(F.ResultFileEdit);
-  QHBoxLayout* FileButtons = Row({F.ResultBrowseButton, F.ResultExploreButton});
-  FileButtons->addWidget(F.FileCompletedLabel, 1);
-  FileButtons->addStretch(0);
-  ResultFile->addLayout(FileButtons);
+  ResultFile->addLayout(Row({F.ResultBrowseButton, F.ResultExploreButton, nullptr}));
+  ResultFile->addWidget(F.FileCompletedLabel);
   auto* Format = new QFormLayout;
   Format->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   Format->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -315,7 +315,7 @@ void TMD5MainForm::CreateControls() {
   FileCompletedLabel->setWordWrap(true);
   // Room for the completion and both notes wrapped at the narrowest page: a page control does
   // not ask its pages' wrapped labels for their height.
-  FileCompletedLabel->setMinimumHeight(FileCompletedLabel->fontMetrics().lineSpacing() * 6);
+  FileCompletedLabel->setMinimumHeight(FileCompletedLabel->fontMetrics().lineSpacing() * 4);
   FileCompletedLabel->hide();
   Label1 = MakeLabel(OutFileTabSheet, "Label1", u"For&mat:");
   OutFileFormatComboBox = MakeCombo(OutFileTabSheet, "OutFileFormatComboBox", {u"UTF-8 without BOM", u"UTF-8"});

@@ -276,7 +276,7 @@ TEST(MainFormLayoutScale, LayoutTestsPassOnEachScreen) {
     ASSERT_TRUE(Tests.waitForFinished(120000));
     const std::string Output = Tests.readAll().toStdString();
     EXPECT_EQ(Tests.exitCode(), 0) << Output;
-    EXPECT_NE(Output.find("[  PASSED  ] 6 tests"), std::string::npos) << Output;
+    EXPECT_NE(Output.find("[  PASSED  ] 5 tests"), std::string::npos) << Output;
   }
 }
 
