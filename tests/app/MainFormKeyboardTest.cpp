@@ -5,7 +5,10 @@
 #include <map>
 
 #include <QApplication>
+#include <QStackedWidget>
 #include <QTabBar>
+#include <QTabWidget>
+#include <set>
 #include <QTest>
 
 namespace ostrel::test {
@@ -85,6 +88,7 @@ TEST_F(MainFormKeyboard, ListTypedGeneratedAndSavedWithKeysOnly) {
 }
 
 TEST_F(MainFormKeyboard, TabVisitsEveryControlInReadingOrder) {
+  Form->ComboBox1->setCurrentIndex(1);  // a salt is used: its controls are enabled
   const std::vector<std::string> Options = {
       "ComboBox3",   "HmacKeyEdit", "ComboBox1", "RadioButton1", "Edit1",   "Button7", "Edit2",
       "TrimCheckBox", "LowerTextCheckBox", "NfcCheckBox", "CheckBox1", "CheckBox2", "Edit3", "CheckBox3",
@@ -98,7 +102,8 @@ TEST_F(MainFormKeyboard, TabVisitsEveryControlInReadingOrder) {
       Join({"SourcePageControl/tabs", "SourceMemo", "Button5", "Button6"},
            {"ResultPageControl/tabs", "ResultMemo", "Button3", "ComboBox2", "Button2"});
   const std::vector<std::string> FilePages =
-      Join({"SourcePageControl/tabs", "SourceFileEdit", "SourceBrowseButton", "SourceExploreButton"},
+      Join({"SourcePageControl/tabs", "SourceFileEdit", "SourceBrowseButton", "SourceExploreButton",
+            "SourceEncodingComboBox"},
            {"ResultPageControl/tabs", "ResultFileEdit", "ResultBrowseButton", "ResultExploreButton",
             "OutFileFormatComboBox", "OutFileEndingsComboBox"});
 
@@ -141,9 +146,24 @@ TEST_F(MainFormKeyboard, TabVisitsEveryControlInReadingOrder) {
 }
 
 TEST_F(MainFormKeyboard, EveryButtonAndCheckBoxHasItsOwnAccelerator) {
-  // Letters of every caption that carries one (buttons, check boxes, captions of boxes): no
-  // two controls share one, as both pages of the two page controls can be shown together.
-  std::map<QChar, std::string> Owners;
+  // Letters of every caption that carries one (buttons, check boxes, captions of boxes). There
+  // are more controls than letters: two controls share one only when they stand on the two
+  // pages of one page control (never shown together), or in the pairs below, where Alt+letter
+  // moves between the two (same captions; Salt Length and Line Endings are both boxes).
+  const std::set<std::pair<std::string, std::string>> Shared = {
+      {"Label7", "Label6"}, {"SourceListLabel", "ResultListLabel"},
+      {"SourceExploreButton", "ResultExploreButton"}, {"Label5", "Label2"}};
+  const auto PageControlOf = [](QWidget* W) -> QWidget* {
+    for (QWidget* P = W; P != nullptr; P = P->parentWidget())
+      if (auto* Tabs = qobject_cast<QTabWidget*>(P)) return Tabs;
+    return nullptr;
+  };
+  const auto PageOf = [](QWidget* W) -> QWidget* {
+    for (QWidget* P = W; P != nullptr; P = P->parentWidget())
+      if (P->parentWidget() != nullptr && qobject_cast<QStackedWidget*>(P->parentWidget()) != nullptr) return P;
+    return nullptr;
+  };
+  std::map<QChar, QWidget*> Owners;
   for (QWidget* W : Form->findChildren<QWidget*>()) {
     QString Caption;
     if (qobject_cast<QPushButton*>(W) != nullptr || qobject_cast<QCheckBox*>(W) != nullptr ||
@@ -152,16 +172,17 @@ TEST_F(MainFormKeyboard, EveryButtonAndCheckBoxHasItsOwnAccelerator) {
     else if (auto* L = qobject_cast<QLabel*>(W); L != nullptr && L->buddy() != nullptr) Caption = L->text();
     else continue;
     SCOPED_TRACE(W->objectName().toStdString());
-    if (qobject_cast<TRadioButton*>(W) != nullptr) {
-      // The settings file stores the salt choice by the radio button's caption.
-      EXPECT_FALSE(Caption.contains(u'&'));
-      continue;
-    }
     const QKeySequence Mnemonic = QKeySequence::mnemonic(Caption);
     ASSERT_FALSE(Mnemonic.isEmpty()) << Caption.toStdString();
     const QChar Letter = Caption.at(Caption.indexOf(u'&') + 1).toUpper();
-    EXPECT_TRUE(Owners.emplace(Letter, W->objectName().toStdString()).second)
-        << "Alt+" << QString(Letter).toStdString() << " also belongs to " << Owners[Letter];
+    const auto [It, New] = Owners.emplace(Letter, W);
+    if (New) continue;
+    QWidget* Other = It->second;
+    const bool OtherPage = PageControlOf(W) != nullptr && PageControlOf(W) == PageControlOf(Other) &&
+                           PageOf(W) != PageOf(Other);
+    const std::string A = Other->objectName().toStdString(), B = W->objectName().toStdString();
+    EXPECT_TRUE(OtherPage || Shared.count({A, B}) > 0 || Shared.count({B, A}) > 0)
+        << "Alt+" << QString(Letter).toStdString() << " also belongs to " << A;
   }
   EXPECT_GE(Owners.size(), 14u);
 
@@ -178,6 +199,7 @@ TEST_F(MainFormKeyboard, EveryButtonAndCheckBoxHasItsOwnAccelerator) {
 }
 
 TEST_F(MainFormKeyboard, EnterInASingleLineBoxRunsGenerate) {
+  Form->ComboBox1->setCurrentIndex(1);  // a salt is used: its controls are enabled
   SetSource(u"abc\r\n");
   Key(Qt::Key_D, Qt::AltModifier);  // the Delimiter box
   ASSERT_EQ(Focused(), "Edit3");

@@ -93,7 +93,7 @@ TEST_F(MainFormWorker, StopLeavesAFileDestinationAsItWasAndRestoresTheControls) 
   EXPECT_FALSE(Form->IsRunning());
   EXPECT_EQ(ReadBytes(Dir / "out.txt"), "old bytes\n");
   EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"in.txt", "out.txt"}));
-  EXPECT_EQ(Text(Status("StatusLabel")), u"Stopped.");
+  EXPECT_EQ(Text(Status("StatusLabel")), u"Stopped. " + PathOf("out.txt") + u" was left unchanged.");
   EXPECT_TRUE(Form->FileCompletedLabel->isHidden());
   EXPECT_TRUE(Boxes.Messages.empty());
 
