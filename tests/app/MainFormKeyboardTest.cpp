@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -215,6 +216,55 @@ TEST_F(MainFormKeyboard, EnterInASingleLineBoxRunsGenerate) {
   ASSERT_EQ(Boxes.Messages.size(), 1u);
   EXPECT_EQ(Result(), u"");
   EXPECT_EQ(Focused(), "Edit2");
+}
+
+
+TEST_F(MainFormKeyboard, StartsInTheSourceListAndLettersNeverBecomeText) {
+  EXPECT_EQ(Focused(), "SourceMemo");
+  Type("abc");
+  EXPECT_EQ(Form->SourceLines()->Text(), u"abc\r\n");
+
+  // A letter of a control on a page not shown turns to that page; one of nothing is dropped.
+  Form->SourcePageControl->setCurrentWidget(Form->SrcFileTabSheet);
+  Form->ResultPageControl->setCurrentWidget(Form->OutFileTabSheet);
+  Form->SourceFileEdit->setFocus();
+  Key(Qt::Key_E, Qt::AltModifier);  // "&Encoding:" on this page
+  EXPECT_EQ(Focused(), "SourceEncodingComboBox");
+  Form->SourceFileEdit->setFocus();
+  Key(Qt::Key_Q, Qt::AltModifier);
+  Key(Qt::Key_I, Qt::AltModifier);  // "L&ist of strings", on the page not shown
+  EXPECT_EQ(Form->SourceFileEdit->text(), QString());
+  EXPECT_EQ(Form->SourcePageControl->currentWidget(), Form->SrcListTabSheet);
+  EXPECT_EQ(Focused(), "SourceMemo");
+
+  // Ctrl+Tab turns the page from a combo box of the page too.
+  Form->ResultPageControl->setCurrentWidget(Form->OutListTabSheet);
+  Form->ComboBox2->setFocus();
+  Key(Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(Form->ResultPageControl->currentWidget(), Form->OutFileTabSheet);
+  Key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Form->ResultPageControl->currentWidget(), Form->OutListTabSheet);
+
+  // The new letters reach their boxes.
+  for (const auto& [K, Name] : std::vector<std::pair<Qt::Key, std::string>>{
+           {Qt::Key_K, "HmacKeyEdit"}, {Qt::Key_P, "ComboBox1"}, {Qt::Key_D, "Edit3"}}) {
+    Key(K, Qt::AltModifier);
+    EXPECT_EQ(Focused(), Name);
+  }
+}
+
+TEST_F(MainFormKeyboard, EveryControlHasAnAccessibleName) {
+  for (QWidget* Page : {Form->SrcListTabSheet, Form->SrcFileTabSheet}) {
+    Form->SourcePageControl->setCurrentWidget(Page);
+    for (QWidget* W : Form->findChildren<QWidget*>()) {
+      if (W->focusPolicy() == Qt::NoFocus || !W->isVisibleTo(Form) || W->objectName().startsWith(QStringLiteral("qt_")))
+        continue;
+      QAccessibleInterface* A = QAccessible::queryAccessibleInterface(W);
+      ASSERT_NE(A, nullptr);
+      EXPECT_FALSE(A->text(QAccessible::Name).trimmed().isEmpty())
+          << W->metaObject()->className() << " " << W->objectName().toStdString();
+    }
+  }
 }
 
 }  // namespace
