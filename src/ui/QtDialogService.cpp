@@ -62,6 +62,7 @@ bool TQtDialogService::MessageBox(const TMessageRequest& Request) {
   // A file name's bytes that are not UTF-8 show as \xHH.
   QMessageBox Box(Icon, ToQString(Request.Title), ToQString(DisplayName(Request.Text)),
                   Request.YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, Request.Owner);
+  if (Request.YesNo && Request.DefaultNo) Box.setDefaultButton(QMessageBox::No);
   if (Request.SystemModal) {
     Box.setWindowModality(Qt::ApplicationModal);
     Box.setWindowFlag(Qt::WindowStaysOnTopHint, true);

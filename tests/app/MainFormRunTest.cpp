@@ -161,6 +161,7 @@ TEST_F(MainForm, MissingFileNamesWarnAndChangeNothing) {
 }
 
 TEST_F(MainForm, InvalidInputWarnsBeforeAnyDestinationIsTouched) {
+  Form->ComboBox1->setCurrentIndex(1);  // a salt is used: its controls are enabled
   const String SaltLengthWarning = u"Please, enter Salt Length (>= 1, <= 1048576)";
   struct {
     const char16_t* SaltLength;
