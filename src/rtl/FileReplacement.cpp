@@ -287,6 +287,17 @@ TFileReplacement::TFileReplacement(const String& FileName, TLinkHandling, bool S
   if (Target == INVALID_HANDLE_VALUE) {
     const DWORD err = ::GetLastError();
     if (err != ERROR_FILE_NOT_FOUND) RaiseCreateError(FileName, static_cast<int32_t>(err));
+    // No file to hold against a second writer: an empty one is made in its place and held
+    // until the new content takes its name (or, on any other end, deleted through the hold).
+    const HANDLE Made = ::CreateFileW(WinApiPath(FileName).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                      FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (Made == INVALID_HANDLE_VALUE) {
+      const DWORD madeErr = ::GetLastError();
+      // Another writer made it first: it holds it.
+      RaiseCreateError(FileName, static_cast<int32_t>(madeErr == ERROR_FILE_EXISTS ? ERROR_SHARING_VIOLATION : madeErr));
+    }
+    FTargetLock = reinterpret_cast<intptr_t>(Made);
+    FMadeTarget = true;
   } else if (::GetFileType(Target) != FILE_TYPE_DISK) {
     // A device (NUL, a console, a pipe) is written as it is: it cannot be renamed over.
     FInPlace = true;
@@ -300,7 +311,7 @@ TFileReplacement::TFileReplacement(const String& FileName, TLinkHandling, bool S
   // branch gives it the permission bits before a byte is written. A read-only target stays:
   // Windows lets nobody write it, whatever the rights of the user.
   DWORD Attributes = FILE_ATTRIBUTE_NORMAL;
-  if (FTargetLock != -1) {
+  if (FTargetLock != -1 && !FMadeTarget) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (::GetFileInformationByHandle(Target, &info)) {
       if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
@@ -319,17 +330,26 @@ TFileReplacement::TFileReplacement(const String& FileName, TLinkHandling, bool S
   DWORD err = 0;
   for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
     Temp = FileName + u"." + RandomNamePart() + Suffix;
-    h = ::CreateFileW(WinApiPath(Temp).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, Attributes,
+    // Read too: an append looks at the copied content's last line break.
+    h = ::CreateFileW(WinApiPath(Temp).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, Attributes,
                       nullptr);
     err = h == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
     if (err != 0 && err != ERROR_FILE_EXISTS) break;
   }
   if (h == INVALID_HANDLE_VALUE) {
+    RemoveMadeTarget();
     CloseLock(FTargetLock);
     RaiseCreateError(FileName, static_cast<int32_t>(err));
   }
   FTempFileName = Temp;
   FStream = std::make_unique<THandleStream>(reinterpret_cast<intptr_t>(h), FileName);
+}
+
+void TFileReplacement::RemoveMadeTarget() noexcept {
+  if (!FMadeTarget) return;
+  FILE_DISPOSITION_INFO Delete{TRUE};  // its one member, which windows.h renames as a macro
+  ::SetFileInformationByHandle(reinterpret_cast<HANDLE>(FTargetLock), FileDispositionInfo, &Delete, sizeof Delete);
+  FMadeTarget = false;
 }
 
 void TFileReplacement::CopyTarget() {
@@ -353,7 +373,8 @@ void TFileReplacement::Commit() {
   }
   if (!FInPlace) {
     // The exchange needs the target to itself: the hold ends just before it.
-    const bool TargetExists = FTargetLock != -1;
+    const bool Made = std::exchange(FMadeTarget, false);
+    const bool TargetExists = FTargetLock != -1 && !Made;
     CloseLock(FTargetLock);
     // Full names: Wine's ReplaceFileW finds no folder for a name without one.
     const std::wstring Temp = WinApiPath(FTempFileName, true), Target = WinApiPath(FTargetName, true);
@@ -365,6 +386,7 @@ void TFileReplacement::Commit() {
             : ::MoveFileExW(Temp.c_str(), Target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     if (!Replaced) {
       err = ::GetLastError();
+      if (Made) ::DeleteFileW(Target.c_str());  // the empty file made to hold the name
       Discard();
       RaiseCreateError(FFileName, static_cast<int32_t>(err));
     }
@@ -382,6 +404,7 @@ void TFileReplacement::Discard() noexcept {
   }
   if (!FTempFileName.empty()) ::DeleteFileW(WinApiPath(FTempFileName).c_str());
   FTempFileName.clear();
+  RemoveMadeTarget();
   CloseLock(FTargetLock);
 }
 

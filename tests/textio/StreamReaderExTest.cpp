@@ -151,11 +151,15 @@ TEST(StreamReaderEx, EveryEncodingCountsTheLinesWithInputItReplaced) {
     const char16_t* encodingName;
   };
   const Case cases[] = {
+#ifndef _WIN32
+      // Windows' own code pages map these bytes their own way (best fit, control characters)
+      // and have no ISO 8859-11: the system decides there.
       {"ascii", 20127, "caf\xE9\ncaf\xE8\nok\n", 2, u"ASCII"},
       {"cp1252", 1252, "a\x81\nb\x80\n", 1, u"CP1252"},
       {"iso-8859-6", 28596, "a\xA1\n\xC7\n", 1, u"ISO-8859-6"},
       {"iso-8859-11", 28601, "\xDB\n\xA1\n", 1, u"ISO-8859-11"},
       {"latin1 has a character for every byte", 28591, "caf\xE9\n\xFF\n", 0, u"ISO-8859-1"},
+#endif
       {"utf-16le lone surrogates", 0, le({0xFEFF, 'a', 0xD800, '\n', 0xDC00, 'b', '\n', 0xD83D, 0xDE00}), 2, u"UTF-16LE"},
       {"utf-16be lone surrogate at the end", 0, be({0xFEFF, 'a', '\n', 0xDBFF}), 1, u"UTF-16BE"},
       {"utf-16le odd last byte", 0, le({0xFEFF, 'a', '\n', 'b'}) + "c", 1, u"UTF-16LE"},
