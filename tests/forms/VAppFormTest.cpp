@@ -43,6 +43,7 @@ class TTestAppForm : public TVAppForm {
   }
   void SaveAppSettings(TAppSettings* S, const String&) override {
     ++Saves;
+    ++SavesOfAll;
     SaveControls(S, Records());
   }
   std::vector<TCtrlRec> Records() {
@@ -53,7 +54,8 @@ class TTestAppForm : public TVAppForm {
   void ProgressStart(QObject*) override {}
 
   static inline String SettingsFile;
-  static inline String ApplyError;  // raised by LoadAppSettings after the controls are loaded
+  static inline String ApplyError;
+  static inline int SavesOfAll = 0;  // still readable once the window is gone  // raised by LoadAppSettings after the controls are loaded
   TEdit* Edit;
   TPageControl* Pages;
   TMemo* Memo;
@@ -67,6 +69,7 @@ class VAppForm : public testing::Test {
     std::filesystem::create_directories(Dir);
     TTestAppForm::SettingsFile = Utf8Decode((Dir / "test.ini").string());
     TTestAppForm::ApplyError.clear();
+    TTestAppForm::SavesOfAll = 0;
   }
   void TearDown() override {
     Application->DestroyForms();
@@ -196,7 +199,7 @@ TEST_F(VAppForm, ASettingsFileThatIsNoRegularFileIsNamedAndLeftAlone) {
     EXPECT_EQ(Boxes.Messages[0].Text, Format(SSettingsNotAFile, Name("test.ini"), Utf8Decode(c.What)));
     Form->SaveSettings();  // as when a run starts: not told twice
     Application->DestroyForms();
-    EXPECT_EQ(Form->Saves, 0);
+    EXPECT_EQ(TTestAppForm::SavesOfAll, 0);
     EXPECT_EQ(Boxes.Messages.size(), 1u);
     EXPECT_EQ(std::filesystem::symlink_status(Path).type(), c.Type);
     EXPECT_FALSE(std::filesystem::exists(Dir / "test.ini.bad"));
@@ -207,8 +210,9 @@ TEST_F(VAppForm, ASettingsFileThatIsNoRegularFileIsNamedAndLeftAlone) {
 TEST_F(VAppForm, ASettingsFileThatTurnsIntoAFifoIsNotSaved) {
   auto* Form = Application->CreateForm<TTestAppForm>();
   ASSERT_EQ(::mkfifo((Dir / "test.ini").c_str(), 0600), 0);
+  (void)Form;
   Application->DestroyForms();
-  EXPECT_EQ(Form->Saves, 0);
+  EXPECT_EQ(TTestAppForm::SavesOfAll, 0);
   ASSERT_EQ(Boxes.Messages.size(), 1u);
   EXPECT_EQ(Boxes.Messages[0].Text, Format(SSettingsNotAFile, Name("test.ini"), String(u"a FIFO")));
   EXPECT_EQ(Boxes.Messages[0].Owner, nullptr);
