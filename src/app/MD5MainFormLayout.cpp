@@ -201,7 +201,8 @@ void ArrangeControls(TMD5MainForm& F) {
   // scale); they keep their width, with room for the scroll bar.
   auto* Panel = Make<QWidget>(&F, "OptionsPanel");
   Panel->setLayout(Options);
-  Options->setContentsMargins(0, 0, 0, 0);
+  // A gap between the options and the scroll bar, as between any two controls.
+  Options->setContentsMargins(0, 0, std::max(0, F.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing)), 0);
   F.OptionsScrollArea = Make<QScrollArea>(&F, "OptionsScrollArea");
   F.OptionsScrollArea->setFrameShape(QFrame::NoFrame);
   F.OptionsScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
