@@ -294,6 +294,9 @@ void TMD5MainForm::CreateControls() {
   Label15->setCursor(Qt::PointingHandCursor);
   Label3 = MakeLabel(this, "Label3", u"32-Bit Edition");
   Label14 = MakeLabel(this, "Label14", u"");
+  // Its line is kept from the start: the text comes when the window is shown, after its size
+  // was chosen.
+  Label14->setMinimumHeight(Label14->fontMetrics().height());
   Button4 = MakeButton(this, "Button4", u"&Close");
 
   // Right column: the result.
@@ -341,8 +344,6 @@ void TMD5MainForm::CreateControls() {
   ResultSaveDialog->SetFilter(STextFilesFilter);
   ResultSaveDialog->SetDefaultExt(u".txt");
   ResultSaveDialog->SetOptions(ofOverwritePrompt | ofHideReadOnly | ofEnableSizing);
-
-  PlaceCentred();
 }
 
 void TMD5MainForm::SetKeyboardOrder() {

@@ -52,11 +52,13 @@ QSize TMD5MainForm::DefaultSize(const QRect& Area) {
   const QFontMetrics Fixed(ResultMemo->font());
   const int Wanted = Fixed.horizontalAdvance(QString(DigestChars, QLatin1Char('0'))) +
                      static_cast<int>(2 * ResultMemo->document()->documentMargin()) + ResultMemo->cursorWidth() + 1;
-  const int Shown = ResultMemo->viewport()->width();
+  // Measured from the controls' sizes: the viewports of a window not yet shown have not had
+  // their resize events.
+  const int Shown = ResultMemo->maximumViewportSize().width();
   if (Shown < Wanted) Size.rwidth() += Wanted - Shown;
   // Tall enough for every option without scrolling, where the screen has room for that.
   const int OptionsWanted = OptionsScrollArea->widget()->sizeHint().height();
-  const int OptionsShown = OptionsScrollArea->viewport()->height();
+  const int OptionsShown = OptionsScrollArea->maximumViewportSize().height();
   if (OptionsShown < OptionsWanted) Size.rheight() += OptionsWanted - OptionsShown;
   if (Area.isValid()) Size = Size.boundedTo(Area.size()).expandedTo(minimumSizeHint());
   return Size;
