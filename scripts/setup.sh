@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and benchmarking need; with
 # --packaging also the tools that make and check the Debian package (scripts/package.sh,
-# scripts/check-package.sh), with --windows those of the Windows cross build. Quick when they
+# scripts/check-package.sh), with --windows those of the Windows cross build, with --xsession
+# those that take the pictures of the window in an X session. Quick when they
 # are already present: apt-get runs only for what is missing.
 set -euo pipefail
 
@@ -28,12 +29,18 @@ packaging_packages=(
 windows_packages=(
   python3 g++-mingw-w64-x86-64-posix googletest wine64
 )
+# The README's pictures of the window in an X session on screens of laptop sizes: a virtual
+# X server, a window manager for the frame, keys and clicks, and the screenshot.
+xsession_packages=(
+  xvfb openbox xdotool imagemagick x11-utils
+)
 case "${1-}" in
   "") ;;
+  --xsession) packages+=("${xsession_packages[@]}") ;;
   --packaging) packages+=("${packaging_packages[@]}") ;;
   --windows) packages+=("${windows_packages[@]}") ;;
   *)
-    echo "usage: $0 [--packaging | --windows]" >&2
+    echo "usage: $0 [--packaging | --windows | --xsession]" >&2
     exit 2
     ;;
 esac

@@ -41,6 +41,8 @@ String FormatCaptionVersion(const String& Title, const String& Version) {
 TMD5MainForm::TMD5MainForm(QWidget* AOwner) : TVAppForm(AOwner) {
   CreateControls();
   CreateStatusControls();
+  // Sized once every control is in place, the status line too.
+  PlaceCentred();
   FSourceLines = std::make_unique<TMemoStrings>(SourceMemo);
   FResultLines = std::make_unique<TMemoStrings>(ResultMemo);
   ConnectEvents();

@@ -201,7 +201,8 @@ void ArrangeControls(TMD5MainForm& F) {
   // scale); they keep their width, with room for the scroll bar.
   auto* Panel = Make<QWidget>(&F, "OptionsPanel");
   Panel->setLayout(Options);
-  Options->setContentsMargins(0, 0, 0, 0);
+  // A gap between the options and the scroll bar, as between any two controls.
+  Options->setContentsMargins(0, 0, std::max(0, F.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing)), 0);
   F.OptionsScrollArea = Make<QScrollArea>(&F, "OptionsScrollArea");
   F.OptionsScrollArea->setFrameShape(QFrame::NoFrame);
   F.OptionsScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -293,6 +294,9 @@ void TMD5MainForm::CreateControls() {
   Label15->setCursor(Qt::PointingHandCursor);
   Label3 = MakeLabel(this, "Label3", u"32-Bit Edition");
   Label14 = MakeLabel(this, "Label14", u"");
+  // Its line is kept from the start: the text comes when the window is shown, after its size
+  // was chosen.
+  Label14->setMinimumHeight(Label14->fontMetrics().height());
   Button4 = MakeButton(this, "Button4", u"&Close");
 
   // Right column: the result.
@@ -340,8 +344,6 @@ void TMD5MainForm::CreateControls() {
   ResultSaveDialog->SetFilter(STextFilesFilter);
   ResultSaveDialog->SetDefaultExt(u".txt");
   ResultSaveDialog->SetOptions(ofOverwritePrompt | ofHideReadOnly | ofEnableSizing);
-
-  PlaceCentred();
 }
 
 void TMD5MainForm::SetKeyboardOrder() {

@@ -2,6 +2,8 @@
 // on. The status controls carry the names the progress tracker binds when the window is created.
 #include <QHBoxLayout>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionProgressBar>
 #include <QTimer>
 
 #include "app/MD5MainForm.h"
@@ -40,6 +42,14 @@ void TMD5MainForm::CreateStatusControls() {
   auto* Bar = new TProgressBar(StatusPanel);
   Bar->setObjectName(QStringLiteral("TotalProgressBar"));
   Bar->setTextVisible(false);
+  // Two pixels or more a percent: the style draws a fill of less than that as none, so
+  // that 1 % would show nothing on a bar of the usual width.
+  QStyleOptionProgressBar BarOption;
+  BarOption.initFrom(Bar);
+  BarOption.rect = QRect(QPoint(), Bar->sizeHint());
+  const int BarFrame =
+      BarOption.rect.width() - Bar->style()->subElementRect(QStyle::SE_ProgressBarContents, &BarOption, Bar).width();
+  Bar->setMinimumWidth(std::max(Bar->sizeHint().width(), 2 * 100 + 1 + std::max(BarFrame, 0)));
   Layout->addWidget(Bar);
   Bar->hide();
   // The line is as tall as the bar from the start, so the window does not shift when it shows.

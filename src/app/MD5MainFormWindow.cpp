@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 
@@ -18,10 +19,17 @@ namespace {
 const QSize DesignSize(945, 550);
 
 // The room the window system's frame takes around the window, guessed before the window is
-// shown: a title bar of about two lines of text and a thin border.
+// shown: a title bar of about two lines of text and a border of half a line (some window
+// managers put a handle for resizing along the bottom).
 QMargins FrameGuess(const QFontMetrics& Metrics) {
-  const int Border = 4;
+  const int Border = Metrics.height() / 2;
   return QMargins(Border, Metrics.height() * 2 + Border, Border, Border);
+}
+
+// Where a window of Size stands centred in Area; one larger than Area starts at its top left.
+QPoint CentredIn(const QRect& Area, const QSize& Size) {
+  const QPoint Centred = Area.center() - QPoint(Size.width() / 2, Size.height() / 2);
+  return QPoint(std::max(Centred.x(), Area.left()), std::max(Centred.y(), Area.top()));
 }
 
 const char16_t* const SWindowLeft = u"WindowLeft";
@@ -44,8 +52,14 @@ QSize TMD5MainForm::DefaultSize(const QRect& Area) {
   const QFontMetrics Fixed(ResultMemo->font());
   const int Wanted = Fixed.horizontalAdvance(QString(DigestChars, QLatin1Char('0'))) +
                      static_cast<int>(2 * ResultMemo->document()->documentMargin()) + ResultMemo->cursorWidth() + 1;
-  const int Shown = ResultMemo->viewport()->width();
+  // Measured from the controls' sizes: the viewports of a window not yet shown have not had
+  // their resize events.
+  const int Shown = ResultMemo->maximumViewportSize().width();
   if (Shown < Wanted) Size.rwidth() += Wanted - Shown;
+  // Tall enough for every option without scrolling, where the screen has room for that.
+  const int OptionsWanted = OptionsScrollArea->widget()->sizeHint().height();
+  const int OptionsShown = OptionsScrollArea->maximumViewportSize().height();
+  if (OptionsShown < OptionsWanted) Size.rheight() += OptionsWanted - OptionsShown;
   if (Area.isValid()) Size = Size.boundedTo(Area.size()).expandedTo(minimumSizeHint());
   return Size;
 }
@@ -53,10 +67,14 @@ QSize TMD5MainForm::DefaultSize(const QRect& Area) {
 void TMD5MainForm::PlaceCentred() {
   const QScreen* Screen = QGuiApplication::primaryScreen();
   const QRect Area = Screen != nullptr ? Screen->availableGeometry() - FrameGuess(fontMetrics()) : QRect();
-  resize(DefaultSize(Area));
-  if (!Area.isValid()) return;
-  const QPoint Centred = Area.center() - QPoint(width() / 2, height() / 2);
-  move(std::max(Centred.x(), Area.left()), std::max(Centred.y(), Area.top()));
+  const QSize Size = DefaultSize(Area);
+  if (!Area.isValid()) {
+    resize(Size);
+    return;
+  }
+  // The place of the window's inside, not of its frame (as move() would take it): Area is
+  // what is left inside the frame.
+  setGeometry(QRect(CentredIn(Area, Size), Size));
 }
 
 void TMD5MainForm::SaveWindowPlacement(TAppSettings* AppSettings) {
@@ -99,9 +117,10 @@ void TMD5MainForm::LoadWindowPlacement(TAppSettings* AppSettings) {
       if (Placement.bottom() > Area.bottom()) Placement.moveBottom(Area.bottom());
       if (Placement.left() < Area.left()) Placement.moveLeft(Area.left());
       if (Placement.top() < Area.top()) Placement.moveTop(Area.top());
-      move(Placement.topLeft());
+      // As saved: the inside's place, without the frame.
+      setGeometry(Placement);
     } else if (Area.isValid()) {
-      move(Area.center() - QPoint(width() / 2, height() / 2));
+      setGeometry(QRect(CentredIn(Area, size()), size()));
     }
   }
   bool Maximized = false;

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QPixmap>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include "app/MD5MainForm.h"
@@ -69,7 +70,19 @@ int main(int argc, char** argv) {
   const char* ScreenshotFile = nullptr;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "--screenshot") == 0) ScreenshotFile = argv[i + 1];
-  if (ScreenshotFile != nullptr && std::getenv("QT_QPA_PLATFORM") == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The picture is taken on a screen of a common desktop's size: the offscreen platform's own
+  // is 800 pixels wide, narrower than the window's default size.
+  QTemporaryFile ScreenConfig;
+  if (ScreenshotFile != nullptr && std::getenv("QT_QPA_PLATFORM") == nullptr) {
+    if (ScreenConfig.open()) {
+      ScreenConfig.write(R"({"screens":[{"name":"s","x":0,"y":0,"width":1920,"height":1080,)"
+                         R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
+      ScreenConfig.flush();
+      qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + ScreenConfig.fileName()).toLocal8Bit());
+    } else {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+  }
   if (!HasDisplay()) {
     std::fprintf(stderr,
                  "ostrel: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"

@@ -127,8 +127,15 @@ void TProgress::SetCloseButton(TButton* Value) {
 void TProgress::Display() {
   const int64_t P = Percent();
   // The bar ignores a value outside its range; a run beyond its end shows a full bar.
-  if (FProgressBar != nullptr)
-    FProgressBar->setValue(static_cast<int>(std::clamp<int64_t>(P, FProgressBar->minimum(), FProgressBar->maximum())));
+  if (FProgressBar != nullptr) {
+    const int Value = static_cast<int>(std::clamp<int64_t>(P, FProgressBar->minimum(), FProgressBar->maximum()));
+    // The bar repaints itself only once the value has moved by a chunk of the style (9 pixels
+    // in Fusion); a bar about 100 pixels wide would show no fill below 10 %.
+    if (Value != FProgressBar->value()) {
+      FProgressBar->setValue(Value);
+      FProgressBar->update();
+    }
+  }
   if (FStatusLabel != nullptr) FStatusLabel->setText(ToQString(FStatus));
   if (FProgressLabel != nullptr) FProgressLabel->setText(ToQString(IntToStr(P) + u" %"));
   if (FProcessedLabel != nullptr) FProcessedLabel->setText(ToQString(IntToStr(FProcessed)));

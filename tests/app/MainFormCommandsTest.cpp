@@ -1,6 +1,7 @@
 // The main window's commands other than the run.
 #include "app/MainFormFixture.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QIcon>
@@ -205,6 +206,24 @@ TEST_F(MainForm, ProductLinkOpensTheProductPage) {
   EXPECT_EQ(Boxes.Urls[0], SProductPageUrl);
   EXPECT_NE(Boxes.Urls[0].find(u"/ostrel.php?referer=ostrel"), String::npos);
   EXPECT_EQ(Boxes.Urls[0].rfind(u"http://", 0), 0u);
+}
+
+// The link is drawn in the palette's link colour, also after the palette changes (a dark one
+// has a light link colour).
+TEST_F(MainForm, ProductLinkTakesThePalettesLinkColour) {
+  struct TPaletteGuard {
+    QPalette Old = QApplication::palette();
+    ~TPaletteGuard() { QApplication::setPalette(Old); }
+  } Guard;
+  EXPECT_EQ(Form->Label15->palette().color(Form->Label15->foregroundRole()),
+            QApplication::palette().color(QPalette::Link));
+  QPalette Dark(QColor(0x30, 0x30, 0x30));
+  Dark.setColor(QPalette::Link, QColor(0x80, 0xC0, 0xFF));
+  QApplication::setPalette(Dark);
+  QApplication::processEvents();
+  EXPECT_EQ(Form->Label15->palette().color(Form->Label15->foregroundRole()), QColor(0x80, 0xC0, 0xFF));
+  // The other labels keep the text colour.
+  EXPECT_EQ(Form->Label3->palette().color(Form->Label3->foregroundRole()), Dark.color(QPalette::WindowText));
 }
 
 }  // namespace

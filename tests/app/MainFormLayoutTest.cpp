@@ -5,6 +5,7 @@
 
 #include "engine/HashLineComposer.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <QApplication>
@@ -172,12 +173,21 @@ TEST_F(MainFormLayout, ALargerWindowGrowsBothListsAndKeepsTheOptionsWidth) {
 
 // The window opens within the screen's free area, whatever its size and scale; the options
 // that do not fit scroll into view.
-// Run on the screens of the table below only: the offscreen default screen (800 x 600) is
-// narrower than the window's smallest width.
+// Run on the screens of MainFormLayoutScreen below only, in processes of their own: the
+// offscreen default screen (800 x 600) is narrower than the window's smallest width. Left out
+// of the ordinary listing (tests/CMakeLists.txt), so that it is not reported as skipped there.
 class MainFormScreen : public MainFormLayout {};
 
 TEST_F(MainFormScreen, OpensWithinTheScreenAndEveryOptionScrollsIntoView) {
-  if (std::getenv("OSTREL_TEST_SCREEN") == nullptr) GTEST_SKIP() << "runs on the screens of LayoutTestsPassOnEachScreen";
+  const char* Screen = std::getenv("OSTREL_TEST_SCREEN");
+  ASSERT_NE(Screen, nullptr) << "runs on the screens of MainFormLayoutScreen";
+  // The screen is the one asked for, in physical pixels.
+  const QScreen* Primary = QGuiApplication::primaryScreen();
+  const QSizeF Physical = QSizeF(Primary->geometry().size()) * Primary->devicePixelRatio();
+  int Width = 0, Height = 0;
+  ASSERT_EQ(std::sscanf(Screen, "%dx%d", &Width, &Height), 2) << Screen;
+  EXPECT_NEAR(Physical.width(), Width, 2) << Screen;
+  EXPECT_NEAR(Physical.height(), Height, 2) << Screen;
   Restart();
   Prepare();
   const QRect Area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -202,8 +212,9 @@ TEST_F(MainFormScreen, OpensWithinTheScreenAndEveryOptionScrollsIntoView) {
   EXPECT_TRUE(QFontInfo(Form->ResultMemo->font()).fixedPitch());
   EXPECT_FALSE(QFontInfo(Form->SourceMemo->font()).fixedPitch());
   // (A screen of 960 logical pixels, 1920 at scale 2, has no room for it beside the source list.)
-  if (Area.width() >= 1200)
+  if (Area.width() >= 1200) {
     EXPECT_GE(Form->ResultMemo->viewport()->width(), Fixed.horizontalAdvance(QString(64, QLatin1Char('F'))));
+  }
 }
 
 // The scale the environment asks for is the one the window is drawn at; the tests above
@@ -242,43 +253,62 @@ TEST(MainFormLayoutScale, LayoutTestsPassAtEachScale) {
 }
 
 // Screens of the size and scale laptops have: each a process of its own on an offscreen screen
-// of that size.
-TEST(MainFormLayoutScale, LayoutTestsPassOnEachScreen) {
-  struct TScreen {
-    int Width, Height;
-    const char* Variable;
-    const char* Value;
-  };
-  for (const TScreen& Screen : {TScreen{1920, 1080, "QT_SCALE_FACTOR", "2"}, TScreen{1366, 768, "QT_SCALE_FACTOR", "1"},
-                                TScreen{1280, 800, "QT_FONT_DPI", "144"}}) {
-    const std::string Name = std::to_string(Screen.Width) + "x" + std::to_string(Screen.Height) + " " + Screen.Variable +
-                             "=" + Screen.Value;
-    SCOPED_TRACE(Name);
-    QTemporaryFile Config;
-    ASSERT_TRUE(Config.open());
-    Config.write(QStringLiteral("{\"screens\":[{\"name\":\"s\",\"x\":0,\"y\":0,\"width\":%1,\"height\":%2,"
-                                "\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}")
-                     .arg(Screen.Width)
-                     .arg(Screen.Height)
-                     .toUtf8());
-    Config.flush();
-    QProcess Tests;
-    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-    Environment.remove(QStringLiteral("QT_FONT_DPI"));
-    Environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
-    Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + Config.fileName());
-    Environment.insert(QString::fromLatin1(Screen.Variable), QString::fromLatin1(Screen.Value));
-    Environment.insert(QStringLiteral("OSTREL_TEST_SCREEN"), QString::fromStdString(Name));
-    Tests.setProcessEnvironment(Environment);
-    Tests.setProcessChannelMode(QProcess::MergedChannels);
-    Tests.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=MainFormLayout.*:MainFormScreen.*")});
-    ASSERT_TRUE(Tests.waitForFinished(120000));
-    const std::string Output = Tests.readAll().toStdString();
-    EXPECT_EQ(Tests.exitCode(), 0) << Output;
-    EXPECT_NE(Output.find("[  PASSED  ] 5 tests"), std::string::npos) << Output;
-  }
+// of that size, each its own test.
+struct TLayoutScreen {
+  int Width, Height;
+  const char* Variable;
+  const char* Value;
+};
+
+void PrintTo(const TLayoutScreen& Screen, std::ostream* Out) {
+  *Out << Screen.Width << "x" << Screen.Height << " " << Screen.Variable << "=" << Screen.Value;
 }
+
+class MainFormLayoutScreen : public testing::TestWithParam<TLayoutScreen> {};
+
+TEST_P(MainFormLayoutScreen, LayoutTestsPassOnTheScreen) {
+  const TLayoutScreen& Screen = GetParam();
+  QTemporaryFile Config;
+  ASSERT_TRUE(Config.open());
+  Config.write(QStringLiteral("{\"screens\":[{\"name\":\"s\",\"x\":0,\"y\":0,\"width\":%1,\"height\":%2,"
+                              "\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}")
+                   .arg(Screen.Width)
+                   .arg(Screen.Height)
+                   .toUtf8());
+  Config.flush();
+  QProcess Tests;
+  QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+  Environment.remove(QStringLiteral("QT_FONT_DPI"));
+  Environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
+  Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + Config.fileName());
+  Environment.insert(QString::fromLatin1(Screen.Variable), QString::fromLatin1(Screen.Value));
+  Environment.insert(QStringLiteral("OSTREL_TEST_SCREEN"), QStringLiteral("%1x%2").arg(Screen.Width).arg(Screen.Height));
+  Tests.setProcessEnvironment(Environment);
+  Tests.setProcessChannelMode(QProcess::MergedChannels);
+  Tests.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=MainFormLayout.*:MainFormScreen.*")});
+  ASSERT_TRUE(Tests.waitForFinished(120000));
+  const std::string Output = Tests.readAll().toStdString();
+  EXPECT_EQ(Tests.exitCode(), 0) << Output;
+  // The screen's own test ran and passed there; nothing was skipped.
+  EXPECT_NE(Output.find("[       OK ] MainFormScreen.OpensWithinTheScreenAndEveryOptionScrollsIntoView"),
+            std::string::npos)
+      << Output;
+  EXPECT_NE(Output.find("[  PASSED  ] 5 tests"), std::string::npos) << Output;
+  EXPECT_EQ(Output.find("[  SKIPPED ]"), std::string::npos) << Output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Laptops, MainFormLayoutScreen,
+                         testing::Values(TLayoutScreen{1920, 1080, "QT_SCALE_FACTOR", "2"},
+                                         TLayoutScreen{1366, 768, "QT_SCALE_FACTOR", "1"},
+                                         TLayoutScreen{1280, 800, "QT_FONT_DPI", "144"}),
+                         [](const testing::TestParamInfo<TLayoutScreen>& Info) {
+                           std::string Name = std::to_string(Info.param.Width) + "x" +
+                                              std::to_string(Info.param.Height) + "_" + Info.param.Variable + "_" +
+                                              Info.param.Value;
+                           std::replace(Name.begin(), Name.end(), '.', '_');
+                           return Name;
+                         });
 
 }  // namespace
 }  // namespace ostrel::test

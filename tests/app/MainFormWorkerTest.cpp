@@ -2,6 +2,9 @@
 #include "app/MainFormFixture.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QLayout>
+#include <QLocale>
 #include <QTest>
 
 namespace ostrel::test {
@@ -166,6 +169,60 @@ TEST_F(MainFormWorker, AStoppedAppendSaysTheFileWasRestored) {
   Form->Button1->click();
   EXPECT_EQ(ReadBytes(Dir / "out.txt"), "old bytes\n");
   EXPECT_EQ(Text(Status("StatusLabel")), u"Stopped. " + PathOf("out.txt") + u" was restored to its old length.");
+}
+
+// Counts in the status line are grouped as the locale writes them; the designed completion
+// text beside the file's name keeps its plain digits.
+TEST_F(MainFormWorker, StatusLineCountsAreGroupedByTheLocale) {
+  struct TLocaleGuard {
+    QLocale Old;
+    ~TLocaleGuard() { QLocale::setDefault(Old); }
+  } Guard;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  SetSource(NumberedLines(1234));
+  ChooseFileDestination("out.txt");
+  Boxes.FileAnswers.push_back(PathOf("out.txt"));
+  Form->ResultBrowseButton->click();
+  Generate();
+  EXPECT_EQ(Text(Status("StatusLabel")), u"Completed. 1,234 HASH values generated.");
+  EXPECT_EQ(Text(Status("ProcessedLabel")), u"1,234");
+  EXPECT_EQ(Text(Form->FileCompletedLabel), u"Completed. 1234 HASH values generated.");
+
+  // "Save to file..." says how many lines went where.
+  Form->ResultPageControl->setCurrentWidget(Form->OutListTabSheet);
+  Generate();
+  Boxes.FileAnswers.push_back(PathOf("saved.txt"));
+  Form->Button3->click();
+  EXPECT_EQ(Text(Status("StatusLabel")), u"Saved 1,234 lines to " + PathOf("saved.txt") + u".");
+  const std::string Saved = ReadBytes(Dir / "saved.txt");
+  EXPECT_EQ(std::count(Saved.begin(), Saved.end(), '\n'), 1233);
+  Form->ResultLines()->SetText(u"one\r\n");
+  Boxes.FileAnswers.push_back(PathOf("one.txt"));
+  Form->Button3->click();
+  EXPECT_EQ(Text(Status("StatusLabel")), u"Saved 1 line to " + PathOf("one.txt") + u".");
+  EXPECT_TRUE(Boxes.Messages.empty());
+}
+
+// At 1 % the bar shows its fill: the status line's bar is wide enough for the style to draw
+// a percent.
+TEST_F(MainFormWorker, TheProgressBarShowsItsFillFromOnePercent) {
+  auto* Bar = qobject_cast<TProgressBar*>(Status("TotalProgressBar"));
+  ASSERT_NE(Bar, nullptr);
+  Form->show();
+  Bar->show();
+  QApplication::processEvents();
+  Form->layout()->activate();
+  const QColor Fill = Bar->palette().color(QPalette::Highlight);
+  for (int Percent : {1, 5, 9}) {
+    Bar->setValue(Percent);
+    const QImage Image = Bar->grab().toImage();
+    int Filled = 0;
+    for (int X = 0; X < Image.width(); ++X) {
+      const QColor Pixel = Image.pixelColor(X, Image.height() / 2);
+      if (std::abs(Pixel.hsvHue() - Fill.hsvHue()) < 20 && Pixel.hsvSaturation() > 60) ++Filled;
+    }
+    EXPECT_GT(Filled, 0) << Percent << " % of " << Bar->width() << " pixels";
+  }
 }
 
 }  // namespace

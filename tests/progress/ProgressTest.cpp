@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <QEvent>
+#include <QTest>
+
 #include "ProgressTestSupport.h"
 #include "progress/Progress.h"
 #include "rtl/DateUtils.h"
@@ -231,6 +234,37 @@ TEST_F(ProgressTracker, UpdateTimerDisplaysThroughTheEventLoop) {
   Advance(3600 * 1000);
   Tick();
   EXPECT_EQ(Text(ProcessedL), "8");
+}
+
+// Every percent reaches the screen, also a step smaller than the style's chunk on a bar as
+// narrow as the status line's.
+TEST_F(ProgressTracker, EveryPercentRepaintsTheBar) {
+  struct TPaints : QObject {
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* Event) override {
+      if (Event->type() == QEvent::Paint) ++Count;
+      return false;
+    }
+  } Paints;
+  Bar.setTextVisible(false);
+  // Apart from the labels, whose new texts would repaint it with them.
+  Window.resize(400, 300);
+  Bar.setGeometry(QRect(QPoint(0, 200), Bar.sizeHint()));
+  Window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+  P.SetMin(0);
+  P.SetMax(100);
+  P.StartProgress();
+  QCoreApplication::processEvents();
+  Bar.installEventFilter(&Paints);
+  for (int Percent = 1; Percent <= 9; ++Percent) {
+    const int Before = Paints.Count;
+    P.SetPosition(Percent);
+    Tick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Bar.value(), Percent);
+    EXPECT_GT(Paints.Count, Before) << Percent << " %";
+  }
 }
 
 }  // namespace
