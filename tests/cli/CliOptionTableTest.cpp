@@ -13,6 +13,7 @@
 #include "cli/CliOptionTable.h"
 #include "cli/CliOptions.h"
 #include "digest/DigestRegistry.h"
+#include "digest/PasswordFormat.h"
 #include "rtl/Unicode.h"
 
 namespace ostrel {
@@ -173,11 +174,13 @@ TEST(CliOptionTable, TheZshCompletionDefinesEveryOptionWithItsValue) {
   }
 }
 
-// The completions' algorithm names are copies of the registry's: a new digest must be offered.
+// The completions' algorithm names are copies of the registries': a new digest or password-storage
+// format must be offered.
 TEST(CliOptionTable, TheCompletionsOfferEveryRegisteredAlgorithm) {
   std::string registered;
   for (const TDigestRegistration& digest : RegisteredDigests())
     registered += (registered.empty() ? "" : " ") + Utf8Encode(digest.Name);
+  for (const TPasswordFormatInfo& format : RegisteredPasswordFormats()) registered += " " + Utf8Encode(format.Name);
   auto words = [](const std::string& list) {
     std::istringstream in(list);
     std::string joined;
