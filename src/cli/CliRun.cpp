@@ -206,8 +206,9 @@ int RunGeneration(const TCliOptions& Options) {
     WarnOfLongPasswords(state.LongPasswords.load(), Options.Hash);
     if (Options.Verify) {
       const int64_t failed = verified.NotMatching();
-      std::fprintf(stderr, "ostrel-cli: %lld of %lld %s not match", static_cast<long long>(failed),
-                   static_cast<long long>(verified.Lines.load()), failed == 1 ? "line does" : "lines do");
+      std::fprintf(stderr, "ostrel-cli: %lld %s of %lld %s not match", static_cast<long long>(failed),
+                   failed == 1 ? "line" : "lines", static_cast<long long>(verified.Lines.load()),
+                   failed == 1 ? "does" : "do");
       if (const int64_t unknown = verified.Unrecognised.load())
         std::fprintf(stderr, " (%lld without a hash of a known kind before the delimiter)", static_cast<long long>(unknown));
       std::fputs("\n", stderr);

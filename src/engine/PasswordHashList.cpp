@@ -79,11 +79,11 @@ bool RunLineJobs(TLineReader* Reader, TLineWriter* Writer, THashListRunState* St
         const auto perLine = spent / static_cast<int64_t>(std::max<size_t>(batch->Lines.size(), 1));
         want = perLine.count() <= 0 ? kMaxBatchLines
                                     : std::clamp<size_t>(static_cast<size_t>(kBatchTime / perLine), 1, kMaxBatchLines);
-        const int64_t read = static_cast<int64_t>(batch->Lines.size());
+        // The worker that writes may write other workers' batches too.
         blocks.Deliver(turn, std::move(batch), [&](const TLineBatch& done) {
           for (const String& line : done.Outputs) Writer->WriteLine(line);
           if (done.Error) std::rethrow_exception(done.Error);
-          if (State) State->LinesDone.fetch_add(read, std::memory_order_relaxed);
+          if (State) State->LinesDone.fetch_add(static_cast<int64_t>(done.Lines.size()), std::memory_order_relaxed);
         });
       }
     } catch (...) {
