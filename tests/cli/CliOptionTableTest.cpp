@@ -14,6 +14,7 @@
 #include "cli/CliOptions.h"
 #include "digest/DigestRegistry.h"
 #include "digest/PasswordFormat.h"
+#include "digest/PasswordFormatTestSupport.h"
 #include "rtl/Unicode.h"
 
 namespace ostrel {
@@ -177,6 +178,8 @@ TEST(CliOptionTable, TheZshCompletionDefinesEveryOptionWithItsValue) {
 // The completions' algorithm names are copies of the registries': a new digest or password-storage
 // format must be offered.
 TEST(CliOptionTable, TheCompletionsOfferEveryRegisteredAlgorithm) {
+  // The completions are the Linux shells' and offer every format.
+  SKIP_WITHOUT_CRYPT_LIBRARIES();
   std::string registered;
   for (const TDigestRegistration& digest : RegisteredDigests())
     registered += (registered.empty() ? "" : " ") + Utf8Encode(digest.Name);

@@ -2,14 +2,18 @@
 // checked by the library that reads it (crypt_rn, argon2_verify) or by our PBKDF2 checker.
 #include <gtest/gtest.h>
 
+#ifdef OSTREL_HAVE_CRYPT_LIBRARIES
 #include <argon2.h>
 #include <crypt.h>
+
+#include "digest/Argon2Format.h"
+#endif
 
 #include <memory>
 #include <string>
 
-#include "digest/Argon2Format.h"
 #include "digest/PBKDF2.h"
+#include "digest/PasswordFormatTestSupport.h"
 #include "digest/PasswordFormat.h"
 #include "digest/SHA1Digest.h"
 #include "digest/SHA256Digest.h"
@@ -17,6 +21,8 @@
 
 namespace ostrel {
 namespace {
+
+using test::HavePasswordFormat;
 
 std::unique_ptr<TPasswordFormat> Format(const char16_t* Name, TPasswordParams Params = {}) {
   const TPasswordFormatInfo* info = FindPasswordFormat(Name);
@@ -87,14 +93,19 @@ TEST(PasswordFormats, PublishedStringsVerifyAndAreWrittenAgain) {
       {u"argon2i", "password", "$argon2i$v=19$m=65536,t=2,p=1$c29tZXNhbHQ$wWKIMhR9lyDFvRz9YTZweHKfbftvj+qf+YFY4NeBbtA",
        {2, 65536, 1}, "c29tZXNhbHQ"},
   };
+  std::string missing;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Encoded);
+    if (!HavePasswordFormat(c.Format, missing)) continue;
     auto format = Format(c.Format, c.Params);
     EXPECT_TRUE(format->Recognises(c.Encoded));
     EXPECT_TRUE(format->Verify(c.Encoded, c.Password));
     EXPECT_FALSE(format->Verify(c.Encoded, c.Password + "x"));
-    if (!c.Salt.empty() || c.Params.Cost != 0) EXPECT_EQ(format->Hash(c.Password, c.Salt), c.Encoded);
+    if (!c.Salt.empty() || c.Params.Cost != 0) {
+      EXPECT_EQ(format->Hash(c.Password, c.Salt), c.Encoded);
+    }
   }
+  SKIP_IF_FORMATS_MISSING(missing);
 }
 
 TEST(PasswordFormats, Pbkdf2MatchesRfc6070AndRfc7914) {
@@ -128,6 +139,7 @@ TEST(PasswordFormats, Pbkdf2MatchesRfc6070AndRfc7914) {
 // RFC 9106 section 5: 32 bytes of 01 as the password, 16 of 02 as the salt, a secret of 8
 // bytes 03 and 12 bytes 04 of associated data; t=3, m=32 KiB, 4 lanes.
 TEST(PasswordFormats, Argon2MatchesRfc9106) {
+#ifdef OSTREL_HAVE_CRYPT_LIBRARIES
   const std::string password(32, '\x01'), salt(16, '\x02'), secret(8, '\x03'), ad(12, '\x04');
   const struct {
     TArgon2Type Type;
@@ -138,6 +150,9 @@ TEST(PasswordFormats, Argon2MatchesRfc9106) {
       {TArgon2Type::ID, "0d640df58d78766c08c037a34a8b53c9d01ef0452d75b65eb52520e96b01e659"},
   };
   for (const auto& c : cases) EXPECT_EQ(Hex(Argon2Tag(c.Type, password, salt, secret, ad, 3, 32, 4, 32)), c.Hex);
+#else
+  SKIP_WITHOUT_CRYPT_LIBRARIES();
+#endif
 }
 
 // Every format at a low cost, with a fresh salt: the string is read back by the library that
@@ -152,7 +167,10 @@ TEST(PasswordFormats, EveryStringWrittenIsAcceptedByItsReader) {
     const std::string password = "p\xC3\xA4ssword";
     const std::string a = format->Hash(password, ""), b = format->Hash(password, "");
     EXPECT_TRUE(format->Recognises(a)) << a;
-    if (info.Salt.Alphabet != nullptr) EXPECT_NE(a, b) << "a fresh salt on every hash";
+    if (info.Salt.Alphabet != nullptr) {
+      EXPECT_NE(a, b) << "a fresh salt on every hash";
+    }
+#ifdef OSTREL_HAVE_CRYPT_LIBRARIES
     const std::string name = Utf8Encode(info.Name);
     if (a[0] == '$' && name.rfind("argon2", 0) == 0) {
       const argon2_type type = name == "argon2id" ? Argon2_id : name == "argon2i" ? Argon2_i : Argon2_d;
@@ -164,6 +182,7 @@ TEST(PasswordFormats, EveryStringWrittenIsAcceptedByItsReader) {
       ASSERT_NE(again, nullptr);
       EXPECT_EQ(std::string(again), a);
     }
+#endif
     EXPECT_TRUE(format->Verify(a, password));
     EXPECT_FALSE(format->Verify(a, "other"));
   }
@@ -199,13 +218,16 @@ TEST(PasswordFormats, ParametersAndSaltsOutsideTheirRulesAreNamed) {
       {u"pbkdf2-sha256", {}, u"MTc3MTA0MTQwMjQxNzY", u"the salt 'MTc3MTA0MTQwMjQxNzY' is not Base64 with '=' padding"},
       {u"mysql41", {}, u"x", u"mysql41 has no salt"},
   };
+  std::string missing;
   for (const TCase& c : cases) {
     SCOPED_TRACE(Utf8Encode(c.Message));
+    if (!HavePasswordFormat(c.Format, missing)) continue;
     const TPasswordFormatInfo& info = *FindPasswordFormat(c.Format);
     String message = CheckPasswordParams(info, c.Params);
     if (message.empty() && c.Salt[0] != 0) message = CheckPasswordSalt(info, c.Salt);
     EXPECT_EQ(message.rfind(c.Message, 0), 0u) << Utf8Encode(message);
   }
+  SKIP_IF_FORMATS_MISSING(missing);
   EXPECT_EQ(CheckPasswordSalt(*FindPasswordFormat(u"bcrypt"), u"LhayLxezLhK1LhWvKxCyLO"), u"");
   EXPECT_EQ(CheckPasswordParams(*FindPasswordFormat(u"argon2id"), {1, 16, 2}), u"");
 }

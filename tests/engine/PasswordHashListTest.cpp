@@ -1,11 +1,15 @@
+// Lists in the password-storage formats on one and two workers, and checking such lists.
 #include <gtest/gtest.h>
 
+#ifdef OSTREL_HAVE_CRYPT_LIBRARIES
 #include <crypt.h>
+#endif
 
 #include <string>
 #include <vector>
 
 #include "digest/PasswordFormat.h"
+#include "digest/PasswordFormatTestSupport.h"
 #include "engine/HashListEngine.h"
 #include "engine/PasswordHashList.h"
 #include "rtl/StringList.h"
@@ -64,16 +68,19 @@ TEST(PasswordHashList, EveryFormatOnOneAndTwoWorkersKeepsTheOrderAndVerifies) {
         ASSERT_EQ(lines[i].substr(cut + 1), words[i]) << "source order";
         const std::string hash = Utf8Encode(lines[i].substr(0, cut)), plain = Utf8Encode(words[i]);
         EXPECT_TRUE(format->Verify(hash, plain)) << hash;
+#ifdef OSTREL_HAVE_CRYPT_LIBRARIES
         if (info.Name[1] != u'r' && std::u16string_view(info.Name).find(u"crypt") != std::u16string_view::npos) {
           crypt_data data{};
           const char* again = crypt_rn(plain.c_str(), hash.c_str(), &data, sizeof data);
           EXPECT_EQ(std::string(again ? again : ""), hash);
         }
+#endif
       }
     }
 }
 
 TEST(PasswordHashList, AFixedSaltGivesTheSameListEveryTime) {
+  SKIP_WITHOUT_CRYPT_LIBRARIES();
   THashListOptions options = LowCost(u"sha512crypt");
   options.Salt = u"saltstring";
   options.Password.Cost = 5000;
@@ -85,6 +92,7 @@ TEST(PasswordHashList, AFixedSaltGivesTheSameListEveryTime) {
 }
 
 TEST(PasswordHashList, LinesLongerThanBcryptTakesAreCounted) {
+  SKIP_WITHOUT_CRYPT_LIBRARIES();
   THashListRunState state;
   HashLines(LowCost(u"bcrypt"), {String(72, u'a'), String(73, u'a'), u"short", String(100, u'b')}, 2, &state);
   EXPECT_EQ(state.LongPasswords.load(), 2);
@@ -92,6 +100,7 @@ TEST(PasswordHashList, LinesLongerThanBcryptTakesAreCounted) {
 
 // A list of every kind with one wrong line: that line alone is written, on one and two workers.
 TEST(PasswordHashList, VerifyingFindsExactlyTheLineThatDoesNotMatch) {
+  SKIP_WITHOUT_CRYPT_LIBRARIES();
   std::vector<String> list;
   for (const char16_t* name : {u"bcrypt", u"argon2id", u"pbkdf2-sha256", u"mysql41", u"yescrypt"})
     for (const String& line : HashLines(LowCost(name), {u"one:two", u"three"}, 1)) list.push_back(line);
