@@ -27,7 +27,9 @@ const TCliOptionDef kOptions[] = {
      .Help = u"a fresh random salt for every line"},
     {.Id = O::SaltLength, .Short = u'n', .Long = u"salt-length", .ValueName = u"N", .Group = G::General,
      .Help = u"length of each random salt, 1..1048576 (default 32)"},
-    {.Id = O::Lower, .Short = u'l', .Long = u"lower", .Group = G::General, .Help = u"lower-case hexadecimal"},
+    {.Id = O::Lower, .Short = u'l', .Long = u"lower", .Group = G::General,
+     .Help = u"lower-case hexadecimal (no effect on the password-storage\n"
+             u"formats: their strings are written as each format defines them)"},
     {.Id = O::OutSource, .Short = u'S', .Long = u"out-source", .Group = G::General,
      .Help = u"write the source line, the delimiter and the hash"},
     {.Id = O::Delimiter, .Short = u'd', .Long = u"delimiter", .ValueName = u"TEXT", .Group = G::General,
