@@ -20,6 +20,7 @@ const TMode Modes[] = {
     {"--cli", &RunCliBench, "ostrel-cli file to file, beside a plain script loop; reader throughput"},
     {"--settings", &RunSettingsBench, "settings store load and save, 10,000 against 100,000 lines"},
     {"--lines", &RunLinesBench, "lines per second of ostrel-cli beside our digests alone, Python and an older build"},
+    {"--slow", &RunSlowBench, "the password-storage formats: hashes per second, -j 1 and -j 2, beside Python"},
     {"--lanes", &RunLanesBench, "our multi-buffer digests against intel-ipsec-mb's job API, 8 B to 1,000 B messages"},
 };
 

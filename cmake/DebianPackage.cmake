@@ -35,9 +35,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.larkmoor-software.example/ostrel.php")
 # dpkg-shlibdeps finds the libraries the programs link; the SVG icon engine is a Qt plug-in,
-# loaded at run time, that it cannot see.
+# loaded at run time, that it cannot see. libxcrypt and libargon2 make the password-storage
+# formats; they are named too, so that a package built without the search still has them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libcrypt1, libargon2-1")
 # The synopsis, then the long description, which cpack indents.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn lists of strings into lists of message digests")
 set(CPACK_PACKAGE_DESCRIPTION_FILE ${CMAKE_CURRENT_SOURCE_DIR}/resources/debian/description)

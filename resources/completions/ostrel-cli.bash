@@ -12,7 +12,9 @@ _ostrel_cli() {
       ;;
     -a | --algorithm)
       COMPREPLY=($(compgen -W 'md5 sha1 sha256 sha384 sha512 sha224 sha512-224 sha512-256
-        sha3-224 sha3-256 sha3-384 sha3-512 keccak256 blake2b blake2s md4 ntlm ripemd160' -- "$cur"))
+        sha3-224 sha3-256 sha3-384 sha3-512 keccak256 blake2b blake2s md4 ntlm ripemd160
+        md5crypt sha256crypt sha512crypt bcrypt scrypt yescrypt descrypt argon2id argon2i argon2d
+        pbkdf2-sha1 pbkdf2-sha256 pbkdf2-sha512 django-pbkdf2-sha256 phpass mysql41' -- "$cur"))
       return
       ;;
     -t | --salt-type)
@@ -31,7 +33,7 @@ _ostrel_cli() {
       COMPREPLY=($(compgen -v -- "$cur"))
       return
       ;;
-    -s | --salt | -n | --salt-length | -d | --delimiter | -j | --threads | --encoding)
+    -s | --salt | -n | --salt-length | -d | --delimiter | -j | --threads | --encoding | --cost | --argon2-memory | --argon2-lanes)
       return
       ;;
   esac
@@ -43,7 +45,7 @@ _ostrel_cli() {
       --append --bom --line-ending -j --threads -q --quiet -h --help --version
       --normalize-trim --normalize-lower --normalize-nfc --normalize-email --hash-first
       --hex-input --hex-input= --hex-output --raw --encoding --list-algorithms
-      --hmac-key-file --hmac-key-env' -- "$cur"))
+      --hmac-key-file --hmac-key-env --cost --argon2-memory --argon2-lanes --verify' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi

@@ -6,6 +6,8 @@
 
 #include "OstrelVersion.h"
 #include "app/MD5MainFormRun.h"
+#include "digest/DigestRegistry.h"
+#include "digest/PasswordFormat.h"
 #include "engine/HashLineComposer.h"
 #include "engine/HashListEngine.h"
 #include "rtl/FileReplacement.h"
@@ -193,8 +195,11 @@ void TMD5MainForm::SaveStringsToFile(TStrings* Strings, const String& FileName, 
 
 void TMD5MainForm::UpdateSaltControls() {
   // Without a salt nothing of it applies; with one, the salt box and Generate Salt belong to
-  // the static salt, Salt Length to the random one and to Generate Salt.
-  const bool Salted = ComboBox1->currentIndex() > 0;
+  // the static salt, Salt Length to the random one and to Generate Salt. A password-storage
+  // format makes its own salt for every line and writes it inside its string.
+  const bool Format = ChosenPasswordFormat() != nullptr;
+  ComboBox1->setEnabled(!Format);
+  const bool Salted = !Format && ComboBox1->currentIndex() > 0;
   const bool StaticSalt = Salted && RadioButton1->isChecked();
   RadioButton1->setEnabled(Salted);
   RadioButton2->setEnabled(Salted);
@@ -203,8 +208,34 @@ void TMD5MainForm::UpdateSaltControls() {
   Edit2->setEnabled(Salted);
 }
 
+const TPasswordFormatInfo* TMD5MainForm::ChosenPasswordFormat() const {
+  const int Index = ComboBox3->currentIndex() - static_cast<int>(RegisteredDigests().size());
+  const auto Formats = RegisteredPasswordFormats();
+  return Index >= 0 && Index < static_cast<int>(Formats.size()) ? &Formats[static_cast<size_t>(Index)] : nullptr;
+}
+
+void TMD5MainForm::UpdateCostControls() {
+  const TPasswordFormatInfo* Format = ChosenPasswordFormat();
+  const bool Costly = Format != nullptr && Format->Cost.Exists();
+  // Another format brings its range and default; the same one keeps its value (the one the
+  // settings brought, or the user's).
+  if (Format != FCostFormat) {
+    FCostFormat = Format;
+    CostSpinBox->setRange(Costly ? Format->Cost.Min : 0, Costly ? Format->Cost.Max : 0);
+    CostSpinBox->setValue(Costly ? Format->Cost.Default : 0);
+  }
+  CostSpinBox->setEnabled(Costly);
+  CostSpinBox->setToolTip(Costly ? ToQString(String(Format->CostName) + u", " + IntToStr(Format->Cost.Min) + u" to " +
+                                             IntToStr(Format->Cost.Max) + u"; the format's default is " +
+                                             IntToStr(Format->Cost.Default) + u".")
+                                 : QStringLiteral("For the password-storage formats that take a cost."));
+  // A format's string is case-sensitive: it is written as the format writes it.
+  CheckBox1->setEnabled(Format == nullptr);
+}
+
 void TMD5MainForm::UpdateKeyControls() {
-  const bool Keyed = DigestTakesBytes(static_cast<uint8_t>(std::max(ComboBox3->currentIndex(), 0)));
+  const bool Keyed = ChosenPasswordFormat() == nullptr &&
+                     DigestTakesBytes(static_cast<uint8_t>(std::max(ComboBox3->currentIndex(), 0)));
   HmacKeyLabel->setEnabled(Keyed);
   HmacKeyEdit->setEnabled(Keyed);
 }

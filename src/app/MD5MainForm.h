@@ -21,6 +21,8 @@ class QTimer;
 
 namespace ostrel {
 
+struct TPasswordFormatInfo;
+
 // The application's title, the caption's first part.
 extern const char16_t* const SAppTitle;
 // The maker's product page.
@@ -88,6 +90,11 @@ class TMD5MainForm : public TVAppForm {
   // HMAC key for the run; shown as dots, never stored or logged. Off for a digest without HMAC.
   TLabel* HmacKeyLabel;
   TEdit* HmacKeyEdit;
+  // The cost of a password-storage format (bcrypt's log2 rounds, SHA-crypt's rounds, PBKDF2's
+  // iterations, Argon2's passes), in the format's range; off for a digest and for a format
+  // without one. Argon2's memory and lanes keep their defaults here.
+  TLabel* CostLabel;
+  TUpDown* CostSpinBox;
   TLabel* NormaliseLabel;
   TCheckBox* TrimCheckBox;
   TCheckBox* LowerTextCheckBox;
@@ -135,6 +142,11 @@ class TMD5MainForm : public TVAppForm {
   void UpdateSaltControls();
   // The key box is for digests that have an HMAC.
   void UpdateKeyControls();
+  // The password-storage format the HASH Type box holds; nil for a digest.
+  const TPasswordFormatInfo* ChosenPasswordFormat() const;
+  // Cost follows the HASH Type: the format's range and default, off for the others; the
+  // format's string is not lower-cased.
+  void UpdateCostControls();
   void ShowFileInExplorer(const String& FileName);
   void ShowWarningBox(const String& Text, const String& Title);
   void GenerateRandomSalt(int32_t Count, bool LowerCase, String& Salt);
@@ -214,6 +226,8 @@ class TMD5MainForm : public TVAppForm {
   // The digest the result list holds, named as the HASH Type box names it: the one of the
   // last run into the list.
   String FResultHashName = u"HASH";
+  // The format whose cost range the Cost box holds; nil for none.
+  const TPasswordFormatInfo* FCostFormat = nullptr;
 
   std::unique_ptr<TMemoStrings> FSourceLines;
   std::unique_ptr<TMemoStrings> FResultLines;

@@ -19,6 +19,7 @@
 
 #include "app/MD5MainForm.h"
 #include "digest/DigestRegistry.h"
+#include "digest/PasswordFormat.h"
 #include "engine/HashLineComposer.h"
 #include "forms/BuddyLabels.h"
 #include "forms/MnemonicRouter.h"
@@ -172,6 +173,7 @@ void ArrangeControls(TMD5MainForm& F) {
   F.Label14->setAlignment(Qt::AlignCenter);
   auto* Options = new QVBoxLayout;
   Options->addLayout(Row({F.Label8, F.ComboBox3, nullptr}));
+  Options->addLayout(Row({F.CostLabel, F.CostSpinBox, nullptr}));
   Options->addLayout(Row({F.HmacKeyLabel, F.HmacKeyEdit}));
   Options->addLayout(Row({F.SaltTypeLabel, F.ComboBox1}));
   Options->addSpacing(F.fontMetrics().height() / 2);
@@ -253,9 +255,21 @@ void TMD5MainForm::CreateControls() {
   // Middle column: the options.
   Label8 = MakeLabel(this, "Label8", u"HASH T&ype:");
   ComboBox3 = MakeCombo(this, "ComboBox3", {});
-  // The five first, in their old places (settings store the place), then the others.
+  // The five first, in their old places, then the other digests, then the password-storage
+  // formats (settings store the title).
   for (const TDigestRegistration& Digest : RegisteredDigests()) ComboBox3->addItem(ToQString(Digest.Title));
+  for (const TPasswordFormatInfo& Format : RegisteredPasswordFormats()) ComboBox3->addItem(ToQString(Format.Title));
   ComboBox3->setCurrentIndex(0);
+  CostLabel = MakeLabel(this, "CostLabel", u"Ad&just cost:");
+  CostSpinBox = Make<TUpDown>(this, "CostSpinBox");
+  CostSpinBox->setAccessibleName(QStringLiteral("Cost"));
+  // As wide as the largest cost of any format, so the column need not grow when one is chosen.
+  int32_t MaxCost = 0;
+  for (const TPasswordFormatInfo& Format : RegisteredPasswordFormats()) MaxCost = std::max(MaxCost, Format.Cost.Max);
+  CostSpinBox->setRange(0, MaxCost);
+  CostSpinBox->setFixedWidth(CostSpinBox->sizeHint().width());
+  CostSpinBox->setRange(0, 0);
+  CostSpinBox->setEnabled(false);
   HmacKeyLabel = MakeLabel(this, "HmacKeyLabel", u"HMAC &key:");
   HmacKeyEdit = MakeEdit(this, "HmacKeyEdit", u"");
   HmacKeyEdit->setEchoMode(QLineEdit::Password);
@@ -351,6 +365,7 @@ void TMD5MainForm::SetKeyboardOrder() {
   SourceListLabel->setBuddy(SourceMemo);
   ResultListLabel->setBuddy(ResultMemo);
   Label8->setBuddy(ComboBox3);
+  CostLabel->setBuddy(CostSpinBox);
   HmacKeyLabel->setBuddy(HmacKeyEdit);
   SaltTypeLabel->setBuddy(ComboBox1);
   Label5->setBuddy(Edit2);
@@ -376,7 +391,7 @@ void TMD5MainForm::SetKeyboardOrder() {
   // result pages. Controls of a page not shown are passed over.
   QWidget* const Order[] = {
       SourcePageControl, SourceMemo, Button5, Button6, SourceFileEdit, SourceBrowseButton, SourceExploreButton,
-      SourceEncodingComboBox, ComboBox3, HmacKeyEdit, ComboBox1, RadioButton1, Edit1, Button7, RadioButton2, Edit2,
+      SourceEncodingComboBox, ComboBox3, CostSpinBox, HmacKeyEdit, ComboBox1, RadioButton1, Edit1, Button7, RadioButton2, Edit2,
       TrimCheckBox, LowerTextCheckBox, NfcCheckBox, CheckBox1, CheckBox2, Edit3,
       CheckBox3, Button1, Button4,
       ResultPageControl, ResultMemo, Button3, ComboBox2, Button2, ResultFileEdit, ResultBrowseButton,
@@ -423,7 +438,12 @@ void TMD5MainForm::ConnectEvents() {
   SetOnChange(ResultMemo, [this](QObject* S) { ResultMemoChange(S); });
   SetOnClick(Label15, [this](QObject* S) { Label15Click(S); });
   // Enter in a single-line box runs the command, as the default button of a dialog would.
-  QObject::connect(ComboBox3, &QComboBox::currentIndexChanged, this, [this] { UpdateKeyControls(); });
+  QObject::connect(ComboBox3, &QComboBox::currentIndexChanged, this, [this] {
+    UpdateKeyControls();
+    if (IsRunning()) return;
+    UpdateCostControls();
+    UpdateSaltControls();
+  });
   QObject::connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] {
     if (!IsRunning()) UpdateSaltControls();
   });

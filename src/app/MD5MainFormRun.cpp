@@ -10,6 +10,7 @@
 #include "app/MD5MainFormRun.h"
 #include "app/SourceEncodings.h"
 #include "digest/DigestRegistry.h"
+#include "digest/PasswordFormat.h"
 #include "digest/SecretBytes.h"
 #include "rtl/DateUtils.h"
 #include "rtl/Files.h"
@@ -118,6 +119,18 @@ std::unique_ptr<TMD5MainForm::TRun> TMD5MainForm::PrepareRun(const String& Sourc
   Options.OutSource = CheckBox2->isChecked();
   Options.Delimiter = FromQString(Edit3->text());
   Options.Normalise = {TrimCheckBox->isChecked(), LowerTextCheckBox->isChecked(), NfcCheckBox->isChecked()};
+  if (const TPasswordFormatInfo* Format = ChosenPasswordFormat()) {
+    // Its own salt for every line, inside its string; none of the salt controls applies.
+    Options.PasswordFormat = PasswordFormatIndex(Format);
+    if (Format->Cost.Exists()) Options.Password.Cost = CostSpinBox->value();
+    Options.Salt.clear();
+    Options.SaltType = 0;
+    Options.RandomSalt = false;
+    Options.LowerCase = false;
+    Run->HashName = Format->Title;
+    // Slow lines: a list is hashed on every core too.
+    Run->Mode.Threads = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  }
   return Run;
 }
 

@@ -1,5 +1,5 @@
 // The main window's settings: nineteen controls and the salt radio buttons in ostrel.ini, then
-// the source file's encoding and the window's placement.
+// the source file's encoding, the window's placement and the password-storage format's cost.
 #include "app/MD5MainForm.h"
 #include "forms/ControlPersistence.h"
 
@@ -39,6 +39,10 @@ std::vector<TCtrlRec> SettingsRecords(TMD5MainForm* F) {
 // window's default size and place.
 std::vector<TCtrlRec> LaterRecords(TMD5MainForm* F) { return {CtrlRec(F->SourceEncodingComboBox, u"SrcEncoding", 0)}; }
 
+// After the placement: the cost, read once HashType has set the format's range (a value
+// outside it is not taken, the format's default stays).
+std::vector<TCtrlRec> CostRecords(TMD5MainForm* F) { return {CtrlRec(F->CostSpinBox, u"PasswordCost", 0)}; }
+
 }  // namespace
 
 void TMD5MainForm::GetSettingsFileName(bool ForLoad, String& FileName) {
@@ -51,6 +55,7 @@ void TMD5MainForm::LoadAppSettings(TAppSettings* AppSettings, const String&) {
   LoadRadioButtons(AppSettings, {RadioButton1, RadioButton2}, u"SaltR", false);
   LoadControls(AppSettings, LaterRecords(this));
   LoadWindowPlacement(AppSettings);
+  LoadControls(AppSettings, CostRecords(this));
 }
 
 void TMD5MainForm::SaveAppSettings(TAppSettings* AppSettings, const String&) {
@@ -58,6 +63,7 @@ void TMD5MainForm::SaveAppSettings(TAppSettings* AppSettings, const String&) {
   SaveRadioButtons(AppSettings, {RadioButton1, RadioButton2}, u"SaltR", false);
   SaveControls(AppSettings, LaterRecords(this));
   SaveWindowPlacement(AppSettings);
+  SaveControls(AppSettings, CostRecords(this));
 }
 
 }  // namespace ostrel

@@ -73,7 +73,7 @@ void TMD5MainForm::UpdateControlsState(bool Running) {
   for (QWidget* W : std::initializer_list<QWidget*>{SourcePageControl, ResultPageControl, ComboBox3, ComboBox1,
                                                     RadioButton1, RadioButton2, Edit2, CheckBox1, CheckBox2, Edit3,
                                                     CheckBox3, TrimCheckBox, LowerTextCheckBox, NfcCheckBox,
-                                                    HmacKeyLabel, HmacKeyEdit})
+                                                    HmacKeyLabel, HmacKeyEdit, CostSpinBox})
     W->setEnabled(!Running);
   FStopShortcut->setEnabled(Running);
   if (Running) {
@@ -85,6 +85,7 @@ void TMD5MainForm::UpdateControlsState(bool Running) {
   } else {
     UpdateSaltControls();
     UpdateKeyControls();
+    UpdateCostControls();
     if (!FGenerateCaption.isEmpty()) Button1->setText(FGenerateCaption);
     if (FFocusBeforeRun != nullptr && FFocusBeforeRun->isEnabled()) FFocusBeforeRun->setFocus();
   }

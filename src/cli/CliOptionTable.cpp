@@ -11,9 +11,11 @@ const TCliOptionDef kOptions[] = {
     {.Id = O::Output, .Short = u'o', .Long = u"output", .ValueName = u"FILE", .Group = G::General,
      .Help = u"hash list file; \"-\" or absent: standard output"},
     {.Id = O::Algorithm, .Short = u'a', .Long = u"algorithm", .ValueName = u"NAME", .Group = G::General,
-     .Help = u"{algorithms}; the window's names (\"SHA-256\" ...) are accepted too, in any case"},
+     .Help = u"{algorithms}; the window's names (\"SHA-256\" ...) are accepted too, in any case,\n"
+             u"and the cracking tools' mode numbers (1400, 3200 ...)"},
     {.Id = O::ListAlgorithms, .Long = u"list-algorithms", .Group = G::General,
-     .Help = u"the algorithms' names, and the window's names for them"},
+     .Help = u"the algorithms' names, their mode numbers and the window's names for\n"
+             u"them; the password-storage formats with their costs"},
     {.Id = O::Salt, .Short = u's', .Long = u"salt", .ValueName = u"TEXT", .Group = G::General,
      .Help = u"static salt (default empty)"},
     {.Id = O::SaltType, .Short = u't', .Long = u"salt-type", .ValueName = u"N", .Group = G::General,
@@ -25,7 +27,9 @@ const TCliOptionDef kOptions[] = {
      .Help = u"a fresh random salt for every line"},
     {.Id = O::SaltLength, .Short = u'n', .Long = u"salt-length", .ValueName = u"N", .Group = G::General,
      .Help = u"length of each random salt, 1..1048576 (default 32)"},
-    {.Id = O::Lower, .Short = u'l', .Long = u"lower", .Group = G::General, .Help = u"lower-case hexadecimal"},
+    {.Id = O::Lower, .Short = u'l', .Long = u"lower", .Group = G::General,
+     .Help = u"lower-case hexadecimal (no effect on the password-storage\n"
+             u"formats: their strings are written as each format defines them)"},
     {.Id = O::OutSource, .Short = u'S', .Long = u"out-source", .Group = G::General,
      .Help = u"write the source line, the delimiter and the hash"},
     {.Id = O::Delimiter, .Short = u'd', .Long = u"delimiter", .ValueName = u"TEXT", .Group = G::General,
@@ -88,6 +92,21 @@ const TCliOptionDef kOptions[] = {
      .Help = u"the key is the value of environment variable NAME, without one\n"
              u"line break at the end; wiped from the environment once read",
      .Example = u"OSTREL_KEY=... ostrel-cli -a sha256 --hmac-key-env OSTREL_KEY ids.txt"},
+
+    {.Id = O::Cost, .Long = u"cost", .ValueName = u"N", .Group = G::Storage,
+     .Help = u"the format's cost: bcrypt and phpass log2 of the rounds (default 10, 8),\n"
+             u"sha256crypt/sha512crypt rounds (5000), PBKDF2 iterations, Argon2 passes t (3),\n"
+             u"yescrypt 1..11 (5), scrypt 6..11 (7); --list-algorithms shows every range",
+     .Example = u"ostrel-cli -a bcrypt --cost 12 --hash-first -d : words.txt"},
+    {.Id = O::Argon2Memory, .Long = u"argon2-memory", .ValueName = u"KiB", .Group = G::Storage,
+     .Help = u"Argon2's memory m in KiB, 8..4194304 (default 65536)"},
+    {.Id = O::Argon2Lanes, .Long = u"argon2-lanes", .ValueName = u"N", .Group = G::Storage,
+     .Help = u"Argon2's lanes p, 1..16777215 (default 4)"},
+    {.Id = O::Verify, .Long = u"verify", .Group = G::Storage,
+     .Help = u"read hash<delimiter>plain lines (as --hash-first writes them) and write the\n"
+             u"lines whose hash does not match; exit status 1 when any does not. The hash\n"
+             u"is of -a's kind, or of any format above or digest length when -a is not given",
+     .Example = u"ostrel-cli --verify -d : hashes.txt"},
 };
 
 }  // namespace

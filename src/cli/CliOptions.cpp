@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "cli/CliOptionTable.h"
+#include "digest/DigestModes.h"
 #include "digest/DigestRegistry.h"
+#include "digest/PasswordFormat.h"
+#include "engine/PasswordHashList.h"
 #include "rtl/CodePageNames.h"
 #include "rtl/NameBytes.h"
 #include "rtl/Encoding.h"
@@ -68,7 +71,17 @@ bool Apply(TCliOptionId id, const String& value, TCliCommand& command, String& e
       o.Output = value;
       return true;
     case TCliOptionId::Algorithm: {
-      const int32_t found = FindAlgorithm(value);
+      o.AlgorithmGiven = true;
+      o.Hash.PasswordFormat = -1;
+      int32_t found = FindAlgorithm(value);
+      if (found < 0) {
+        if (const TPasswordFormatInfo* format = FindPasswordFormat(value)) {
+          o.Hash.PasswordFormat = PasswordFormatIndex(format);
+          return true;
+        }
+        int32_t mode;
+        if (TryStrToInt(value, mode)) found = DigestOfMode(mode);
+      }
       if (found < 0) {
         error = u"unknown algorithm " + Quoted(value) + u" (--list-algorithms lists them)";
         return false;
@@ -85,10 +98,11 @@ bool Apply(TCliOptionId id, const String& value, TCliCommand& command, String& e
         return false;
       }
       o.Hash.SaltType = n;
+      o.SaltLayoutGiven = true;
       return true;
     }
-    case TCliOptionId::RandomSalt: o.Hash.RandomSalt = true; return true;
-    case TCliOptionId::SaltLength: return ParseIntIn(value, 1, MaxSaltLength, u"-n/--salt-length", o.Hash.SaltLength, error);
+    case TCliOptionId::RandomSalt: o.Hash.RandomSalt = o.SaltLayoutGiven = true; return true;
+    case TCliOptionId::SaltLength: o.SaltLayoutGiven = true; return ParseIntIn(value, 1, MaxSaltLength, u"-n/--salt-length", o.Hash.SaltLength, error);
     case TCliOptionId::Lower: o.Hash.LowerCase = true; return true;
     case TCliOptionId::OutSource: o.Hash.OutSource = true; return true;
     case TCliOptionId::Delimiter: o.Hash.Delimiter = NameAsText(value); return true;
@@ -142,6 +156,16 @@ bool Apply(TCliOptionId id, const String& value, TCliCommand& command, String& e
       return true;
     case TCliOptionId::HexOutput: o.Hash.HexOutput = true; return true;
     case TCliOptionId::Raw: o.Hash.Raw = true; return true;
+    case TCliOptionId::Cost:
+      o.PasswordParamsGiven = true;
+      return ParseIntIn(value, 1, 2147483647, u"--cost", o.Hash.Password.Cost, error);
+    case TCliOptionId::Argon2Memory:
+      o.PasswordParamsGiven = true;
+      return ParseIntIn(value, 1, 2147483647, u"--argon2-memory", o.Hash.Password.MemoryKiB, error);
+    case TCliOptionId::Argon2Lanes:
+      o.PasswordParamsGiven = true;
+      return ParseIntIn(value, 1, 2147483647, u"--argon2-lanes", o.Hash.Password.Lanes, error);
+    case TCliOptionId::Verify: o.Verify = true; return true;
     case TCliOptionId::Encoding: {
       const int32_t codePage = CodePageOfName(value);
       if (codePage == 0) {
@@ -172,7 +196,18 @@ String Conflict(const TCliOptions& o) {
     return u"--hmac-key-file and --hmac-key-env both name a key: give one";
   if (!DigestTakesBytes(h.HashType) && o.KeyedHash())
     return u"NTLM hashes a password's UTF-16 text and has no HMAC: drop --hmac-key-file or --hmac-key-env";
+  if (h.PasswordFormat >= 0) {
+    const String name = RegisteredPasswordFormats()[static_cast<size_t>(h.PasswordFormat)].Name;
+    if (o.SaltLayoutGiven)
+      return u"the salt layouts (-t, -r, -n) do not apply to " + name +
+             u": its salt is inside its string; -s fixes it, otherwise every line gets a fresh one";
+    if (o.KeyedHash()) return name + u" has no key: drop --hmac-key-file or --hmac-key-env";
+    if (String problem = CheckPasswordOptions(h); !problem.empty()) return problem;
+  } else if (o.PasswordParamsGiven) {
+    return u"--cost, --argon2-memory and --argon2-lanes go with a password-storage format (-a bcrypt, -a 1800 ...)";
+  }
   if (!DigestTakesBytes(h.HashType) && h.Raw) return u"NTLM hashes a password's UTF-16 text, not raw bytes: drop --raw";
+  if (o.Verify && h.RandomSalt) return u"--verify cannot check random salts: the output does not hold them";
   return String();
 }
 
@@ -291,6 +326,10 @@ const TCliSection kSections[] = {
     {TCliOptionGroup::Keyed,
      u"Keyed hashing (HMAC, RFC 2104) with any algorithm but ntlm; the key is never an argument,\n"
      u"which other users could read in the process list:\n",
+     28},
+    {TCliOptionGroup::Storage,
+     u"Password-storage formats (-a bcrypt, -a 3200 ...; --list-algorithms lists them): every line\n"
+     u"gets a fresh salt from the system, unless -s gives one as the format writes it:\n",
      28},
 };
 

@@ -27,6 +27,14 @@ struct TCliOptions {
   String HmacKeyFile;
   String HmacKeyEnv;
   bool KeyedHash() const { return !HmacKeyFile.empty() || !HmacKeyEnv.empty(); }
+  // --verify: check hash<delimiter>plain lines instead of writing hashes.
+  bool Verify = false;
+  // Whether -a was given (--verify recognises the hashes' kinds otherwise), and whether a salt
+  // layout option (-t, -r, -n) was, which a password-storage format refuses.
+  bool AlgorithmGiven = false;
+  bool SaltLayoutGiven = false;
+  // Whether --cost, --argon2-memory or --argon2-lanes was given.
+  bool PasswordParamsGiven = false;
 };
 
 enum class TCliAction { Run, Help, Version, ListAlgorithms, UsageError };

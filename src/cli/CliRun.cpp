@@ -12,10 +12,14 @@
 #include "cli/HmacKey.h"
 #include "cli/ObservedStream.h"
 #include "cli/ProgressDisplay.h"
+#include "cli/ProgressTicker.h"
 #include "cli/StdStreams.h"
+#include "digest/DigestModes.h"
 #include "digest/DigestRegistry.h"
+#include "digest/PasswordFormat.h"
 #include "engine/HashListEngine.h"
 #include "engine/HexLines.h"
+#include "engine/PasswordHashList.h"
 #include "rtl/FileStream.h"
 #include "rtl/Files.h"
 #include "rtl/NameBytes.h"
@@ -74,6 +78,38 @@ void WarnOfReplacedLines(int64_t Count, const String& EncodingName) {
                Count == 1 ? "was" : "were");
 }
 
+// A format that hashes only the first bytes of a password (bcrypt 72): said once, after the run.
+void WarnOfLongPasswords(int64_t Count, const THashListOptions& Hash) {
+  if (Count == 0 || Hash.PasswordFormat < 0) return;
+  const TPasswordFormatInfo& format = RegisteredPasswordFormats()[static_cast<size_t>(Hash.PasswordFormat)];
+  std::fprintf(stderr, "ostrel-cli: warning: %lld %s longer than %d bytes; %s hashes only the first %d\n",
+               static_cast<long long>(Count), Count == 1 ? "line was" : "lines were", format.MaxPasswordBytes,
+               Utf8Encode(format.Name).c_str(), format.MaxPasswordBytes);
+}
+
+// Every digest and format, each with its mode number ("-": none), then the window's name;
+// the formats with the cost they take.
+void ListAlgorithms() {
+  auto mode = [](int32_t m) { return m < 0 ? std::string("-") : std::to_string(m); };
+  for (const TDigestRegistration& digest : RegisteredDigests())
+    std::printf("%-21s %5s  %s\n", Utf8Encode(digest.Name).c_str(), mode(DigestMode(digest.Name)).c_str(),
+                Utf8Encode(digest.Title).c_str());
+  std::printf("\nPassword-storage formats (the salt is inside the output):\n");
+  for (const TPasswordFormatInfo& format : RegisteredPasswordFormats()) {
+    std::string cost = "no cost";
+    if (format.Cost.Exists())
+      cost = "--cost: " + Utf8Encode(format.CostName) + " " + std::to_string(format.Cost.Min) + ".." +
+             std::to_string(format.Cost.Max) + ", default " + std::to_string(format.Cost.Default);
+    if (format.MemoryKiB.Exists())
+      cost += "; --argon2-memory " + std::to_string(format.MemoryKiB.Min) + ".." + std::to_string(format.MemoryKiB.Max) +
+              " KiB, default " + std::to_string(format.MemoryKiB.Default) + "; --argon2-lanes " +
+              std::to_string(format.Lanes.Min) + ".." + std::to_string(format.Lanes.Max) + ", default " +
+              std::to_string(format.Lanes.Default);
+    std::printf("%-21s %5s  %s  (%s)\n", Utf8Encode(format.Name).c_str(), mode(format.Mode).c_str(),
+                Utf8Encode(format.Title).c_str(), cost.c_str());
+  }
+}
+
 int32_t ThreadCount(const TCliOptions& Options) {
   if (Options.Threads > 0) return Options.Threads;
   return static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
@@ -105,6 +141,8 @@ int RunGeneration(const TCliOptions& Options) {
   }
 
   const bool showProgress = !Options.Quiet && !fromStdin && StdErrIsTerminal() && FileExists(Options.Input);
+  // A slow run's reader reads a block in minutes: its progress is drawn on a clock instead.
+  const bool slow = Options.Verify || Options.Hash.PasswordFormat >= 0;
   TProgressDisplay display(stderr);
   // The code page of an unmarked input; it outlives the reader.
   std::unique_ptr<TEncoding> sourceEncoding;
@@ -118,7 +156,7 @@ int RunGeneration(const TCliOptions& Options) {
 
     if (fromStdin) {
       reader = std::make_unique<TLineReader>(new TStdInputStream(), RunBufferSize, true);
-    } else if (showProgress) {
+    } else if (showProgress && !slow) {
       // The same file stream the file reader opens, observed: every block read redraws.
       auto file = std::make_unique<TFileStream>(Options.Input, fmOpenRead | fmShareDenyWrite);
       const int64_t size = file->Size();
@@ -144,7 +182,21 @@ int RunGeneration(const TCliOptions& Options) {
 
     THashListRunMode mode;
     mode.Threads = ThreadCount(Options);
-    GenerateHashList(hash, TEncoding::UTF8(), reader.get(), writer.get(), &state, mode);
+    std::unique_ptr<TProgressTicker> ticker;
+    if (showProgress && slow) {
+      const int64_t size = FileSizeOf(Options.Input);
+      ticker = std::make_unique<TProgressTicker>([&display, &state, size] {
+        display.Update(state.BytesRead.load(std::memory_order_relaxed), size,
+                       state.LinesDone.load(std::memory_order_relaxed));
+      });
+    }
+    TVerifyCounts verified;
+    if (Options.Verify)
+      VerifyHashList(hash, !Options.AlgorithmGiven, TEncoding::UTF8(), reader.get(), writer.get(), &state, mode.Threads,
+                     verified);
+    else
+      GenerateHashList(hash, TEncoding::UTF8(), reader.get(), writer.get(), &state, mode);
+    ticker.reset();
 
     const int32_t count = writer->LineIndex();
     writer->Close();
@@ -153,9 +205,20 @@ int RunGeneration(const TCliOptions& Options) {
     const String encodingName = reader->EncodingName();
     reader->Close();
     display.Clear();
-    if (showProgress) std::fprintf(stderr, "Completed. %d HASH values generated.\n", count);
+    if (showProgress && !Options.Verify) std::fprintf(stderr, "Completed. %d HASH values generated.\n", count);
     WarnOfSplitLines(splitLines);
     WarnOfReplacedLines(replacedLines, encodingName);
+    WarnOfLongPasswords(state.LongPasswords.load(), Options.Hash);
+    if (Options.Verify) {
+      const int64_t failed = verified.NotMatching();
+      std::fprintf(stderr, "ostrel-cli: %lld %s of %lld %s not match", static_cast<long long>(failed),
+                   failed == 1 ? "line" : "lines", static_cast<long long>(verified.Lines.load()),
+                   failed == 1 ? "does" : "do");
+      if (const int64_t unknown = verified.Unrecognised.load())
+        std::fprintf(stderr, " (%lld without a hash of a known kind before the delimiter)", static_cast<long long>(unknown));
+      std::fputs("\n", stderr);
+      return failed == 0 ? 0 : 1;
+    }
     return 0;
   } catch (const EMalformedHexLine& e) {
     display.Clear();
@@ -179,8 +242,7 @@ int RunCliCommand(const TCliCommand& Command) {
       std::printf("ostrel-cli %s\n", OSTREL_VERSION);
       return std::fflush(stdout) == 0 ? 0 : 1;
     case TCliAction::ListAlgorithms:
-      for (const TDigestRegistration& digest : RegisteredDigests())
-        std::printf("%-12s %s\n", Utf8Encode(digest.Name).c_str(), Utf8Encode(digest.Title).c_str());
+      ListAlgorithms();
       return std::fflush(stdout) == 0 ? 0 : 1;
     case TCliAction::UsageError:
       PrintError(Utf8Encode(DisplayName(Command.Error)).c_str());

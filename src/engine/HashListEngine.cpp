@@ -7,6 +7,7 @@
 #include "engine/ByteLineComposer.h"
 #include "engine/HexLines.h"
 #include "engine/ParallelHashList.h"
+#include "engine/PasswordHashList.h"
 #include "textio/LineReader.h"
 #include "textio/LineWriter.h"
 
@@ -94,6 +95,8 @@ bool GenerateRawLines(const THashListOptions& Options, TLineReader* Reader, TLin
 
 bool GenerateHashList(const THashListOptions& Options, TEncoding* Encoding, TLineReader* Reader, TLineWriter* Writer,
                       THashListRunState* State, const THashListRunMode& Mode) {
+  if (Options.PasswordFormat >= 0)
+    return GeneratePasswordHashList(Options, Encoding, Reader, Writer, State, std::max(Mode.Threads, 1));
   const auto digest = CreateHashDigest(Options);
   if (!digest) return true;  // nothing read, nothing written
   // A digest of UTF-16 text (NTLM) cannot take a line's UTF-8 bytes.

@@ -25,6 +25,9 @@ struct THashListRunState {
   // Bytes the reader has taken from its stream (0 over a string list), refreshed every few
   // thousand lines: a file run's share done is this against the stream's size.
   std::atomic<int64_t> BytesRead{0};
+  // Lines longer than a password-storage format hashes (bcrypt's 72 bytes): only their
+  // first bytes made the hash.
+  std::atomic<int64_t> LongPasswords{0};
 };
 
 // Reads Reader to its end and writes one line per line read; opens and closes neither.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "digest/PasswordFormat.h"
 #include "digest/SecretBytes.h"
 #include "engine/LineNormaliser.h"
 #include "rtl/Types.h"
@@ -45,6 +46,12 @@ struct THashListOptions {
   bool Raw = false;
   // Set: each message is digested as HMAC under this key (any digest but NTLM).
   std::shared_ptr<const TSecretBytes> HmacKey;
+  // A password-storage format instead of HashType's digest: its place in
+  // RegisteredPasswordFormats(); -1: none. Its hash string is the hash field; the salt
+  // layouts do not apply (the salt is inside the string): Salt, when not empty, is the salt
+  // as the string writes it, else each line gets a fresh one.
+  int32_t PasswordFormat = -1;
+  TPasswordParams Password;  // cost, memory and lanes; 0: the format's defaults
 
   // Whether the source goes into the output line.
   bool WritesSource() const { return OutSource || HashFirst; }

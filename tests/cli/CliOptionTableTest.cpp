@@ -13,6 +13,8 @@
 #include "cli/CliOptionTable.h"
 #include "cli/CliOptions.h"
 #include "digest/DigestRegistry.h"
+#include "digest/PasswordFormat.h"
+#include "digest/PasswordFormatTestSupport.h"
 #include "rtl/Unicode.h"
 
 namespace ostrel {
@@ -173,11 +175,15 @@ TEST(CliOptionTable, TheZshCompletionDefinesEveryOptionWithItsValue) {
   }
 }
 
-// The completions' algorithm names are copies of the registry's: a new digest must be offered.
+// The completions' algorithm names are copies of the registries': a new digest or password-storage
+// format must be offered.
 TEST(CliOptionTable, TheCompletionsOfferEveryRegisteredAlgorithm) {
+  // The completions are the Linux shells' and offer every format.
+  SKIP_WITHOUT_CRYPT_LIBRARIES();
   std::string registered;
   for (const TDigestRegistration& digest : RegisteredDigests())
     registered += (registered.empty() ? "" : " ") + Utf8Encode(digest.Name);
+  for (const TPasswordFormatInfo& format : RegisteredPasswordFormats()) registered += " " + Utf8Encode(format.Name);
   auto words = [](const std::string& list) {
     std::istringstream in(list);
     std::string joined;
