@@ -11,11 +11,12 @@ enum class TCliOptionId {
   Output, Algorithm, Salt, SaltType, RandomSalt, SaltLength, Lower, OutSource, Delimiter,
   Append, Bom, LineEnding, Threads, Quiet, Help, Version,
   NormalizeTrim, NormalizeLower, NormalizeNfc, NormalizeEmail, HashFirst, HexInput, HexOutput, Raw, Encoding,
-  ListAlgorithms, HmacKeyFile, HmacKeyEnv
+  ListAlgorithms, HmacKeyFile, HmacKeyEnv,
+  DigestEncoding, Csv, NoHeader, Columns, Profile, Region, Invalid, Rehash, Report, Manifest
 };
 
 // The sections of --help, in their order there.
-enum class TCliOptionGroup { General, BeforeHashing, PasswordTools, Keyed };
+enum class TCliOptionGroup { General, BeforeHashing, PasswordTools, Keyed, Tables };
 
 struct TCliOptionDef {
   TCliOptionId Id;

@@ -61,12 +61,23 @@ bool Apply(TCliOptionId id, const String& value, TCliCommand& command, String& e
   switch (id) {
     case TCliOptionId::Output: o.Output = value; return true;
     case TCliOptionId::Algorithm: {
-      const int32_t found = FindAlgorithm(value);
-      if (found < 0) {
-        error = u"unknown algorithm " + Quoted(value) + u" (--list-algorithms lists them)";
-        return false;
+      // One name, or several split at commas: one digest each.
+      o.Table.HashTypes.clear();
+      o.Table.AlgorithmGiven = true;
+      for (size_t start = 0;;) {
+        const size_t end = std::min(value.find(u',', start), value.size());
+        const String name = value.substr(start, end - start);
+        const int32_t found = FindAlgorithm(name);
+        if (found < 0) {
+          error = u"unknown algorithm " + Quoted(name) + u" (--list-algorithms lists them)";
+          return false;
+        }
+        if (start == 0) o.Hash.HashType = static_cast<uint8_t>(found);
+        o.Table.HashTypes.push_back(static_cast<uint8_t>(found));
+        if (end == value.size()) break;
+        start = end + 1;
       }
-      o.Hash.HashType = static_cast<uint8_t>(found);
+      if (o.Table.HashTypes.size() == 1) o.Table.HashTypes.clear();
       return true;
     }
     case TCliOptionId::Salt: o.Hash.Salt = value; return true;
@@ -130,6 +141,16 @@ bool Apply(TCliOptionId id, const String& value, TCliCommand& command, String& e
       return true;
     case TCliOptionId::HexOutput: o.Hash.HexOutput = true; return true;
     case TCliOptionId::Raw: o.Hash.Raw = true; return true;
+    case TCliOptionId::DigestEncoding:
+    case TCliOptionId::Csv:
+    case TCliOptionId::NoHeader:
+    case TCliOptionId::Columns:
+    case TCliOptionId::Profile:
+    case TCliOptionId::Region:
+    case TCliOptionId::Invalid:
+    case TCliOptionId::Rehash:
+    case TCliOptionId::Report:
+    case TCliOptionId::Manifest: return ApplyTableOption(id, value, o.Table, error);
     case TCliOptionId::Encoding: {
       const int32_t codePage = CodePageOfName(value);
       if (codePage == 0) {
@@ -147,6 +168,33 @@ bool Apply(TCliOptionId id, const String& value, TCliCommand& command, String& e
   return true;
 }
 
+// The options of tables that contradict each other or the rest; empty when they agree.
+String TableConflict(const TCliOptions& o) {
+  const TCliTableOptions& t = o.Table;
+  const bool tableOnly = !t.Header || !t.Columns.empty() || !t.Profile.empty() || !t.Region.empty() ||
+                         t.Invalid != TInvalidValues::Hash || t.Rehash || !t.Report.empty() || !t.Manifest.empty();
+  if (!t.Csv && tableOnly)
+    return u"--columns, --no-header, --profile, --region, --invalid, --rehash, --report and --manifest need --csv";
+  for (const uint8_t type : t.HashTypes)
+    if (!DigestTakesBytes(type) && (t.Csv || o.KeyedHash() || o.Hash.Raw))
+      return u"NTLM hashes a password's UTF-16 text: it cannot be one of several algorithms here";
+  if (!t.Csv) {
+    if (!t.HashTypes.empty() || t.Encoding) return u"several algorithms and --digest-encoding need --csv";
+    return String();
+  }
+  if (t.Columns.empty() && t.Profile.empty()) return u"--csv needs --columns or --profile";
+  if (t.Columns.empty() && !t.Header) return u"--no-header needs --columns: there are no header names to go by";
+  const String d = TableDelimiter(o);
+  if (d.size() != 1 || d[0] > 0x7F || d[0] == u'"' || d[0] == u'\r' || d[0] == u'\n')
+    return u"with --csv, -d is the table's delimiter: one ASCII character other than '\"', CR and LF (\"tab\" for a tab)";
+  if (o.Hash.RandomSalt) return u"--csv takes a static salt only: a random salt per row could never be matched";
+  if (o.Hash.OutSource || o.Hash.HashFirst || o.Hash.HexInput != THexInput::Off || o.Hash.HexOutput || o.Hash.Raw ||
+      o.Append || o.SourceCodePage != 0 || o.WriteBOM)
+    return u"--csv keeps every field, the row ends and the byte-order mark as read: -S, --hash-first, --hex-input, "
+           u"--hex-output, --raw, --append, --encoding and --bom do not go with it";
+  return String();
+}
+
 // Options that contradict each other; empty when they agree.
 String Conflict(const TCliOptions& o) {
   const THashListOptions& h = o.Hash;
@@ -161,6 +209,7 @@ String Conflict(const TCliOptions& o) {
   if (!DigestTakesBytes(h.HashType) && o.KeyedHash())
     return u"NTLM hashes a password's UTF-16 text and has no HMAC: drop --hmac-key-file or --hmac-key-env";
   if (!DigestTakesBytes(h.HashType) && h.Raw) return u"NTLM hashes a password's UTF-16 text, not raw bytes: drop --raw";
+  if (String table = TableConflict(o); !table.empty()) return table;
   return String();
 }
 
@@ -172,6 +221,10 @@ TCliCommand UsageError(String message) {
 }
 
 }  // namespace
+
+String TableDelimiter(const TCliOptions& Options) {
+  return Options.Hash.Delimiter == u"tab" ? String(u"\t") : Options.Hash.Delimiter;
+}
 
 String PlatformLineBreak() {
 #ifdef _WIN32
@@ -279,6 +332,8 @@ const TCliSection kSections[] = {
      u"Keyed hashing (HMAC, RFC 2104) with any algorithm but ntlm; the key is never an argument,\n"
      u"which other users could read in the process list:\n",
      28},
+    {TCliOptionGroup::Tables,
+     u"Tables (--csv), and how digests are written:\n", 28},
 };
 
 // Every registered digest's name, the default one marked.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "cli/CliTableOptions.h"
 #include "engine/HashLineComposer.h"
 #include "rtl/Types.h"
 
@@ -27,6 +28,8 @@ struct TCliOptions {
   String HmacKeyFile;
   String HmacKeyEnv;
   bool KeyedHash() const { return !HmacKeyFile.empty() || !HmacKeyEnv.empty(); }
+  // --csv and the other options of tables, --digest-encoding, and -a with several names.
+  TCliTableOptions Table;
 };
 
 enum class TCliAction { Run, Help, Version, ListAlgorithms, UsageError };
@@ -42,6 +45,9 @@ TCliCommand ParseCliOptions(const std::vector<String>& Args);
 
 // The text of --help.
 String CliUsage();
+
+// The delimiter of a table: -d, with "tab" standing for a tab.
+String TableDelimiter(const TCliOptions& Options);
 
 // The line break a new file gets on this platform.
 String PlatformLineBreak();
