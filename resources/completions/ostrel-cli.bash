@@ -31,7 +31,24 @@ _ostrel_cli() {
       COMPREPLY=($(compgen -v -- "$cur"))
       return
       ;;
-    -s | --salt | -n | --salt-length | -d | --delimiter | -j | --threads | --encoding)
+    --digest-encoding)
+      COMPREPLY=($(compgen -W 'hex HEX base64 base64url' -- "$cur"))
+      return
+      ;;
+    --profile)
+      COMPREPLY=($(compgen -W 'google google-ec meta tiktok snap x uid2' -- "$cur"))
+      _filedir profile
+      return
+      ;;
+    --invalid)
+      COMPREPLY=($(compgen -W 'keep empty error' -- "$cur"))
+      return
+      ;;
+    --report | --manifest)
+      _filedir
+      return
+      ;;
+    -s | --salt | -n | --salt-length | -d | --delimiter | -j | --threads | --encoding | --columns | --region)
       return
       ;;
   esac
@@ -43,7 +60,8 @@ _ostrel_cli() {
       --append --bom --line-ending -j --threads -q --quiet -h --help --version
       --normalize-trim --normalize-lower --normalize-nfc --normalize-email --hash-first
       --hex-input --hex-input= --hex-output --raw --encoding --list-algorithms
-      --hmac-key-file --hmac-key-env' -- "$cur"))
+      --hmac-key-file --hmac-key-env --digest-encoding --csv --no-header --columns
+      --profile --region --invalid --rehash --report --manifest' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi
