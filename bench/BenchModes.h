@@ -10,3 +10,4 @@ int RunCliBench(int argc, char** argv);       // --cli
 int RunSettingsBench(int argc, char** argv);  // --settings
 int RunLinesBench(int argc, char** argv);     // --lines
 int RunLanesBench(int argc, char** argv);     // --lanes
+int RunTableBench(int argc, char** argv);     // --table
