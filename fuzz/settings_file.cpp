@@ -1,7 +1,8 @@
 // The settings store's loader and every typed read over an arbitrary file.
 //
-// Checked: a file that is not UTF-8 raises EEncodingError and leaves the store as it was;
-// a loaded store saves and loads back to the same lines; typed reads answer within the
+// Checked: a file that is not UTF-8 raises EEncodingError and leaves the store as it was; a
+// NUL in the text is noted as damage; a loaded store saves and loads back to the same lines;
+// typed reads answer within the
 // bounds they are given, their ...Def forms agree with the Try forms, only a date or time
 // that names no calendar day raises (EConvertError), and no list count makes a list longer
 // than about twice the file.
@@ -110,6 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     FUZZ_CHECK(LinesOf(settings) == std::vector<String>{u"Kept=1"});
     return 0;
   }
+
+  // A NUL ends what is read, and the load says so.
+  std::string_view text = bytes;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  FUZZ_CHECK((text.find('\0') != std::string_view::npos) == (settings.DamageNote().find(u"NUL") != String::npos));
 
   const int32_t n = settings.Strings()->Count();
   // The first lines only: later ones add cost, not new paths.

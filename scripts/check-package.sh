@@ -92,12 +92,13 @@ case $(package_state) in
   '' | not-installed) ;;
   *) fail "dpkg still has ostrel as $(package_state) after the purge" ;;
 esac
-# Files must be gone; a folder that remains must not be empty (dpkg keeps only folders that
-# hold other packages' files).
+# Files must be gone; a folder that remains must not be empty, unless another package owns it
+# (dpkg keeps only folders that hold other packages' files, or that another package ships,
+# as hicolor-icon-theme ships its empty size folders).
 left=()
 while read -r path; do
   if [ -d "$path" ] && [ ! -L "$path" ]; then
-    [ -z "$(ls -A "$path")" ] && left+=("$path")
+    [ -z "$(ls -A "$path")" ] && ! dpkg-query -S "$path" >/dev/null 2>&1 && left+=("$path")
   elif [ -e "$path" ] || [ -L "$path" ]; then
     left+=("$path")
   fi

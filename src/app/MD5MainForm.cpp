@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QLocale>
+
 #include "OstrelVersion.h"
 #include "app/MD5MainFormRun.h"
 #include "engine/HashLineComposer.h"
@@ -9,6 +11,7 @@
 #include "rtl/FileReplacement.h"
 #include "rtl/FileStream.h"
 #include "rtl/Files.h"
+#include "rtl/NameBytes.h"
 #include "rtl/Random.h"
 #include "rtl/Strings.h"
 #include "rtl/SysUtils.h"
@@ -28,6 +31,8 @@ namespace {
 constexpr int32_t CopyrightStartYear = 2024;
 
 }  // namespace
+
+String GroupedCount(int64_t Count) { return FromQString(QLocale().toString(static_cast<qlonglong>(Count))); }
 
 String FormatCaptionVersion(const String& Title, const String& Version) {
   return Version.empty() ? Title : Title + u" " + Version;
@@ -72,6 +77,9 @@ void TMD5MainForm::Button3Click(QObject*) {
   String Delimiter;
   GetSaveDelimiter(ComboBox2, Delimiter);
   SaveStringsToFile(ResultLines(), ResultSaveDialog->FileName(), Delimiter);
+  const int32_t Count = ResultLines()->Count();
+  ShowStatus((Count == 1 ? String(u"Saved 1 line to ") : u"Saved " + GroupedCount(Count) + u" lines to ") +
+             DisplayName(ResultSaveDialog->FileName()) + u".");
 }
 
 void TMD5MainForm::Button4Click(QObject*) { close(); }
@@ -128,12 +136,13 @@ void TMD5MainForm::ResultBrowseButtonClick(QObject*) {
 void TMD5MainForm::ResultExploreButtonClick(QObject*) { ShowFileInExplorer(FromQString(ResultFileEdit->text())); }
 
 void TMD5MainForm::SourceMemoChange(QObject*) {
-  SourceListLabel->setText(ToQString(u"List of strings (" + IntToStr(SourceLines()->Count()) + u"):"));
+  // The letter marked goes to the list (the label is its buddy).
+  SourceListLabel->setText(ToQString(u"L&ist of strings (" + IntToStr(SourceLines()->Count()) + u"):"));
 }
 
 void TMD5MainForm::ResultMemoChange(QObject*) {
   ResultListLabel->setText(
-      ToQString(u"List of " + FResultHashName + u" (" + IntToStr(ResultLines()->Count()) + u"):"));
+      ToQString(u"L&ist of " + FResultHashName + u" (" + IntToStr(ResultLines()->Count()) + u"):"));
 }
 
 void TMD5MainForm::Label15Click(QObject*) { DialogService().OpenUrl(SProductPageUrl); }
@@ -181,9 +190,15 @@ void TMD5MainForm::SaveStringsToFile(TStrings* Strings, const String& FileName, 
 }
 
 void TMD5MainForm::UpdateSaltControls() {
-  const bool StaticSalt = RadioButton1->isChecked();
+  // Without a salt nothing of it applies; with one, the salt box and Generate Salt belong to
+  // the static salt, Salt Length to the random one and to Generate Salt.
+  const bool Salted = ComboBox1->currentIndex() > 0;
+  const bool StaticSalt = Salted && RadioButton1->isChecked();
+  RadioButton1->setEnabled(Salted);
+  RadioButton2->setEnabled(Salted);
   Edit1->setEnabled(StaticSalt);
   Button7->setEnabled(StaticSalt);
+  Edit2->setEnabled(Salted);
 }
 
 void TMD5MainForm::UpdateKeyControls() {

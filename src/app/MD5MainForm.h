@@ -15,6 +15,8 @@
 #include "ui/MemoStrings.h"
 
 class QCloseEvent;
+class QScrollArea;
+class QShortcut;
 class QTimer;
 
 namespace ostrel {
@@ -90,6 +92,13 @@ class TMD5MainForm : public TVAppForm {
   TCheckBox* TrimCheckBox;
   TCheckBox* LowerTextCheckBox;
   TCheckBox* NfcCheckBox;
+  // Names the salt layout box.
+  TLabel* SaltTypeLabel;
+  // The code page of a source file without a byte-order mark; "Automatic" reads it as UTF-8.
+  TLabel* SourceEncodingLabel;
+  TComboBox* SourceEncodingComboBox;
+  // Holds the options column; it scrolls where the window is lower than the options.
+  QScrollArea* OptionsScrollArea = nullptr;
   // The status line along the bottom: the run's progress and its outcome.
   QWidget* StatusPanel;
   // In the status line beside the tracker's controls: lines per second of the run.
@@ -145,6 +154,7 @@ class TMD5MainForm : public TVAppForm {
   // Adds the rate to what the tracker shows.
   void ProgressDisplay(TObject* Sender) override;
   void DoDestroy() override;
+  void DoShow() override;
 
   // From the click on Generate until the run's end was handled on this thread.
   bool IsRunning() const { return FRun != nullptr; }
@@ -174,7 +184,8 @@ class TMD5MainForm : public TVAppForm {
   bool CheckSaltLength(int32_t& SaltLength);
   // How the run reports lines the reader had to split, and lines that held bytes that are not
   // UTF-8: on the completion label for a file, on the result list's label for the list.
-  void ReportRun(const String& ResultFileName, int32_t Count, int64_t SplitLines, int64_t ReplacedLines);
+  void ReportRun(const String& ResultFileName, int32_t Count, int64_t SplitLines, int64_t ReplacedLines,
+                 const String& EncodingName);
   // Builds the run's reader and writer over copies or files, so that the worker touches no control.
   std::unique_ptr<TRun> PrepareRun(const String& SourceFileName, const String& ResultFileName, int32_t SaltLength);
   // Back on this thread once the worker ended: completes or drops the destination, reports,
@@ -185,6 +196,17 @@ class TMD5MainForm : public TVAppForm {
   // The status line's controls, under the names the tracker binds.
   void CreateStatusControls();
   void ShowStatus(const String& Text);
+  // The window's size, place and maximised state, in keys after the controls' ones. A place
+  // on no screen there is now is not taken: the window stays centred on the primary screen.
+  void LoadWindowPlacement(TAppSettings* AppSettings);
+  void SaveWindowPlacement(TAppSettings* AppSettings);
+  // The size the window opens with: the designed one, grown where the font or a digest in
+  // the result list needs more, and no larger than Area.
+  QSize DefaultSize(const QRect& Area);
+  void PlaceCentred();
+  // The link-like label in the palette's link colour, also after the palette changed.
+  void ColourLink();
+  bool event(QEvent* Event) override;
 
   // Destination names the user already agreed to replace: chosen in the save dialog, which
   // asked, or confirmed at a run.
@@ -202,10 +224,17 @@ class TMD5MainForm : public TVAppForm {
   // Generate's caption while no run goes on.
   QString FGenerateCaption;
   QPointer<QWidget> FFocusBeforeRun;
+  // Esc while a run goes on.
+  QShortcut* FStopShortcut = nullptr;
+  // The first showing puts the focus into the source list.
+  bool FShownOnce = false;
 };
 
 // The caption of the main window: "<title> <version>", the version as the build wrote it
 // (for example "1.0.0 (c780829)"); the title alone without a version.
 String FormatCaptionVersion(const String& Title, const String& Version);
+
+// A count as the status line shows it: in digit groups as the user's locale writes them.
+String GroupedCount(int64_t Count);
 
 }  // namespace ostrel

@@ -3,19 +3,26 @@
 #include <algorithm>
 #include <iterator>
 
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include "app/MD5MainForm.h"
 #include "digest/DigestRegistry.h"
 #include "engine/HashLineComposer.h"
+#include "forms/BuddyLabels.h"
+#include "forms/MnemonicRouter.h"
+#include "app/SourceEncodings.h"
 #include "ui/Events.h"
 #include "ui/QtString.h"
 
@@ -24,9 +31,6 @@ namespace ostrel {
 namespace {
 
 const char16_t* const STextFilesFilter = u"Text files (*.txt)|*.txt|All files (*.*)|*.*";
-
-// The window's size as designed; it grows where the font needs more.
-const QSize DesignSize(945, 550);
 
 template <typename T>
 T* Make(QWidget* Parent, const char* Name) {
@@ -129,21 +133,24 @@ void ArrangeControls(TMD5MainForm& F) {
   SourceFile->addWidget(F.Label7);
   SourceFile->addWidget(F.SourceFileEdit);
   SourceFile->addLayout(Row({F.SourceBrowseButton, F.SourceExploreButton, nullptr}));
+  SourceFile->addSpacing(F.fontMetrics().height() / 2);
+  SourceFile->addWidget(F.SourceEncodingLabel);
+  SourceFile->addLayout(Row({F.SourceEncodingComboBox, nullptr}));
   SourceFile->addStretch(1);
 
-  // Result pages: as the source's; the completion text wraps beside the file buttons, the
-  // file's format below them.
+  // Result pages: as the source's; the completion text wraps below the file buttons, the
+  // file's format below it.
   auto* ResultList = new QVBoxLayout(F.OutListTabSheet);
   ResultList->addWidget(F.ResultListLabel);
   ResultList->addWidget(F.ResultMemo, 1);
-  ResultList->addLayout(Row({F.Button3, F.Label18, F.ComboBox2, nullptr, F.Button2}));
+  // Two rows below the list, so that a narrow screen keeps the column narrow.
+  ResultList->addLayout(Row({F.Button3, nullptr, F.Button2}));
+  ResultList->addLayout(Row({F.Label18, F.ComboBox2, nullptr}));
   auto* ResultFile = new QVBoxLayout(F.OutFileTabSheet);
   ResultFile->addWidget(F.Label6);
   ResultFile->addWidget(F.ResultFileEdit);
-  QHBoxLayout* FileButtons = Row({F.ResultBrowseButton, F.ResultExploreButton});
-  FileButtons->addWidget(F.FileCompletedLabel, 1);
-  FileButtons->addStretch(0);
-  ResultFile->addLayout(FileButtons);
+  ResultFile->addLayout(Row({F.ResultBrowseButton, F.ResultExploreButton, nullptr}));
+  ResultFile->addWidget(F.FileCompletedLabel);
   auto* Format = new QFormLayout;
   Format->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   Format->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -166,7 +173,7 @@ void ArrangeControls(TMD5MainForm& F) {
   auto* Options = new QVBoxLayout;
   Options->addLayout(Row({F.Label8, F.ComboBox3, nullptr}));
   Options->addLayout(Row({F.HmacKeyLabel, F.HmacKeyEdit}));
-  Options->addLayout(Row({F.ComboBox1}));
+  Options->addLayout(Row({F.SaltTypeLabel, F.ComboBox1}));
   Options->addSpacing(F.fontMetrics().height() / 2);
   Options->addWidget(F.RadioButton1);
   Options->addWidget(F.Edit1);
@@ -190,10 +197,26 @@ void ArrangeControls(TMD5MainForm& F) {
   Options->addWidget(F.Label14);
   Options->addLayout(Centred(F.Button4));
 
+  // The options scroll where the window is lower than they are tall (a small screen, a large
+  // scale); they keep their width, with room for the scroll bar.
+  auto* Panel = Make<QWidget>(&F, "OptionsPanel");
+  Panel->setLayout(Options);
+  Options->setContentsMargins(0, 0, 0, 0);
+  F.OptionsScrollArea = Make<QScrollArea>(&F, "OptionsScrollArea");
+  F.OptionsScrollArea->setFrameShape(QFrame::NoFrame);
+  F.OptionsScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  F.OptionsScrollArea->setWidgetResizable(true);
+  F.OptionsScrollArea->setWidget(Panel);
+  F.OptionsScrollArea->setFocusPolicy(Qt::NoFocus);
+  const int ScrollBarWidth = F.OptionsScrollArea->verticalScrollBar()->sizeHint().width();
+  F.OptionsScrollArea->setFixedWidth(Panel->minimumSizeHint().width() + ScrollBarWidth);
+  F.OptionsScrollArea->setMinimumHeight(F.Button1->sizeHint().height() * 3);
+  F.OptionsScrollArea->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+
   // The lists share the spare width as they shared the designed one; the options keep theirs.
   auto* Window = new QGridLayout(&F);
   Window->addWidget(F.SourcePageControl, 0, 0);
-  Window->addLayout(Options, 0, 1);
+  Window->addWidget(F.OptionsScrollArea, 0, 1);
   Window->addWidget(F.ResultPageControl, 0, 2);
   Window->addWidget(F.StatusPanel, 1, 0, 1, 3);
   Window->setColumnStretch(0, 1);
@@ -210,15 +233,21 @@ void TMD5MainForm::CreateControls() {
   // Left column: the source.
   SourcePageControl = Make<TPageControl>(this, "SourcePageControl");
   SrcListTabSheet = MakePage(SourcePageControl, "SrcListTabSheet", u"List");
-  SourceListLabel = MakeLabel(SrcListTabSheet, "SourceListLabel", u"List of strings (0):");
+  SourceListLabel = MakeLabel(SrcListTabSheet, "SourceListLabel", u"L&ist of strings (0):");
   SourceMemo = MakeMemo(SrcListTabSheet, "SourceMemo");
-  Button5 = MakeButton(SrcListTabSheet, "Button5", u"&Load from file...");
+  Button5 = MakeButton(SrcListTabSheet, "Button5", u"L&oad from file...");
   Button6 = MakeButton(SrcListTabSheet, "Button6", u"Cl&ear");
   SrcFileTabSheet = MakePage(SourcePageControl, "SrcFileTabSheet", u"File");
-  Label7 = MakeLabel(SrcFileTabSheet, "Label7", u"S&tring list file:");
+  Label7 = MakeLabel(SrcFileTabSheet, "Label7", u"String list &file:");
   SourceFileEdit = MakeEdit(SrcFileTabSheet, "SourceFileEdit", u"");
-  SourceBrowseButton = MakeButton(SrcFileTabSheet, "SourceBrowseButton", u"&Browse...");
+  SourceBrowseButton = MakeButton(SrcFileTabSheet, "SourceBrowseButton", u"Br&owse...");
   SourceExploreButton = MakeButton(SrcFileTabSheet, "SourceExploreButton", u"E&xplore to file");
+  SourceEncodingLabel = MakeLabel(SrcFileTabSheet, "SourceEncodingLabel", u"&Encoding:");
+  SourceEncodingComboBox = MakeCombo(SrcFileTabSheet, "SourceEncodingComboBox", {});
+  for (const char16_t* Name : SourceEncodingNames()) SourceEncodingComboBox->addItem(ToQString(Name));
+  SourceEncodingComboBox->setCurrentIndex(0);
+  SourceEncodingComboBox->setToolTip(QStringLiteral("How the file's bytes are read. Automatic: as its byte-order "
+                                                    "mark says, UTF-8 without one."));
 
   // Middle column: the options.
   Label8 = MakeLabel(this, "Label8", u"HASH T&ype:");
@@ -226,44 +255,41 @@ void TMD5MainForm::CreateControls() {
   // The five first, in their old places (settings store the place), then the others.
   for (const TDigestRegistration& Digest : RegisteredDigests()) ComboBox3->addItem(ToQString(Digest.Title));
   ComboBox3->setCurrentIndex(0);
-  HmacKeyLabel = MakeLabel(this, "HmacKeyLabel", u"HMAC key:");
+  HmacKeyLabel = MakeLabel(this, "HmacKeyLabel", u"HMAC &key:");
   HmacKeyEdit = MakeEdit(this, "HmacKeyEdit", u"");
   HmacKeyEdit->setEchoMode(QLineEdit::Password);
-  // Every letter of its caption is some other control's Alt+letter: Tab reaches it, and
-  // a screen reader names it by this.
-  HmacKeyEdit->setAccessibleName(QStringLiteral("HMAC key"));
   HmacKeyEdit->setToolTip(QStringLiteral("Empty: a plain digest. Otherwise every string is hashed as HMAC under "
                                          "this key. The key is never stored."));
+  SaltTypeLabel = MakeLabel(this, "SaltTypeLabel", u"Salt &position:");
   ComboBox1 = MakeCombo(this, "ComboBox1",
                         {u"Don't use Salt", u"HASH(String + Salt)", u"HASH(Salt + String)",
                          u"Salt + HASH(String + Salt)", u"Salt + HASH(Salt + String)", u"HASH(String + Salt) + Salt",
                          u"HASH(Salt + String) + Salt"});
-  RadioButton1 = MakeCheck<TRadioButton>(this, "RadioButton1", u"Static Salt");
+  RadioButton1 = MakeCheck<TRadioButton>(this, "RadioButton1", u"Static Sa&lt");
   RadioButton1->setChecked(true);
   Edit1 = MakeEdit(this, "Edit1", u"");
   Button7 = MakeButton(this, "Button7", u"Generate &Salt");
-  RadioButton2 = MakeCheck<TRadioButton>(this, "RadioButton2", u"Random Salt");
-  Label5 = MakeLabel(this, "Label5", u"Salt Length:");
+  RadioButton2 = MakeCheck<TRadioButton>(this, "RadioButton2", u"Random Sal&t");
+  Label5 = MakeLabel(this, "Label5", u"Salt Le&ngth:");
   // Room for the longest Salt Length there is.
   Edit2 = MakeShortEdit(this, "Edit2", u"32", QString(QString::number(MaxSaltLength).size(), QLatin1Char('0')));
   NormaliseLabel = MakeLabel(this, "NormaliseLabel", u"Before hashing each string:");
-  TrimCheckBox = MakeCheck<TCheckBox>(this, "TrimCheckBox", u"Trim blan&ks");
+  TrimCheckBox = MakeCheck<TCheckBox>(this, "TrimCheckBox", u"Trim &blanks");
   TrimCheckBox->setToolTip(QStringLiteral("Drops white space at both ends. Trim and lower case together are the "
                                           "e-mail rule of advertising platforms."));
-  LowerTextCheckBox = MakeCheck<TCheckBox>(this, "LowerTextCheckBox", u"&Unicode lower case");
+  LowerTextCheckBox = MakeCheck<TCheckBox>(this, "LowerTextCheckBox", u"Unicode lo&wer case");
   LowerTextCheckBox->setToolTip(QStringLiteral("Lower-cases every letter, not only A to Z. Trim and lower case "
                                                "together are the e-mail rule of advertising platforms."));
   NfcCheckBox = MakeCheck<TCheckBox>(this, "NfcCheckBox", u"Normali&ze to NFC");
   NfcCheckBox->setToolTip(QStringLiteral("Unicode normalisation form C: composed characters, so that text typed "
                                          "in different ways hashes alike."));
   CheckBox1 = MakeCheck<TCheckBox>(this, "CheckBox1", u"Lower case &HASH");
-  CheckBox2 = MakeCheck<TCheckBox>(this, "CheckBox2", u"&Out source string");
+  CheckBox2 = MakeCheck<TCheckBox>(this, "CheckBox2", u"Out so&urce string");
   Label4 = MakeLabel(this, "Label4", u"&Delimiter:");
   Edit3 = MakeShortEdit(this, "Edit3", u",", QStringLiteral("MMMM"));
   CheckBox3 = MakeCheck<TCheckBox>(this, "CheckBox3", u"&Append");
   Button1 = MakeButton(this, "Button1", u"&Generate >>");
   Label15 = MakeLabel(this, "Label15", u"Larkmoor Software");
-  Label15->setStyleSheet(QStringLiteral("color: blue;"));
   Label15->setCursor(Qt::PointingHandCursor);
   Label3 = MakeLabel(this, "Label3", u"32-Bit Edition");
   Label14 = MakeLabel(this, "Label14", u"");
@@ -272,21 +298,26 @@ void TMD5MainForm::CreateControls() {
   // Right column: the result.
   ResultPageControl = Make<TPageControl>(this, "ResultPageControl");
   OutListTabSheet = MakePage(ResultPageControl, "OutListTabSheet", u"List");
-  ResultListLabel = MakeLabel(OutListTabSheet, "ResultListLabel", u"List of HASH (0):");
+  ResultListLabel = MakeLabel(OutListTabSheet, "ResultListLabel", u"L&ist of HASH (0):");
   ResultMemo = MakeMemo(OutListTabSheet, "ResultMemo");
+  // Digests in columns: the system's fixed-width font; the source list keeps the window's.
+  ResultMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   Button3 = MakeButton(OutListTabSheet, "Button3", u"Sa&ve to file...");
   Label18 = MakeLabel(OutListTabSheet, "Label18", u"Deli&miter:");
   ComboBox2 = MakeCombo(OutListTabSheet, "ComboBox2", {u"End-Of-Line", u"Comma", u"Semicolon"});
   Button2 = MakeButton(OutListTabSheet, "Button2", u"Clea&r");
   OutFileTabSheet = MakePage(ResultPageControl, "OutFileTabSheet", u"File");
-  Label6 = MakeLabel(OutFileTabSheet, "Label6", u"HASH l&ist file:");
+  Label6 = MakeLabel(OutFileTabSheet, "Label6", u"HASH list &file:");
   ResultFileEdit = MakeEdit(OutFileTabSheet, "ResultFileEdit", u"");
-  ResultBrowseButton = MakeButton(OutFileTabSheet, "ResultBrowseButton", u"Bro&wse...");
-  ResultExploreButton = MakeButton(OutFileTabSheet, "ResultExploreButton", u"Ex&plore to file");
+  ResultBrowseButton = MakeButton(OutFileTabSheet, "ResultBrowseButton", u"B&rowse...");
+  ResultExploreButton = MakeButton(OutFileTabSheet, "ResultExploreButton", u"E&xplore to file");
   FileCompletedLabel = MakeLabel(OutFileTabSheet, "FileCompletedLabel", u"Completed.");
   FileCompletedLabel->setWordWrap(true);
+  // Room for the completion and both notes wrapped at the narrowest page: a page control does
+  // not ask its pages' wrapped labels for their height.
+  FileCompletedLabel->setMinimumHeight(FileCompletedLabel->fontMetrics().lineSpacing() * 4);
   FileCompletedLabel->hide();
-  Label1 = MakeLabel(OutFileTabSheet, "Label1", u"&Format:");
+  Label1 = MakeLabel(OutFileTabSheet, "Label1", u"For&mat:");
   OutFileFormatComboBox = MakeCombo(OutFileTabSheet, "OutFileFormatComboBox", {u"UTF-8 without BOM", u"UTF-8"});
   Label2 = MakeLabel(OutFileTabSheet, "Label2", u"Li&ne Endings:");
   OutFileEndingsComboBox = MakeCombo(OutFileTabSheet, "OutFileEndingsComboBox", {u"Windows", u"Unix"});
@@ -310,54 +341,64 @@ void TMD5MainForm::CreateControls() {
   ResultSaveDialog->SetDefaultExt(u".txt");
   ResultSaveDialog->SetOptions(ofOverwritePrompt | ofHideReadOnly | ofEnableSizing);
 
-  // Centred on the screen, and no larger than it where the layout allows: at a large scale the
-  // design size can exceed a small screen.
-  QSize Size = DesignSize.expandedTo(sizeHint());
-  if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
-    const QRect Area = Screen->availableGeometry();
-    Size = Size.boundedTo(Area.size()).expandedTo(minimumSizeHint());
-    resize(Size);
-    const QPoint Centred = Area.center() - QPoint(width() / 2, height() / 2);
-    move(std::max(Centred.x(), Area.left()), std::max(Centred.y(), Area.top()));
-  } else {
-    resize(Size);
-  }
+  PlaceCentred();
 }
 
 void TMD5MainForm::SetKeyboardOrder() {
   // Alt+letter of a caption goes to the control the caption names.
+  SourceListLabel->setBuddy(SourceMemo);
+  ResultListLabel->setBuddy(ResultMemo);
   Label8->setBuddy(ComboBox3);
+  HmacKeyLabel->setBuddy(HmacKeyEdit);
+  SaltTypeLabel->setBuddy(ComboBox1);
+  Label5->setBuddy(Edit2);
   Label4->setBuddy(Edit3);
   Label18->setBuddy(ComboBox2);
   Label7->setBuddy(SourceFileEdit);
+  SourceEncodingLabel->setBuddy(SourceEncodingComboBox);
   Label6->setBuddy(ResultFileEdit);
   Label1->setBuddy(OutFileFormatComboBox);
   Label2->setBuddy(OutFileEndingsComboBox);
+  // Controls without a caption of their own are named for a screen reader.
+  Edit1->setAccessibleName(QStringLiteral("Static salt"));
+  SourcePageControl->tabBar()->setAccessibleName(QStringLiteral("Source"));
+  ResultPageControl->tabBar()->setAccessibleName(QStringLiteral("Destination"));
+  SourcePageControl->setAccessibleName(QStringLiteral("Source"));
+  ResultPageControl->setAccessibleName(QStringLiteral("Destination"));
+  Label15->setAccessibleName(Label15->text());
+  LabelsFollowBuddies(this);
+  // Alt+letter of a control on a page not shown turns to its page; no Alt+letter is typed.
+  new TMnemonicRouter(this);
 
   // Tab follows the reading order: the source pages, the options from top to bottom, the
   // result pages. Controls of a page not shown are passed over.
   QWidget* const Order[] = {
       SourcePageControl, SourceMemo, Button5, Button6, SourceFileEdit, SourceBrowseButton, SourceExploreButton,
-      ComboBox3, HmacKeyEdit, ComboBox1, RadioButton1, Edit1, Button7, RadioButton2, Edit2, TrimCheckBox, LowerTextCheckBox,
-      NfcCheckBox, CheckBox1, CheckBox2, Edit3,
+      SourceEncodingComboBox, ComboBox3, HmacKeyEdit, ComboBox1, RadioButton1, Edit1, Button7, RadioButton2, Edit2,
+      TrimCheckBox, LowerTextCheckBox, NfcCheckBox, CheckBox1, CheckBox2, Edit3,
       CheckBox3, Button1, Button4,
       ResultPageControl, ResultMemo, Button3, ComboBox2, Button2, ResultFileEdit, ResultBrowseButton,
       ResultExploreButton, OutFileFormatComboBox, OutFileEndingsComboBox};
   for (size_t i = 1; i < std::size(Order); ++i)
     QWidget::setTabOrder(Order[i - 1], Order[i]);
 
-  // Ctrl+PgDn and Ctrl+PgUp turn the pages of the page control that holds the focus, round
-  // in a circle as Ctrl+Tab and Ctrl+Shift+Tab do (those Qt's page control handles itself).
+  // Ctrl+PgDn and Ctrl+Tab turn the pages of the page control that holds the focus, round in
+  // a circle, Ctrl+PgUp and Ctrl+Shift+Tab back; as shortcuts, so that no control of a page
+  // (a combo box, a list) keeps them for itself.
   for (TPageControl* Pages : {SourcePageControl, ResultPageControl}) {
     const auto Turn = [Pages](int Step) {
       const int Count = Pages->count();
       if (Count > 0) Pages->setCurrentIndex((Pages->currentIndex() + Step + Count) % Count);
     };
-    new QShortcut(
-        QKeySequence(Qt::CTRL | Qt::Key_PageDown), Pages, [Turn] { Turn(1); }, Qt::WidgetWithChildrenShortcut);
-    new QShortcut(
-        QKeySequence(Qt::CTRL | Qt::Key_PageUp), Pages, [Turn] { Turn(-1); }, Qt::WidgetWithChildrenShortcut);
+    for (const QKeySequence& Key : {QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::CTRL | Qt::Key_Tab)})
+      new QShortcut(Key, Pages, [Turn] { Turn(1); }, Qt::WidgetWithChildrenShortcut);
+    for (const QKeySequence& Key : {QKeySequence(Qt::CTRL | Qt::Key_PageUp), QKeySequence(Qt::CTRL | Qt::Key_Backtab),
+                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)})
+      new QShortcut(Key, Pages, [Turn] { Turn(-1); }, Qt::WidgetWithChildrenShortcut);
   }
+  // Esc stops a run, as Stop does; it does nothing otherwise.
+  FStopShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { StopRun(); }, Qt::WindowShortcut);
+  FStopShortcut->setEnabled(false);
 }
 
 void TMD5MainForm::ConnectEvents() {
@@ -381,6 +422,9 @@ void TMD5MainForm::ConnectEvents() {
   SetOnClick(Label15, [this](QObject* S) { Label15Click(S); });
   // Enter in a single-line box runs the command, as the default button of a dialog would.
   QObject::connect(ComboBox3, &QComboBox::currentIndexChanged, this, [this] { UpdateKeyControls(); });
+  QObject::connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] {
+    if (!IsRunning()) UpdateSaltControls();
+  });
   for (TEdit* Edit : {Edit1, Edit2, Edit3, HmacKeyEdit, SourceFileEdit, ResultFileEdit})
     QObject::connect(Edit, &QLineEdit::returnPressed, Button1, &QAbstractButton::click);
 }

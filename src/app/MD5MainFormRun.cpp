@@ -8,10 +8,12 @@
 #include <thread>
 
 #include "app/MD5MainFormRun.h"
+#include "app/SourceEncodings.h"
 #include "digest/DigestRegistry.h"
 #include "digest/SecretBytes.h"
 #include "rtl/DateUtils.h"
 #include "rtl/Files.h"
+#include "rtl/NameBytes.h"
 #include "rtl/Random.h"
 #include "rtl/StringList.h"
 #include "rtl/SysUtils.h"
@@ -25,10 +27,11 @@ namespace ostrel {
 
 namespace {
 
-// A source file's bytes that are not UTF-8 were digested as U+FFFD: said after the run.
-String ReplacedLinesNote(int64_t Lines) {
-  return Lines == 1 ? String(u"1 line held bytes that are not UTF-8 (hashed as U+FFFD).")
-                    : IntToStr(Lines) + u" lines held bytes that are not UTF-8 (hashed as U+FFFD).";
+// A source file's input that is not valid in its encoding was digested as U+FFFD: said after
+// the run.
+String ReplacedLinesNote(int64_t Lines, const String& EncodingName) {
+  return (Lines == 1 ? String(u"1 line held") : IntToStr(Lines) + u" lines held") + u" bytes that are not " +
+         EncodingName + u" (hashed as U+FFFD).";
 }
 
 }  // namespace
@@ -79,6 +82,11 @@ std::unique_ptr<TMD5MainForm::TRun> TMD5MainForm::PrepareRun(const String& Sourc
     Run->Reader = std::make_unique<TLineReader>(Lines, /*OwnsLines*/ true);
   } else {
     Run->Reader = std::make_unique<TLineReader>(SourceFileName, RunBufferSize);
+    if (const int32_t CodePage = SourceEncodingCodePage(FromQString(SourceEncodingComboBox->currentText()));
+        CodePage != 0 && CodePage != 65001) {
+      Run->SourceEncoding = std::make_unique<TMBCSEncoding>(CodePage);
+      Run->Reader->SetUnmarkedEncoding(Run->SourceEncoding.get());
+    }
     Run->SourceSize = Run->Reader->StreamSize();
     Run->Mode.Threads = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
   }
@@ -164,6 +172,7 @@ void TMD5MainForm::EndRun(bool ReportErrors) {
   const int32_t Count = Run.Writer->LineIndex();
   const int64_t SplitLines = Run.Reader->TruncatedLineCount();
   const int64_t ReplacedLines = Run.Reader->ReplacedLineCount();
+  const String EncodingName = Run.Reader->EncodingName();
   bool Completed = Started && Run.Completed && !Error;
   if (Completed) {
     // Closed here, not by the destructor, so that a failed write reaches the user; a file
@@ -188,13 +197,16 @@ void TMD5MainForm::EndRun(bool ReportErrors) {
     Results->EndUpdate();
   }
 
-  String Status = Completed ? u"Completed. " + IntToStr(Count) + u" HASH values generated."
+  String Status = Completed ? u"Completed. " + GroupedCount(Count) + u" HASH values generated."
                   : Error   ? String(u"Failed.")
                             : String(SStopped);
+  // A stopped run into a file says what became of the file: the writer put it back as it was.
+  if (!Completed && !Error && !Run.ResultFileName.empty())
+    Status += u" " + DisplayName(Run.ResultFileName) + (Run.Append ? u" was restored to its old length." : u" was left unchanged.");
   // Short: the status line shares its width with the counters.
   if (Completed && ReplacedLines > 0)
-    Status = u"Completed. " + IntToStr(Count) + u" HASH values generated; " + IntToStr(ReplacedLines) +
-             (ReplacedLines == 1 ? u" line was" : u" lines were") + u" not UTF-8.";
+    Status = u"Completed. " + GroupedCount(Count) + u" HASH values generated; " + GroupedCount(ReplacedLines) +
+             (ReplacedLines == 1 ? u" line was" : u" lines were") + u" not " + EncodingName + u".";
   FOnStopStatus = Status;
   if (TProgress* P = Progress()) {
     P->SetStatus(Status);
@@ -203,12 +215,12 @@ void TMD5MainForm::EndRun(bool ReportErrors) {
     // A window made without its tracker (the offscreen picture) still shows the count.
     ShowStatus(Status);
     if (auto* Lines = StatusPanel->findChild<TLabel*>(QStringLiteral("ProcessedLabel")))
-      Lines->setText(ToQString(IntToStr(Count)));
+      Lines->setText(ToQString(GroupedCount(Count)));
     UpdateControlsState(false);
   }
   const String ResultFileName = Run.ResultFileName;
   FRun.reset();
-  if (Completed) ReportRun(ResultFileName, Count, SplitLines, ReplacedLines);
+  if (Completed) ReportRun(ResultFileName, Count, SplitLines, ReplacedLines, EncodingName);
   if (Error && ReportErrors) std::rethrow_exception(Error);
 }
 
@@ -220,8 +232,13 @@ void TMD5MainForm::PollRun() {
   P->SetPosition(FRun->SourceSize > 0 ? FRun->State.BytesRead.load(std::memory_order_relaxed) : Lines);
 }
 
-// The run stops before the window and its settings go; nobody is left to read its errors.
+// Closing asks first while a run goes on; a run stopped so ends before the window and its
+// settings go, and nobody is left to read its errors.
 void TMD5MainForm::closeEvent(QCloseEvent* Event) {
+  if (IsRunning() && !Confirm(u"A run is going on. Stop it and close the window?")) {
+    Event->ignore();
+    return;
+  }
   StopRun(false);
   TVAppForm::closeEvent(Event);
 }
@@ -246,11 +263,12 @@ bool TMD5MainForm::CheckRunInput(String& SourceFileName, String& ResultFileName,
     return false;
   if (!FileOfPage(ResultPageControl, OutFileTabSheet, ResultFileEdit, u"Please, enter HASH list file", ResultFileName))
     return false;
-  if (!CheckSaltLength(SaltLength)) return false;
+  // Salt Length is read where a salt is used; without one its box is disabled and unused.
+  if (Edit2->isEnabled() && !CheckSaltLength(SaltLength)) return false;
   if (SourceFileName.empty() && !CheckListNotEmpty(SourceLines(), u"String list", false)) return false;
   if (!ResultFileName.empty() && !CheckBox3->isChecked() && FileExists(ResultFileName) &&
       FApprovedResultFiles.count(ResultFileName) == 0) {
-    if (!Confirm(Format(u"File \"%s\" already exists.\r\nDo you want to replace it?", ResultFileName)))
+    if (!ConfirmDefaultNo(Format(u"File \"%s\" already exists.\r\nDo you want to replace it?", ResultFileName)))
       return false;
     FApprovedResultFiles.insert(ResultFileName);
   }
@@ -258,12 +276,13 @@ bool TMD5MainForm::CheckRunInput(String& SourceFileName, String& ResultFileName,
 }
 
 void TMD5MainForm::ReportRun(const String& ResultFileName, int32_t Count, int64_t SplitLines,
-                             int64_t ReplacedLines) {
+                             int64_t ReplacedLines, const String& EncodingName) {
   // The reader cuts lines at 65,535 characters; each part became a line of its own.
   String SplitNote;
   if (SplitLines == 1) SplitNote = u"1 line over 65,535 characters was split.";
   else if (SplitLines > 1) SplitNote = IntToStr(SplitLines) + u" lines over 65,535 characters were split.";
-  if (ReplacedLines > 0) SplitNote += (SplitNote.empty() ? u"" : u"\n") + ReplacedLinesNote(ReplacedLines);
+  if (ReplacedLines > 0)
+    SplitNote += (SplitNote.empty() ? u"" : u"\n") + ReplacedLinesNote(ReplacedLines, EncodingName);
 
   if (!ResultFileName.empty()) {
     String Text = u"Completed. " + IntToStr(Count) + u" HASH values generated.";

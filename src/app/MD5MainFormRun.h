@@ -20,6 +20,8 @@ struct TMD5MainForm::TRun {
   // The share done is measured in bytes of a source file, in lines of the source list.
   int64_t SourceSize = 0;
   int64_t SourceLineCount = 0;
+  // The code page of a source file without a byte-order mark (none: UTF-8); outlives Reader.
+  std::unique_ptr<TEncoding> SourceEncoding;
   std::unique_ptr<TLineReader> Reader;
   std::unique_ptr<TLineWriter> Writer;
   // A list destination's new lines; they replace the result list's only when the run completed.

@@ -1,4 +1,5 @@
-// The main window's settings: nineteen controls and the salt radio buttons in ostrel.ini.
+// The main window's settings: nineteen controls and the salt radio buttons in ostrel.ini, then
+// the source file's encoding and the window's placement.
 #include "app/MD5MainForm.h"
 #include "forms/ControlPersistence.h"
 
@@ -34,6 +35,10 @@ std::vector<TCtrlRec> SettingsRecords(TMD5MainForm* F) {
   };
 }
 
+// Keys added after the designed ones; a file without them leaves "Automatic" and the
+// window's default size and place.
+std::vector<TCtrlRec> LaterRecords(TMD5MainForm* F) { return {CtrlRec(F->SourceEncodingComboBox, u"SrcEncoding", 0)}; }
+
 }  // namespace
 
 void TMD5MainForm::GetSettingsFileName(bool ForLoad, String& FileName) {
@@ -44,11 +49,15 @@ void TMD5MainForm::GetSettingsFileName(bool ForLoad, String& FileName) {
 void TMD5MainForm::LoadAppSettings(TAppSettings* AppSettings, const String&) {
   LoadControls(AppSettings, SettingsRecords(this));
   LoadRadioButtons(AppSettings, {RadioButton1, RadioButton2}, u"SaltR", false);
+  LoadControls(AppSettings, LaterRecords(this));
+  LoadWindowPlacement(AppSettings);
 }
 
 void TMD5MainForm::SaveAppSettings(TAppSettings* AppSettings, const String&) {
   SaveControls(AppSettings, SettingsRecords(this));
   SaveRadioButtons(AppSettings, {RadioButton1, RadioButton2}, u"SaltR", false);
+  SaveControls(AppSettings, LaterRecords(this));
+  SaveWindowPlacement(AppSettings);
 }
 
 }  // namespace ostrel

@@ -1,6 +1,7 @@
 // The status line along the bottom of the window and the window's state while a run goes
 // on. The status controls carry the names the progress tracker binds when the window is created.
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QTimer>
 
 #include "app/MD5MainForm.h"
@@ -64,6 +65,7 @@ void TMD5MainForm::UpdateControlsState(bool Running) {
                                                     CheckBox3, TrimCheckBox, LowerTextCheckBox, NfcCheckBox,
                                                     HmacKeyLabel, HmacKeyEdit})
     W->setEnabled(!Running);
+  FStopShortcut->setEnabled(Running);
   if (Running) {
     Edit1->setEnabled(false);
     Button7->setEnabled(false);
@@ -89,7 +91,10 @@ void TMD5MainForm::ProgressDisplay(TObject* Sender) {
   if (P == nullptr || P->StartTime() == 0) return;
   const TDateTime Until = P->EndTime() != 0 ? P->EndTime() : P->Clock();
   const int64_t MSecs = DateTimeToMilliseconds(Until) - DateTimeToMilliseconds(P->StartTime());
-  RateLabel->setText(MSecs > 0 ? ToQString(IntToStr(P->Processed() * 1000 / MSecs) + u" lines/s") : QString());
+  RateLabel->setText(MSecs > 0 ? ToQString(GroupedCount(P->Processed() * 1000 / MSecs) + u" lines/s") : QString());
+  // The tracker writes the count plain; the status line groups its digits.
+  if (auto* Lines = StatusPanel->findChild<TLabel*>(QStringLiteral("ProcessedLabel")))
+    Lines->setText(ToQString(GroupedCount(P->Processed())));
 }
 
 }  // namespace ostrel

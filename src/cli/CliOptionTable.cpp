@@ -67,22 +67,27 @@ const TCliOptionDef kOptions[] = {
      .Example = u"ostrel-cli --hex-input=lenient -S words.txt"},
     {.Id = O::HexOutput, .Long = u"hex-output", .Group = G::PasswordTools,
      .Help = u"with -S or --hash-first: a source holding the delimiter, a control\n"
-             u"character or bytes that are not UTF-8 is written as $HEX[...]",
+             u"character or bytes that are not UTF-8, or starting \"$HEX[\" as text,\n"
+             u"is written as $HEX[...]",
      .Example = u"ostrel-cli --raw --hash-first --hex-output -d : words.txt"},
     {.Id = O::Raw, .Long = u"raw", .Group = G::PasswordTools,
      .Help = u"hash each line's bytes exactly as they are (no byte-order mark,\n"
-             u"no decoding, no length limit); lines end at LF, CR LF or CR",
+             u"no decoding); lines end at LF, CR LF or CR; a line over 16 MiB is\n"
+             u"hashed as it is read, or with -S, --hash-first is an error",
      .Example = u"ostrel-cli --raw -a sha1 latin1-words.txt"},
     {.Id = O::Encoding, .Long = u"encoding", .ValueName = u"NAME", .Group = G::PasswordTools,
      .Help = u"read an input without a byte-order mark in this code page\n"
-             u"(utf-8, latin1, iso-8859-N, cpNNNN, windows-NNNN, ascii, koi8-r)",
+             u"(utf-8, latin1, iso-8859-N with N 1-11 or 13-16, cpNNNN,\n"
+             u"windows-NNNN, ascii, koi8-r, koi8-u)",
      .Example = u"ostrel-cli --encoding cp1252 words.txt"},
 
     {.Id = O::HmacKeyFile, .Long = u"hmac-key-file", .ValueName = u"FILE", .Group = G::Keyed,
-     .Help = u"the key is FILE's bytes, without one line break at the end",
+     .Help = u"the key is FILE's bytes (a pipe too, at most 1 MiB), without one\n"
+             u"line break at the end",
      .Example = u"ostrel-cli -a sha256 -l --hmac-key-file key.bin ids.txt"},
     {.Id = O::HmacKeyEnv, .Long = u"hmac-key-env", .ValueName = u"NAME", .Group = G::Keyed,
-     .Help = u"the key is the value of environment variable NAME",
+     .Help = u"the key is the value of environment variable NAME, without one\n"
+             u"line break at the end; wiped from the environment once read",
      .Example = u"OSTREL_KEY=... ostrel-cli -a sha256 --hmac-key-env OSTREL_KEY ids.txt"},
 
     {.Id = O::DigestEncoding, .Long = u"digest-encoding", .ValueName = u"hex|HEX|base64|base64url", .Group = G::Tables,

@@ -5,6 +5,7 @@
 #include "cli/CliOptionTable.h"
 #include "digest/DigestRegistry.h"
 #include "rtl/CodePageNames.h"
+#include "rtl/NameBytes.h"
 #include "rtl/Encoding.h"
 #include "rtl/SysUtils.h"
 
@@ -59,7 +60,13 @@ bool ParseIntIn(const String& value, int32_t Min, int32_t Max, const char16_t* o
 bool Apply(TCliOptionId id, const String& value, TCliCommand& command, String& error) {
   TCliOptions& o = command.Options;
   switch (id) {
-    case TCliOptionId::Output: o.Output = value; return true;
+    case TCliOptionId::Output:
+      if (value.empty()) {
+        error = u"-o/--output needs a file name (\"-\" is standard output)";
+        return false;
+      }
+      o.Output = value;
+      return true;
     case TCliOptionId::Algorithm: {
       // One name, or several split at commas: one digest each.
       o.Table.HashTypes.clear();
@@ -80,7 +87,7 @@ bool Apply(TCliOptionId id, const String& value, TCliCommand& command, String& e
       if (o.Table.HashTypes.size() == 1) o.Table.HashTypes.clear();
       return true;
     }
-    case TCliOptionId::Salt: o.Hash.Salt = value; return true;
+    case TCliOptionId::Salt: o.Hash.Salt = NameAsText(value); return true;
     case TCliOptionId::SaltType: {
       int32_t n;
       if (!ParseInt(value, n, error)) return false;
@@ -95,7 +102,7 @@ bool Apply(TCliOptionId id, const String& value, TCliCommand& command, String& e
     case TCliOptionId::SaltLength: return ParseIntIn(value, 1, MaxSaltLength, u"-n/--salt-length", o.Hash.SaltLength, error);
     case TCliOptionId::Lower: o.Hash.LowerCase = true; return true;
     case TCliOptionId::OutSource: o.Hash.OutSource = true; return true;
-    case TCliOptionId::Delimiter: o.Hash.Delimiter = value; return true;
+    case TCliOptionId::Delimiter: o.Hash.Delimiter = NameAsText(value); return true;
     case TCliOptionId::Append: o.Append = true; return true;
     case TCliOptionId::Bom: o.WriteBOM = true; return true;
     case TCliOptionId::LineEnding:
@@ -115,6 +122,11 @@ bool Apply(TCliOptionId id, const String& value, TCliCommand& command, String& e
     case TCliOptionId::HmacKeyEnv:
       if (value.empty()) {
         error = String(id == TCliOptionId::HmacKeyFile ? u"--hmac-key-file" : u"--hmac-key-env") + u" needs a name";
+        return false;
+      }
+      // NAME=VALUE is a key typed where its variable's name belongs: never repeated back.
+      if (id == TCliOptionId::HmacKeyEnv && value.find(u'=') != String::npos) {
+        error = u"--hmac-key-env takes the name of an environment variable, not NAME=VALUE (the value is not shown)";
         return false;
       }
       (id == TCliOptionId::HmacKeyFile ? o.HmacKeyFile : o.HmacKeyEnv) = value;
@@ -250,6 +262,7 @@ TCliCommand ParseCliOptions(const std::vector<String>& Args) {
     const String& arg = Args[i];
     String error;
     if (optionsEnded || arg.size() < 2 || arg[0] != u'-') {
+      if (arg.empty()) return UsageError(u"an empty input file name (\"-\" or none is standard input)");
       if (!takeInput(arg)) return UsageError(u"more than one input file: " + Quoted(command.Options.Input) + u" and " + Quoted(arg));
       continue;
     }

@@ -19,6 +19,7 @@
 #include "engine/HexLines.h"
 #include "rtl/FileStream.h"
 #include "rtl/Files.h"
+#include "rtl/NameBytes.h"
 #include "rtl/Random.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
@@ -62,13 +63,16 @@ void WarnOfSplitLines(int64_t Count) {
                Count == 1 ? "was" : "were");
 }
 
-// Bytes that are not UTF-8 were hashed as U+FFFD: said once, after the run, with the ways out.
-void WarnOfReplacedLines(int64_t Count) {
+// Input that is not valid in its encoding (bytes that are not UTF-8 or not in the code page,
+// unpaired UTF-16 surrogates, an odd last byte) was hashed as U+FFFD: said once, after the
+// run, with the ways out.
+void WarnOfReplacedLines(int64_t Count, const String& EncodingName) {
   if (Count == 0) return;
   std::fprintf(stderr,
-               "ostrel-cli: warning: %lld %s bytes that are not UTF-8 and %s hashed with U+FFFD in their place; "
+               "ostrel-cli: warning: %lld %s bytes that are not %s and %s hashed with U+FFFD in their place; "
                "--raw hashes the bytes as they are, --encoding NAME reads another code page\n",
-               static_cast<long long>(Count), Count == 1 ? "line held" : "lines held", Count == 1 ? "was" : "were");
+               static_cast<long long>(Count), Count == 1 ? "line held" : "lines held", Utf8Encode(EncodingName).c_str(),
+               Count == 1 ? "was" : "were");
 }
 
 int32_t ThreadCount(const TCliOptions& Options) {
@@ -88,7 +92,7 @@ int RunGeneration(const TCliOptions& Options) {
   const TFileIdentity output = outDescriptor >= 0 ? IdentityOfDescriptor(outDescriptor) : IdentityOfPath(Options.Output);
   if (SameRegularFile(input, output)) {
     const String name = fromStdin ? String(u"-") : Options.Input;
-    PrintError(Utf8Encode(name + u": input file is output file").c_str());
+    PrintError(Utf8Encode(DisplayName(name + u": input file is output file")).c_str());
     return 1;
   }
 
@@ -147,11 +151,12 @@ int RunGeneration(const TCliOptions& Options) {
     writer->Close();
     const int64_t splitLines = reader->TruncatedLineCount();
     const int64_t replacedLines = reader->ReplacedLineCount();
+    const String encodingName = reader->EncodingName();
     reader->Close();
     display.Clear();
     if (showProgress) std::fprintf(stderr, "Completed. %d HASH values generated.\n", count);
     WarnOfSplitLines(splitLines);
-    WarnOfReplacedLines(replacedLines);
+    WarnOfReplacedLines(replacedLines, encodingName);
     return 0;
   } catch (const EMalformedHexLine& e) {
     display.Clear();
@@ -179,7 +184,7 @@ int RunCliCommand(const TCliCommand& Command) {
         std::printf("%-12s %s\n", Utf8Encode(digest.Name).c_str(), Utf8Encode(digest.Title).c_str());
       return std::fflush(stdout) == 0 ? 0 : 1;
     case TCliAction::UsageError:
-      PrintError(Utf8Encode(Command.Error).c_str());
+      PrintError(Utf8Encode(DisplayName(Command.Error)).c_str());
       std::fputs("Try 'ostrel-cli --help' for more information.\n", stderr);
       return 2;
     case TCliAction::Run:

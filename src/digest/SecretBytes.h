@@ -1,11 +1,12 @@
 #pragma once
 // Bytes that are a secret (an HMAC key): held once, shared without copies, wiped when the
-// last holder lets go.
+// last holder lets go, and kept out of core dumps while they are held.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "rtl/NoDumpScope.h"
 #include "rtl/SecureZero.h"
 
 namespace ostrel {
@@ -24,6 +25,7 @@ class TSecretBytes {
   size_t Size() const { return FBytes.size(); }
 
  private:
+  TNoDumpScope FNoDump;  // first in, last out: around the bytes' whole life
   std::vector<uint8_t> FBytes;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/ByteHashRun.h"
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -33,13 +34,19 @@ constexpr size_t kLongestLine = 1024 * 1024;
 // Output a worker holds at most before it writes it in its turn, in a block that makes far
 // more than its share (a worker writing in its turn holds up the others).
 constexpr size_t kOutputBudget = 1024 * 1024;
-// A raw line is held whole however long it is, up to what a digest takes as one message.
-constexpr size_t kLongestRawLine = UINT32_MAX - 4 * static_cast<size_t>(MaxSaltLength);
+// A raw line is held whole up to this length; a longer one is digested as it is read, or,
+// where it must be held (its source is written, or it may be a $HEX[ line to decode), ends
+// the run with an error.
+constexpr size_t kLongestHeldRawLine = 16 * 1024 * 1024;
+const char16_t* const SRawLineTooLong =
+    u"A raw line of more than 16 MiB cannot be held whole, as -S, --hash-first and a $HEX[ line under "
+    u"--hex-input need it; without them such a line is hashed as it is read";
 
 struct TInput {
   TByteBlock Bytes;
   size_t Size = 0;     // of whole lines, from the start of Bytes
   bool AtEnd = false;  // bytes after the last break are the last line
+  bool Streamed = false;  // Bytes is the output line of one line digested as it was read
   uint64_t Turn = 0;
 };
 
@@ -63,6 +70,7 @@ class TByteRun {
         FWriter(Writer),
         FState(State),
         FRaw(Options.Raw),
+        FStreamsLongLines(Options.Raw && !Options.WritesSource()),
         FFirstLine(Reader.LineIndex()),
         FBlocks(Threads, State) {}
 
@@ -76,10 +84,17 @@ class TByteRun {
       TByteLineComposer composer(*digest, FOptions, FWriter.LineBreakBytes());
       TRawLineDecoder decoder;
       TInput input;
-      while (FBlocks.WaitForRoom() && TakeBlock(input)) {
+      while (FBlocks.WaitForRoom() && TakeBlock(input, composer)) {
         TOutputPtr output = FBlocks.TakeSpare();
         output->Bytes.Clear();
-        Compose(input, composer, decoder, *output);
+        if (input.Streamed) {
+          output->Bytes.Append(input.Bytes.Data(), input.Bytes.Size());
+          output->Lines = 1;
+          output->SplitLines = output->ReplacedLines = 0;
+          output->Malformed = false;
+        } else {
+          Compose(input, composer, decoder, *output);
+        }
         if (!FBlocks.StopAsked()) FBlocks.Deliver(input.Turn, std::move(output), [this](TOutput& Block) {
           Write(Block.Bytes, Block.Lines);
           FSplitLines += Block.SplitLines;
@@ -107,11 +122,12 @@ class TByteRun {
 
  private:
   // The next block of whole lines and its turn; false when there is none.
-  bool TakeBlock(TInput& Input) {
+  bool TakeBlock(TInput& Input, TByteLineComposer& Composer) {
     std::lock_guard<std::mutex> lock(FReadLock);
     if (FEnded) return false;
     TByteBlock& bytes = Input.Bytes;
     bytes.Clear();
+    Input.Streamed = false;
     bytes.Append(FCarry.Data(), FCarry.Size());
     FCarry.Clear();
     size_t want = FBlockBytes.load(std::memory_order_relaxed);
@@ -127,10 +143,20 @@ class TByteRun {
         end = WholeLinesEnd(bytes.Data(), size);
       }
       if (end != 0 || FEnded) break;
-      if (FRaw) {
+      if (FRaw && size < kLongestHeldRawLine) {
         // A raw line is held whole: the block doubles until the line ends.
-        want = std::max(size + kBlockBytes, 2 * size);
+        want = std::min(std::max(size + kBlockBytes, 2 * size), kLongestHeldRawLine);
         continue;
+      }
+      if (FRaw) {
+        if (!FStreamsLongLines || (FOptions.HexInput != THexInput::Off && StartsHexLine(bytes)))
+          throw Exception(SRawLineTooLong);
+        if (!StreamLongLine(bytes, Composer)) return false;
+        Input.Size = 0;
+        Input.AtEnd = false;
+        Input.Streamed = true;
+        Input.Turn = FBlocks.TakeTurn();
+        return true;
       }
       if (size >= kLongestLine) {
         // A line too long to hold: the reader takes it and everything after it.
@@ -144,6 +170,53 @@ class TByteRun {
     Input.Size = end;
     Input.AtEnd = FEnded && !FReadError;
     Input.Turn = FBlocks.TakeTurn();
+    return true;
+  }
+
+  static bool StartsHexLine(const TByteBlock& Bytes) {
+    return Bytes.Size() >= 5 && std::memcmp(Bytes.Data(), "$HEX[", 5) == 0;
+  }
+
+  // Bytes holds the start of a line too long to hold, and no line break: the line goes to the
+  // composer's digest as it is read, and Bytes becomes its output line; what follows the
+  // line's break stays for the next block. False when the run stopped or the stream failed
+  // before the line's end (the error is raised at the end of the run, as for any line).
+  bool StreamLongLine(TByteBlock& Bytes, TByteLineComposer& Composer) {
+    TByteBlock output;
+    Composer.BeginStream(output);
+    for (;;) {
+      if (FBlocks.StopAsked()) {
+        FEnded = true;
+        return false;
+      }
+      const uint8_t* data = Bytes.Data();
+      const size_t size = Bytes.Size();
+      size_t at = 0;
+      while (at < size && data[at] != '\n' && data[at] != '\r') ++at;
+      Composer.StreamBytes(data, at);
+      if (at < size) {
+        // LF, CR LF or CR ends it; a CR last in the block may be followed by the LF of its pair.
+        size_t next = at + 1;
+        if (data[at] == '\r' && next == size && !FAtEnd) ReadMore(Bytes, kBlockBytes);
+        data = Bytes.Data();
+        if (data[at] == '\r' && next < Bytes.Size() && data[next] == '\n') ++next;
+        FCarry.Append(data + next, Bytes.Size() - next);
+        break;
+      }
+      Bytes.Clear();
+      if (FAtEnd) {
+        if (FReadError) {
+          FEnded = true;
+          return false;
+        }
+        break;  // the last line, without a break
+      }
+      ReadMore(Bytes, kBlockBytes);
+    }
+    if (FAtEnd && FCarry.Size() == 0) FEnded = true;
+    Composer.EndStream(output);
+    Bytes.Clear();
+    Bytes.Append(output.Data(), output.Size());
     return true;
   }
 
@@ -213,8 +286,6 @@ class TByteRun {
         lines = 0;
       }
       if (line.Plain || FRaw) {
-        if (FRaw && line.Size > kLongestRawLine)
-          throw Exception(u"A line of more than 4 GiB cannot be hashed as one message");
         if (!Composer.Add(data + line.Start, line.Size, Output.Bytes)) return finish(true);
         ++lines;
         continue;
@@ -252,6 +323,7 @@ class TByteRun {
   TLineWriter& FWriter;
   THashListRunState* FState;
   const bool FRaw;
+  const bool FStreamsLongLines;  // a raw line too long to hold is digested as it is read
   const int64_t FFirstLine;  // lines the reader had read before
 
   std::mutex FReadLock;  // the stream and everything down to FBytesRead

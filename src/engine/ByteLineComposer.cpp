@@ -147,7 +147,7 @@ bool TByteLineComposer::AddTransformed(const uint8_t* Line, size_t Size, TByteBl
 
 std::string_view TByteLineComposer::SourceOutput(size_t i) {
   const std::string_view line(reinterpret_cast<const char*>(FLines[i]), FLineSizes[i]);
-  if (!FHexOutput || !NeedsHexLine(line, FDelimiter)) return line;
+  if (!FHexOutput || !NeedsHexLine(line, FDelimiter, FHexInput)) return line;
   FHexSource.clear();
   AppendHexLine(line, FHexSource);
   return FHexSource;
@@ -191,22 +191,55 @@ void TByteLineComposer::Compose(TByteBlock& Out) {
   for (size_t i = 0; i < n; ++i) {
     const std::string& salt = FRandomSalt ? FSalts[i] : FSalt;
     const std::string_view source = FOutSource ? SourceOutput(i) : std::string_view();
-    uint8_t* const start = Out.Reserve(fixed + source.size());
-    uint8_t* p = start;
-    if (FOutSource && !FHashFirst) {
-      p = Put(p, source.data(), source.size());
-      p = Put(p, FDelimiter.data(), FDelimiter.size());
-    }
-    if (FSaltLayout.SaltBeforeHash()) p = Put(p, salt.data(), salt.size());
-    p = PutHex(p, FDigests + i * FDigestSize);
-    if (FSaltLayout.SaltAfterHash()) p = Put(p, salt.data(), salt.size());
-    if (FHashFirst) {
-      p = Put(p, FDelimiter.data(), FDelimiter.size());
-      p = Put(p, source.data(), source.size());
-    }
-    p = Put(p, FLineBreak.data(), FLineBreak.size());
-    Out.Commit(static_cast<size_t>(p - start));
+    PutLine(salt, source, FDigests + i * FDigestSize, fixed, Out);
   }
+}
+
+void TByteLineComposer::PutLine(const std::string& Salt, std::string_view Source, const uint8_t* Digest, size_t Fixed,
+                                TByteBlock& Out) {
+  uint8_t* const start = Out.Reserve(Fixed + Source.size());
+  uint8_t* p = start;
+  if (FOutSource && !FHashFirst) {
+    p = Put(p, Source.data(), Source.size());
+    p = Put(p, FDelimiter.data(), FDelimiter.size());
+  }
+  if (FSaltLayout.SaltBeforeHash()) p = Put(p, Salt.data(), Salt.size());
+  p = PutHex(p, Digest);
+  if (FSaltLayout.SaltAfterHash()) p = Put(p, Salt.data(), Salt.size());
+  if (FHashFirst) {
+    p = Put(p, FDelimiter.data(), FDelimiter.size());
+    p = Put(p, Source.data(), Source.size());
+  }
+  p = Put(p, FLineBreak.data(), FLineBreak.size());
+  Out.Commit(static_cast<size_t>(p - start));
+}
+
+void TByteLineComposer::BeginStream(TByteBlock& Out) {
+  Compose(Out);  // the lines before it come first
+  std::string& salt = FSalts[0];
+  if (FRandomSalt) {
+    salt.resize(static_cast<size_t>(FSaltLength));
+    for (char& c : salt) c = FDigits[Random(16)];
+  }
+  FDigest.Init();
+  const std::string& s = FRandomSalt ? salt : FSalt;
+  if (!s.empty() && FSaltLayout.SaltFirst()) FDigest.Update(s.data(), static_cast<uint32_t>(s.size()));
+}
+
+void TByteLineComposer::StreamBytes(const uint8_t* Bytes, size_t Count) {
+  while (Count > 0) {
+    const auto n = static_cast<uint32_t>(std::min<size_t>(Count, 1u << 30));
+    FDigest.Update(Bytes, n);
+    Bytes += n;
+    Count -= n;
+  }
+}
+
+void TByteLineComposer::EndStream(TByteBlock& Out) {
+  const std::string& salt = FRandomSalt ? FSalts[0] : FSalt;
+  if (!salt.empty() && !FSaltLayout.SaltFirst()) FDigest.Update(salt.data(), static_cast<uint32_t>(salt.size()));
+  FDigest.Final(FDigests);
+  PutLine(salt, std::string_view(), FDigests, FixedLineBytes(), Out);
 }
 
 }  // namespace ostrel

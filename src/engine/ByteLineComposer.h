@@ -60,6 +60,13 @@ class TByteLineComposer {
   bool AddText(StringView Line, TByteBlock& Out);
   // Composes the lines added so far and appends their output lines to Out.
   void Compose(TByteBlock& Out);
+  // A line too long to hold, in a run that does not write the source and reads no $HEX[
+  // form: digested as its bytes go by. BeginStream composes what was added before it (into
+  // Out) and starts the message, StreamBytes adds each piece of the line, EndStream appends
+  // its output line to Out.
+  void BeginStream(TByteBlock& Out);
+  void StreamBytes(const uint8_t* Bytes, size_t Count);
+  void EndStream(TByteBlock& Out);
 
  private:
   // Add for a line whose message is not its bytes as they are: $HEX[ lines, normalisation.
@@ -68,6 +75,8 @@ class TByteLineComposer {
   std::string_view SourceOutput(size_t i);
   // Bytes each output line takes besides the source line itself.
   size_t FixedLineBytes() const;
+  // Appends one output line: Fixed is FixedLineBytes().
+  void PutLine(const std::string& Salt, std::string_view Source, const uint8_t* Digest, size_t Fixed, TByteBlock& Out);
   // Writes the digest's hex text at To; returns its end.
   uint8_t* PutHex(uint8_t* To, const uint8_t* Digest) const;
 

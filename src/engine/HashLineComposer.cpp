@@ -116,7 +116,7 @@ bool THashLineComposer::PrepareMessage(StringView S, size_t Index) {
 }
 
 void THashLineComposer::AppendSource(StringView S, String& Out) {
-  if (!FOptions.HexOutput || !NeedsHexLine(S, FOptions.Delimiter)) {
+  if (!FOptions.HexOutput || !NeedsHexLine(S, FOptions.Delimiter, FOptions.HexInput)) {
     Out.append(S);
     return;
   }

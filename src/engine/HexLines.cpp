@@ -48,6 +48,18 @@ void Append(std::string_view Bytes, TString& Out) {
 
 inline bool IsControl(uint32_t c) { return c < 0x20 || c == 0x7F; }
 
+// A line that looks like the $HEX[ form but was hashed as its text would read back as
+// other bytes: it is written in the form itself.
+template <typename TView>
+bool StartsAsHexLineHashedAsText(TView Line, THexInput HexInput) {
+  constexpr std::string_view prefix = "$HEX[";
+  if (Line.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (static_cast<uint32_t>(Line[i]) != static_cast<uint8_t>(prefix[i])) return false;
+  std::string bytes;
+  return HexInput == THexInput::Off || Decode(Line, bytes) != THexLineKind::Hex;
+}
+
 }  // namespace
 
 THexLineKind DecodeHexLine(std::string_view Line, std::string& Bytes) { return Decode(Line, Bytes); }
@@ -56,7 +68,8 @@ THexLineKind DecodeHexLine(StringView Line, std::string& Bytes) { return Decode(
 void AppendHexLine(std::string_view Bytes, std::string& Out) { Append(Bytes, Out); }
 void AppendHexLine(std::string_view Bytes, String& Out) { Append(Bytes, Out); }
 
-bool NeedsHexLine(std::string_view Line, std::string_view Delimiter) {
+bool NeedsHexLine(std::string_view Line, std::string_view Delimiter, THexInput HexInput) {
+  if (StartsAsHexLineHashedAsText(Line, HexInput)) return true;
   bool high = false;
   for (const char c : Line) {
     const auto b = static_cast<uint8_t>(c);
@@ -67,7 +80,8 @@ bool NeedsHexLine(std::string_view Line, std::string_view Delimiter) {
   return high && !IsValidUtf8(reinterpret_cast<const uint8_t*>(Line.data()), Line.size());
 }
 
-bool NeedsHexLine(StringView Line, StringView Delimiter) {
+bool NeedsHexLine(StringView Line, StringView Delimiter, THexInput HexInput) {
+  if (StartsAsHexLineHashedAsText(Line, HexInput)) return true;
   for (size_t i = 0; i < Line.size(); ++i) {
     const Char c = Line[i];
     if (IsControl(c)) return true;

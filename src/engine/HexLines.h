@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/HashListOptions.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Types.h"
 
@@ -27,9 +28,11 @@ void AppendHexLine(std::string_view Bytes, String& Out);
 
 // Whether a source line must be written as $HEX[...] to be read back as it was: it holds the
 // delimiter (an empty one never matches), a control character (below U+0020, or U+007F) or,
-// as bytes, something that is not UTF-8; as text, an unpaired surrogate.
-bool NeedsHexLine(std::string_view Line, std::string_view Delimiter);
-bool NeedsHexLine(StringView Line, StringView Delimiter);
+// as bytes, something that is not UTF-8; as text, an unpaired surrogate. A line that starts
+// with "$HEX[" needs it too, unless HexInput read it as the bytes it spells (then written as
+// it is, it reads back as what was hashed).
+bool NeedsHexLine(std::string_view Line, std::string_view Delimiter, THexInput HexInput = THexInput::Off);
+bool NeedsHexLine(StringView Line, StringView Delimiter, THexInput HexInput = THexInput::Off);
 
 // A malformed $HEX[ line in a strict run; Line is 1-based, counted as the output counts lines.
 class EMalformedHexLine : public Exception {

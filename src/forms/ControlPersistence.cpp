@@ -249,13 +249,28 @@ void SaveControls(TAppSettings* AppSettings, const RawByteString& EncryptCipherS
   SaveControls(AppSettings, Cipher.get(), Controls);
 }
 
+namespace {
+
+// A caption as shown: without the mark of its Alt+letter ("&&" is a shown "&"). The stored
+// choice does not change when a button gets a letter.
+String ShownCaption(const QString& Caption) {
+  QString Shown;
+  for (qsizetype i = 0; i < Caption.size(); ++i) {
+    if (Caption[i] == u'&' && i + 1 < Caption.size()) ++i;
+    Shown += Caption[i];
+  }
+  return FromQString(Shown);
+}
+
+}  // namespace
+
 void LoadRadioButtons(TAppSettings* AppSettings, const std::vector<TRadioButton*>& Buttons, const String& SName,
                       bool ByButtonIndex) {
   const String Stored = GetStringValue(AppSettings->Strings(), SName);
   for (size_t i = 0; i < Buttons.size(); ++i) {
     TRadioButton* Button = Buttons[i];
     if (Button == nullptr) continue;
-    const String Key = ByButtonIndex ? IntToStr(static_cast<int64_t>(i)) : FromQString(Button->text());
+    const String Key = ByButtonIndex ? IntToStr(static_cast<int64_t>(i)) : ShownCaption(Button->text());
     if (Key == Stored) {
       Button->setChecked(true);
       return;
@@ -269,7 +284,7 @@ void SaveRadioButtons(TAppSettings* AppSettings, const std::vector<TRadioButton*
     TRadioButton* Button = Buttons[i];
     if (Button == nullptr || !Button->isChecked()) continue;
     if (ByButtonIndex) SetIntValue(AppSettings->Strings(), SName, static_cast<int32_t>(i));
-    else SetStringValue(AppSettings->Strings(), SName, FromQString(Button->text()));
+    else SetStringValue(AppSettings->Strings(), SName, ShownCaption(Button->text()));
     return;
   }
 }

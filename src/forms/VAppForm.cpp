@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include <QApplication>
-#include <QFile>
 #include <QTabWidget>
 
 #include "rtl/DateUtils.h"
@@ -13,7 +12,6 @@
 #include "rtl/SysUtils.h"
 #include "ui/Application.h"
 #include "ui/DialogService.h"
-#include "ui/QtString.h"
 
 namespace ostrel {
 
@@ -23,6 +21,15 @@ const char16_t* const SSettingsUnreadable =
 const char16_t* const SSettingsDamaged =
     u"The settings file \"%s\" is damaged; the program starts with what could be read from it "
     u"and keeps the file as \"%s\".\r\n\r\n%s";
+// The folder cannot hold the kept copy (no right to write there, a read-only file system): the
+// file is not replaced either, and the user is told so now rather than promised a copy.
+const char16_t* const SSettingsNotKept =
+    u"The settings file \"%s\" cannot be read in full, and its folder does not let it be kept "
+    u"as \"%s\": the program starts with what could be read from it, does not save the settings "
+    u"and leaves the file as it is.\r\n\r\n%s";
+const char16_t* const SSettingsNotAFile =
+    u"The settings file \"%s\" is %s, not a regular file; the program starts with its default "
+    u"settings and does not save them.";
 const char16_t* const SSettingsNotSaved =
     u"The settings were not saved: the damaged settings file \"%s\" could not be kept as \"%s\", "
     u"and saving would have overwritten it. It is still at \"%s\".";
@@ -41,11 +48,6 @@ String FreeBadName(const String& FileName) {
   String Name = FileName + u".bad";
   for (int32_t i = 1; NameTaken(Name) && i < 100000; ++i) Name = FileName + u".bad" + IntToStr(i);
   return Name;
-}
-
-// Renames without ever replacing what is at NewName.
-bool RenameWithoutReplacing(const String& OldName, const String& NewName) {
-  return QFile::rename(ToQString(OldName), ToQString(NewName));
 }
 
 }  // namespace
@@ -99,7 +101,16 @@ void TVAppForm::LoadSettings() {
   } Loading(FLoadingSettings);
   String FileName;
   GetSettingsFileName(true, FileName);
-  if (FileName.empty() || !FileExists(FileName)) return;
+  if (FileName.empty()) return;
+  // A FIFO would block the window at its open, a folder or a device is nothing to read; none
+  // of them is read or replaced.
+  const String Kind = FileKindText(FileKindOf(FileName));
+  if (!Kind.empty()) {
+    FUnusableSettingsFile = FileName;
+    ErrorMessage(Format(SSettingsNotAFile, FileName, Kind));
+    return;
+  }
+  if (!FileExists(FileName)) return;
   // A damaged file must not keep the window from opening: it opens with what could be read,
   // and the file is kept aside before the next save replaces it.
   auto Store = std::make_unique<TAppSettings>();
@@ -122,7 +133,21 @@ void TVAppForm::LoadSettings() {
 void TVAppForm::KeepDamagedSettingsFile(const String& FileName, const String& MessageFormat, const String& Reason) {
   FDamagedSettingsFile = FileName;
   FDamagedSettingsKeptAs = FreeBadName(FileName);
+  if (!FolderTakesNewNames(ExtractFileDir(FileName))) {
+    FToldSettingsNotSaved = true;  // the save that fails says nothing more
+    ErrorMessage(Format(SSettingsNotKept, FileName, FDamagedSettingsKeptAs, Reason));
+    return;
+  }
   ErrorMessage(Format(MessageFormat, FileName, FDamagedSettingsKeptAs, Reason));
+}
+
+// While saving the window may be closing already: the box has no owner.
+void TVAppForm::ErrorWithoutOwner(const String& Text) {
+  TMessageRequest Request;
+  Request.Title = Application != nullptr && !Application->Title().empty() ? Application->Title() : Caption();
+  Request.Text = Text;
+  Request.Type = TMsgDlgType::mtError;
+  DialogService().MessageBox(Request);
 }
 
 void TVAppForm::SaveSettings() {
@@ -130,19 +155,23 @@ void TVAppForm::SaveSettings() {
   String FileName;
   GetSettingsFileName(false, FileName);
   if (FileName.empty()) return;
+  if (const String Kind = FileKindText(FileKindOf(FileName)); !Kind.empty()) {
+    // Said at the start when it was there already; else once, now.
+    if (FUnusableSettingsFile != FileName) {
+      FUnusableSettingsFile = FileName;
+      ErrorWithoutOwner(Format(SSettingsNotAFile, FileName, Kind));
+    }
+    return;
+  }
   auto Store = std::make_unique<TAppSettings>();
   FSaveAppSettings(Store.get(), FileName);
   if (!FDamagedSettingsFile.empty()) {
-    if (NameTaken(FDamagedSettingsFile) && !RenameWithoutReplacing(FDamagedSettingsFile, FDamagedSettingsKeptAs)) {
+    if (NameTaken(FDamagedSettingsFile) && !RenameFileWithoutReplacing(FDamagedSettingsFile, FDamagedSettingsKeptAs)) {
       // Saving now would destroy the only copy. The window may be closing already: the box
       // has no owner.
       if (!FToldSettingsNotSaved) {
         FToldSettingsNotSaved = true;
-        TMessageRequest Request;
-        Request.Title = Application != nullptr && !Application->Title().empty() ? Application->Title() : Caption();
-        Request.Text = Format(SSettingsNotSaved, FDamagedSettingsFile, FDamagedSettingsKeptAs, FDamagedSettingsFile);
-        Request.Type = TMsgDlgType::mtError;
-        DialogService().MessageBox(Request);
+        ErrorWithoutOwner(Format(SSettingsNotSaved, FDamagedSettingsFile, FDamagedSettingsKeptAs, FDamagedSettingsFile));
       }
       return;
     }

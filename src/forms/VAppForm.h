@@ -79,6 +79,7 @@ class TVAppForm : public TVForm {
 
  private:
   // Notes a damaged settings file, chooses the name it will be kept as and tells the user.
+  void ErrorWithoutOwner(const String& Text);
   void KeepDamagedSettingsFile(const String& FileName, const String& MessageFormat, const String& Reason);
 
   bool FLoadingSettings = false;
@@ -87,13 +88,17 @@ class TVAppForm : public TVForm {
   String FDamagedSettingsFile;
   String FDamagedSettingsKeptAs;
   bool FToldSettingsNotSaved = false;
+  // A settings file that is not a regular file, named in a message already.
+  String FUnusableSettingsFile;
 };
 
-// Shown at start when the settings file cannot be read at all, when it was read in part, and
-// when it could not be kept aside at saving.
+// Shown at start when the settings file cannot be read at all, when it was read in part, when
+// its folder cannot hold the kept copy, and when it could not be kept aside at saving.
 extern const char16_t* const SSettingsUnreadable;
 extern const char16_t* const SSettingsDamaged;
+extern const char16_t* const SSettingsNotKept;
 extern const char16_t* const SSettingsNotSaved;
+extern const char16_t* const SSettingsNotAFile;
 extern const char16_t* const SStopped;     // "Stopped."
 extern const char16_t* const STerminated;  // "Terminated."
 

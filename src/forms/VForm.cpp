@@ -14,6 +14,7 @@
 #include "rtl/StringList.h"
 #include "ui/Guard.h"
 #include "ui/MemoStrings.h"
+#include "ui/QtPath.h"
 #include "ui/QtString.h"
 
 namespace ostrel {
@@ -223,9 +224,9 @@ bool TVForm::HandleDropFiles(TControl* Control, TWinProcHandler*, TMessage* Msg)
   auto* Edit = qobject_cast<TEdit*>(Control);
   auto* Memo = qobject_cast<TMemo*>(Control);
   for (const QString& File : Files) {
-    if (ListView != nullptr) DoDropFileItem(ListView, FromQString(File));
-    else if (Edit != nullptr) DoDropFile(Edit, FromQString(File));
-    else if (Memo != nullptr) MemoFiles.Add(FromQString(File));
+    if (ListView != nullptr) DoDropFileItem(ListView, FromQPath(File));
+    else if (Edit != nullptr) DoDropFile(Edit, FromQPath(File));
+    else if (Memo != nullptr) MemoFiles.Add(FromQPath(File));
   }
   if (Memo != nullptr) DoDropFiles(Memo, &MemoFiles);
   Drop->acceptProposedAction();

@@ -108,6 +108,8 @@ class TVForm : public QWidget {
   bool Confirm(const String& AQueryFormat, const std::vector<FormatArg>& AQueryArgs);
   bool Confirm(const String& ATitle, const String& AQuery);
   bool Confirm(const String& ATitle, const String& AQueryFormat, const std::vector<FormatArg>& AQueryArgs);
+  // As Confirm, with No as the default answer: for a question whose Yes destroys something.
+  bool ConfirmDefaultNo(const String& AQuery);
   void ErrorMessage(const String& AMsg);
   void ErrorMessage(const String& AMsgFormat, const std::vector<FormatArg>& AMsgArgs);
   void ErrorMessage(const String& ATitle, const String& AMsg);
@@ -196,7 +198,8 @@ class TVForm : public QWidget {
 
   void showEvent(QShowEvent* Event) override;
 
-  bool ShowBox(const String& Title, const String& Text, TMsgDlgType Type, bool YesNo, bool SystemModal);
+  bool ShowBox(const String& Title, const String& Text, TMsgDlgType Type, bool YesNo, bool SystemModal,
+               bool DefaultNo = false);
 
   std::vector<TWinProcHandler*> fSubClassedCtrls;  // owned: the newest hook per control
   std::vector<TWinControl*> fDropFileCtrls;        // registration order; not owned

@@ -12,8 +12,10 @@ const char16_t* const SFileNotFound = u"%s file not found: %s";
 
 }  // namespace
 
-bool TVForm::ShowBox(const String& Title, const String& Text, TMsgDlgType Type, bool YesNo, bool SystemModal) {
+bool TVForm::ShowBox(const String& Title, const String& Text, TMsgDlgType Type, bool YesNo, bool SystemModal,
+                     bool DefaultNo) {
   TMessageRequest Request;
+  Request.DefaultNo = DefaultNo;
   Request.Owner = this;
   Request.Title = Title;
   Request.Text = Text;
@@ -33,6 +35,9 @@ bool TVForm::Confirm(const String& ATitle, const String& AQuery) {
 }
 bool TVForm::Confirm(const String& ATitle, const String& AQueryFormat, const std::vector<FormatArg>& AQueryArgs) {
   return Confirm(ATitle, FormatV(AQueryFormat, AQueryArgs));
+}
+bool TVForm::ConfirmDefaultNo(const String& AQuery) {
+  return ShowBox(Caption(), AQuery, TMsgDlgType::mtConfirmation, true, false, true);
 }
 
 void TVForm::ErrorMessage(const String& AMsg) { ErrorMessage(Caption(), AMsg); }

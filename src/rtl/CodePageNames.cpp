@@ -43,10 +43,11 @@ int32_t CodePageOfName(StringView Name) {
   if (name.empty()) return 0;
   for (const auto& n : kNames)
     if (name == n.Name) return n.CodePage;
-  // ISO 8859 parts are code pages 28591 to 28599, 28603 and 28605.
+  // ISO 8859 part N is code page 28590 + N. Parts 1 to 11 and 13 to 16 exist; part 12 was
+  // abandoned before it was published.
   for (const char* prefix : {"iso-8859-", "iso8859-", "iso_8859-"}) {
     const int32_t part = NumberAfter(name, prefix);
-    if ((part >= 1 && part <= 9) || part == 13 || part == 15) return 28590 + part;
+    if (part >= 1 && part <= 16 && part != 12) return 28590 + part;
   }
   for (const char* prefix : {"cp", "windows-", "ibm"}) {
     const int32_t page = NumberAfter(name, prefix);
@@ -56,7 +57,7 @@ int32_t CodePageOfName(StringView Name) {
 }
 
 const char16_t* CodePageNamesHelp() {
-  return u"utf-8, latin1, iso-8859-N, cpNNNN, windows-NNNN, ascii, koi8-r, koi8-u";
+  return u"utf-8, latin1, iso-8859-N (N 1-11, 13-16), cpNNNN, windows-NNNN, ascii, koi8-r, koi8-u";
 }
 
 }  // namespace ostrel

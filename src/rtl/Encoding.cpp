@@ -35,6 +35,13 @@ void TEncoding::GetBytesAppend(StringView S, std::string& Out) const {
   Out.resize(start + static_cast<size_t>(n));
 }
 
+int32_t TEncoding::GetChars(const uint8_t* Bytes, int32_t ByteCount, Char* Chars, std::vector<int32_t>& Replaced) const {
+  const int32_t n = GetChars(Bytes, ByteCount, Chars);
+  for (int32_t i = 0; i < n; ++i)
+    if (Chars[i] == kReplacementChar) Replaced.push_back(i);
+  return n;
+}
+
 String TEncoding::GetString(const TBytes& Bytes) const {
   return GetString(Bytes.data(), static_cast<int32_t>(Bytes.size()));
 }
@@ -137,8 +144,10 @@ std::string SystemCodeset() {
 
 int32_t CodePageOfCharset(const std::string& name) {
   if (name == "UTF-8") return 65001;
-  if (name == "ISO-8859-1") return 28591;
-  if (name == "ISO-8859-15") return 28605;
+  if (name.rfind("ISO-8859-", 0) == 0) {
+    const int part = std::atoi(name.c_str() + 9);
+    if (part >= 1 && part <= 16 && part != 12) return 28590 + part;
+  }
   if (name.rfind("CP", 0) == 0) return std::atoi(name.c_str() + 2);
   return 0;
 }
@@ -147,25 +156,27 @@ std::string CharsetOfCodePage(int32_t cp) {
   switch (cp) {
     case 65001: return "UTF-8";
     case 65000: return "UTF-7";
-    case 28591: return "ISO-8859-1";
-    case 28605: return "ISO-8859-15";
-    case 28603: return "ISO-8859-13";
     case 20127: return "ASCII";
     case 20866: return "KOI8-R";
     case 21866: return "KOI8-U";
     default:
-      if (cp >= 28592 && cp <= 28599) return "ISO-8859-" + std::to_string(cp - 28590);
+      if (cp >= 28591 && cp <= 28606 && cp != 28602) return "ISO-8859-" + std::to_string(cp - 28590);
       return "CP" + std::to_string(cp);
   }
 }
 
-// iconv conversion into a growable buffer; invalid input is replaced, never an error.
-std::u16string IconvDecode(const std::string& charset, const uint8_t* bytes, size_t n) {
+// iconv conversion into a growable buffer; invalid input is replaced, never an error. Where
+// Replaced is given, the index of each replacement goes there.
+std::u16string IconvDecode(const std::string& charset, const uint8_t* bytes, size_t n,
+                           std::vector<int32_t>* Replaced = nullptr) {
   std::u16string out;
   iconv_t cd = iconv_open("UTF-16LE", charset.c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) {
     out.reserve(n);
-    for (size_t i = 0; i < n; ++i) out.push_back(bytes[i] < 0x80 ? bytes[i] : kReplacementChar);
+    for (size_t i = 0; i < n; ++i) {
+      if (bytes[i] >= 0x80 && Replaced) Replaced->push_back(static_cast<int32_t>(out.size()));
+      out.push_back(bytes[i] < 0x80 ? bytes[i] : kReplacementChar);
+    }
     return out;
   }
   std::string buf(n * 4 + 8, '\0');
@@ -178,6 +189,7 @@ std::u16string IconvDecode(const std::string& charset, const uint8_t* bytes, siz
       if (errno == EILSEQ || errno == EINVAL) {
         ++in;
         --inLeft;
+        if (Replaced && outLeft >= 2) Replaced->push_back(static_cast<int32_t>((buf.size() - outLeft) / 2));
         if (outLeft >= 2) {
           *outp++ = static_cast<char>(0xFD);
           *outp++ = static_cast<char>(0xFF);
@@ -343,6 +355,26 @@ int32_t TMBCSEncoding::GetChars(const uint8_t* Bytes, int32_t ByteCount, Char* C
 #endif
 }
 
+int32_t TMBCSEncoding::GetChars(const uint8_t* Bytes, int32_t ByteCount, Char* Chars,
+                                std::vector<int32_t>& Replaced) const {
+  if (ByteCount <= 0) return 0;
+  if (IsUTF8()) {
+    const int32_t n = GetChars(Bytes, ByteCount, Chars);
+    FindUtf8Replacements(Bytes, static_cast<size_t>(ByteCount), Replaced);
+    return n;
+  }
+#ifdef _WIN32
+  // The system does not say where it replaced: only whether the input was valid.
+  if (MultiByteToWideChar(FCodePage, MB_ERR_INVALID_CHARS, reinterpret_cast<LPCCH>(Bytes), ByteCount, nullptr, 0) != 0)
+    return GetChars(Bytes, ByteCount, Chars);
+  return TEncoding::GetChars(Bytes, ByteCount, Chars, Replaced);
+#else
+  const std::u16string s = IconvDecode(FCharsetName, Bytes, static_cast<size_t>(ByteCount), &Replaced);
+  std::memcpy(Chars, s.data(), s.size() * 2);
+  return static_cast<int32_t>(s.size());
+#endif
+}
+
 // ---------------------------------------------------------------------------------------
 // UTF-16
 
@@ -372,6 +404,33 @@ int32_t TUnicodeEncoding::GetChars(const uint8_t* Bytes, int32_t ByteCount, Char
   }
   if (ByteCount % 2) Chars[pairs] = kReplacementChar;
   return pairs + ByteCount % 2;
+}
+
+int32_t TUnicodeEncoding::GetChars(const uint8_t* Bytes, int32_t ByteCount, Char* Chars,
+                                   std::vector<int32_t>& Replaced) const {
+  const int32_t n = GetChars(Bytes, ByteCount, Chars);
+  const int32_t units = ByteCount / 2;
+  for (int32_t i = 0; i < units; ++i) {
+    const Char c = Chars[i];
+    if (c < 0xD800 || c > 0xDFFF) continue;
+    if (c <= 0xDBFF && i + 1 < units && Chars[i + 1] >= 0xDC00 && Chars[i + 1] <= 0xDFFF) {
+      ++i;  // a pair
+      continue;
+    }
+    Replaced.push_back(i);
+  }
+  if (ByteCount % 2) Replaced.push_back(units);  // the odd last byte
+  return n;
+}
+
+String TextEncodingName(const TEncoding* Encoding) {
+  if (Encoding == nullptr) return u"UTF-8";
+  switch (Encoding->CodePage()) {
+    case 65001: return u"UTF-8";
+    case 1200: return u"UTF-16LE";
+    case 1201: return u"UTF-16BE";
+    default: return Encoding->EncodingName();
+  }
 }
 
 }  // namespace ostrel

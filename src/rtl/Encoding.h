@@ -2,6 +2,7 @@
 // Text encodings: UTF-8 (strict and tolerant), UTF-16 LE/BE and code-page encodings.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "rtl/Object.h"
 #include "rtl/Types.h"
@@ -17,6 +18,10 @@ class TEncoding : public TObject {
   virtual int32_t GetBytes(const Char* Chars, int32_t CharCount, uint8_t* Bytes) const = 0;
   virtual int32_t GetCharCount(const uint8_t* Bytes, int32_t ByteCount) const = 0;
   virtual int32_t GetChars(const uint8_t* Bytes, int32_t ByteCount, Char* Chars) const = 0;
+  // As GetChars; also appends to Replaced, ascending, the index of each code unit that stands
+  // for input that is not valid in this encoding: a U+FFFD put in its place, or an unpaired
+  // UTF-16 surrogate kept as it is. This one marks every U+FFFD.
+  virtual int32_t GetChars(const uint8_t* Bytes, int32_t ByteCount, Char* Chars, std::vector<int32_t>& Replaced) const;
   virtual int32_t GetMaxByteCount(int32_t CharCount) const = 0;
   virtual int32_t GetMaxCharCount(int32_t ByteCount) const = 0;
   virtual TBytes GetPreamble() const = 0;
@@ -64,6 +69,7 @@ class TMBCSEncoding : public TEncoding {
   int32_t GetBytes(const Char* Chars, int32_t CharCount, uint8_t* Bytes) const override;
   int32_t GetCharCount(const uint8_t* Bytes, int32_t ByteCount) const override;
   int32_t GetChars(const uint8_t* Bytes, int32_t ByteCount, Char* Chars) const override;
+  int32_t GetChars(const uint8_t* Bytes, int32_t ByteCount, Char* Chars, std::vector<int32_t>& Replaced) const override;
   int32_t GetMaxByteCount(int32_t CharCount) const override;
   int32_t GetMaxCharCount(int32_t ByteCount) const override;
   TBytes GetPreamble() const override { return {}; }
@@ -110,6 +116,7 @@ class TUnicodeEncoding : public TEncoding {
   int32_t GetBytes(const Char* Chars, int32_t CharCount, uint8_t* Bytes) const override;
   int32_t GetCharCount(const uint8_t* Bytes, int32_t ByteCount) const override;
   int32_t GetChars(const uint8_t* Bytes, int32_t ByteCount, Char* Chars) const override;
+  int32_t GetChars(const uint8_t* Bytes, int32_t ByteCount, Char* Chars, std::vector<int32_t>& Replaced) const override;
   int32_t GetMaxByteCount(int32_t CharCount) const override { return (CharCount + 1) * 2; }
   int32_t GetMaxCharCount(int32_t ByteCount) const override { return ByteCount / 2 + ByteCount % 2 + 1; }
   TBytes GetPreamble() const override { return {0xFF, 0xFE}; }
@@ -146,6 +153,10 @@ class TFixedUTF8Encoding : public TUTF7Encoding {
   int32_t GetMaxCharCount(int32_t ByteCount) const override { return ByteCount + 1; }
   TBytes GetPreamble() const override { return {0xEF, 0xBB, 0xBF}; }
 };
+
+// The encoding's name for a message: "UTF-8", "UTF-16LE", "UTF-16BE", or the code page's
+// name ("ISO-8859-1", "ASCII", "CP1252" ...); "UTF-8" for nil.
+String TextEncodingName(const TEncoding* Encoding);
 
 // The process-wide tolerant UTF-8 instance; created on first use, never freed.
 TEncoding* GetFixedUTF8Encoding();

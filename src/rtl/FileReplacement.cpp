@@ -8,6 +8,8 @@
 
 #include "rtl/Files.h"
 #include "rtl/HandleStream.h"
+#include "rtl/NameBytes.h"
+#include "rtl/SignalCleanup.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 
@@ -15,7 +17,6 @@
 #include "rtl/WindowsApi.h"
 #else
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,37 +46,6 @@ String RandomNamePart() {
 }
 
 #ifndef _WIN32
-
-// The temporary files that a signal must remove, kept where a signal handler can read them
-// without allocating or locking: a slot is Free, being Filled, or Ready.
-constexpr int kSignalSlots = 32;
-enum : int { Free = 0, Filled = 1, Ready = 2 };
-std::atomic<int> SlotState[kSignalSlots];
-char SlotPath[kSignalSlots][PATH_MAX];
-
-int32_t RegisterForSignals(const std::string& Path) {
-  if (Path.size() >= PATH_MAX) return -1;
-  for (int i = 0; i < kSignalSlots; ++i) {
-    int expected = Free;
-    if (SlotState[i].compare_exchange_strong(expected, Filled)) {
-      std::memcpy(SlotPath[i], Path.c_str(), Path.size() + 1);
-      SlotState[i].store(Ready);
-      return i;
-    }
-  }
-  return -1;  // more replacements at once than slots: those are left to the caller's clean-up
-}
-
-void UnregisterForSignals(int32_t Slot) {
-  if (Slot >= 0) SlotState[Slot].store(Free);
-}
-
-extern "C" void RemoveTemporaryFilesAndDie(int Signal) {
-  for (int i = 0; i < kSignalSlots; ++i)
-    if (SlotState[i].load() == Ready) ::unlink(SlotPath[i]);
-  ::signal(Signal, SIG_DFL);
-  ::raise(Signal);
-}
 
 // The file a chain of symbolic links ends at (which need not exist). Relative links count
 // from the folder of the link.
@@ -110,6 +80,23 @@ void SyncFolder(const std::string& Folder) {
   ::close(fd);
 }
 
+[[noreturn]] void RaiseSharingViolation(const String& FileName) {
+  throw EFCreateError(Format(SFCreateErrorEx, FileName, String(SSharingViolation)));
+}
+
+// The new file takes the old one's owner and group before a byte is written. What cannot be
+// kept is named; empty when both are.
+String OwnershipNotKept(int fd, uid_t Owner, gid_t Group, int& Error) {
+  struct stat made {};
+  if (::fstat(fd, &made) != 0) return String();
+  const bool owner = made.st_uid != Owner, group = made.st_gid != Group;
+  if (!owner && !group) return String();
+  if (::fchown(fd, owner ? Owner : static_cast<uid_t>(-1), group ? Group : static_cast<gid_t>(-1)) == 0) return String();
+  Error = errno;
+  if (owner) return u"It belongs to another user, and a replacement cannot keep its owner";
+  return u"A replacement cannot keep its group";
+}
+
 #endif
 
 }  // namespace
@@ -118,9 +105,9 @@ void SyncFolder(const std::string& Folder) {
 
 TFileReplacement::TFileReplacement(const String& FileName, TLinkHandling Links, bool Sync, const String& Suffix)
     : FFileName(FileName), FSync(Sync) {
-  const std::string Given = Utf8Encode(FileName);
+  const std::string Given = NameToBytes(FileName);
   const std::string Target = Links == TLinkHandling::FollowLink ? FollowLinks(Given) : Given;
-  FTargetName = Utf8Decode(Target);
+  FTargetName = NameFromBytes(Target);
 
   struct stat st {};
   const bool Exists = ::lstat(Target.c_str(), &st) == 0;
@@ -137,20 +124,43 @@ TFileReplacement::TFileReplacement(const String& FileName, TLinkHandling Links, 
   mode_t Mode = 0;
   uid_t Owner = 0;
   gid_t Group = 0;
-  if (Exists && S_ISREG(st.st_mode)) {
+  bool Replaces = Exists && S_ISREG(st.st_mode);
+  if (Replaces) {
     // The new file may take the old one's place only where the old one could be written.
     if (::access(Target.c_str(), W_OK) != 0) RaiseCreateError(FileName, errno);
     const int lock = ::open(Target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (lock < 0) RaiseCreateError(FileName, errno);
     if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
       ::close(lock);
-      throw EFCreateError(Format(SFCreateErrorEx, FileName, String(SSharingViolation)));
+      RaiseSharingViolation(FileName);
     }
     FTargetLock = lock;
     Mode = st.st_mode & 07777;
     Owner = st.st_uid;
     Group = st.st_gid;
+  } else if (!Exists) {
+    // No file to hold against a second writer: an empty one is made in its place and held
+    // until the new content takes its name (or, on any other end, removed again).
+    const int made = ::open(Target.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (made < 0) {
+      // Another writer made it first: it holds it.
+      if (errno == EEXIST) RaiseSharingViolation(FileName);
+      RaiseCreateError(FileName, errno);
+    }
+    if (::flock(made, LOCK_EX | LOCK_NB) != 0) {
+      // Another writer found it before it was held: that writer made it its own.
+      ::close(made);
+      RaiseSharingViolation(FileName);
+    }
+    FTargetLock = made;
+    FMadeTarget = true;
+    FMadeSlot = RemoveMadeFileOnSignal(Target, made);
   }
+  auto giveUp = [&] {
+    if (FMadeTarget) RemoveMadeTarget();
+    ForgetOnSignal(std::exchange(FMadeSlot, -1));
+    if (FTargetLock >= 0) ::close(static_cast<int>(std::exchange(FTargetLock, -1)));
+  };
 
   // O_EXCL never follows a link planted at the name and never opens a file made by someone else.
   const std::string Folder = FolderOf(Target);
@@ -159,23 +169,47 @@ TFileReplacement::TFileReplacement(const String& FileName, TLinkHandling Links, 
   std::string Temp;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     Temp = (Folder == "/" ? "/" : Folder + "/") + Base + "." + Utf8Encode(RandomNamePart()) + Utf8Encode(Suffix);
-    fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(Temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
     const int err = errno;
-    if (FTargetLock >= 0) ::close(static_cast<int>(FTargetLock));
+    giveUp();
+    // The file itself could be written: it is its folder that takes no new file.
+    if (Replaces && (err == EACCES || err == EPERM || err == EROFS))
+      throw EFCreateError(Format(SFCreateErrorEx, FileName,
+                                 u"The temporary file that replaces it cannot be made in its folder \"" +
+                                     NameFromBytes(Folder) + u"\": " + SysErrorMessage(err)));
     RaiseCreateError(FileName, err);
   }
-  FTempFileName = Utf8Decode(Temp);
-  FSignalSlot = RegisterForSignals(Temp);
-  if (Exists && S_ISREG(st.st_mode)) {
-    // Before any byte is written, so a reader never sees the new content with wider rights.
-    // Setting the owner fails where the process may not; the file is then the writer's own.
-    if (::fchown(fd, Owner, Group) != 0) { /* not ours to give away */ }
+  FTempFileName = NameFromBytes(Temp);
+  FSignalSlot = RemoveOnSignal(Temp);
+  if (Replaces) {
+    // Before any byte is written, so a reader never sees the new content with wider rights
+    // or in other hands. A file whose owner or group would change is not replaced.
+    int err = 0;
+    const String notKept = OwnershipNotKept(fd, Owner, Group, err);
+    if (!notKept.empty()) {
+      ::close(fd);
+      ::unlink(Temp.c_str());
+      ForgetOnSignal(std::exchange(FSignalSlot, -1));
+      FTempFileName.clear();
+      giveUp();
+      throw EFCreateError(Format(SFCreateErrorEx, FileName, notKept + u": " + SysErrorMessage(err)));
+    }
     ::fchmod(fd, Mode);
   }
   FStream = std::make_unique<THandleStream>(fd, FileName);
+}
+
+void TFileReplacement::RemoveMadeTarget() noexcept {
+  // Only while the name is still the empty file made here: after a rename it is the result.
+  const std::string Target = NameToBytes(FTargetName);
+  struct stat named {}, made {};
+  if (::stat(Target.c_str(), &named) == 0 && ::fstat(static_cast<int>(FTargetLock), &made) == 0 &&
+      named.st_dev == made.st_dev && named.st_ino == made.st_ino)
+    ::unlink(Target.c_str());
+  FMadeTarget = false;
 }
 
 void TFileReplacement::CopyTarget() {
@@ -200,8 +234,8 @@ void TFileReplacement::Commit() {
     throw EWriteError(Format(SFWriteErrorEx, FFileName, SysErrorMessage(err)));
   }
   if (!FInPlace) {
-    const std::string Temp = Utf8Encode(FTempFileName);
-    const std::string Target = Utf8Encode(FTargetName);
+    const std::string Temp = NameToBytes(FTempFileName);
+    const std::string Target = NameToBytes(FTargetName);
     if (::rename(Temp.c_str(), Target.c_str()) != 0) {
       err = errno;
       Discard();
@@ -210,7 +244,9 @@ void TFileReplacement::Commit() {
     if (FSync) SyncFolder(FolderOf(Target));
   }
   FTempFileName.clear();
-  UnregisterForSignals(std::exchange(FSignalSlot, -1));
+  ForgetOnSignal(std::exchange(FSignalSlot, -1));
+  ForgetOnSignal(std::exchange(FMadeSlot, -1));
+  FMadeTarget = false;  // its name is the new content's now
   if (FTargetLock >= 0) ::close(static_cast<int>(std::exchange(FTargetLock, -1)));
   FDone = true;
 }
@@ -222,23 +258,12 @@ void TFileReplacement::Discard() noexcept {
     ::close(static_cast<int>(FStream->Handle()));
     FStream.reset();
   }
-  if (!FTempFileName.empty()) ::unlink(Utf8Encode(FTempFileName).c_str());
+  if (!FTempFileName.empty()) ::unlink(NameToBytes(FTempFileName).c_str());
   FTempFileName.clear();
-  UnregisterForSignals(std::exchange(FSignalSlot, -1));
+  ForgetOnSignal(std::exchange(FSignalSlot, -1));
+  if (FMadeTarget) RemoveMadeTarget();
+  ForgetOnSignal(std::exchange(FMadeSlot, -1));
   if (FTargetLock >= 0) ::close(static_cast<int>(std::exchange(FTargetLock, -1)));
-}
-
-void RemoveTemporaryFilesOnSignals() {
-  for (const int Signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
-    struct sigaction Current {};
-    // A signal that the caller's parent chose to ignore (nohup, a shell's background job)
-    // stays ignored.
-    if (::sigaction(Signal, nullptr, &Current) != 0 || Current.sa_handler == SIG_IGN) continue;
-    struct sigaction Action {};
-    Action.sa_handler = RemoveTemporaryFilesAndDie;
-    sigemptyset(&Action.sa_mask);
-    ::sigaction(Signal, &Action, nullptr);
-  }
 }
 
 #else  // _WIN32
@@ -262,6 +287,17 @@ TFileReplacement::TFileReplacement(const String& FileName, TLinkHandling, bool S
   if (Target == INVALID_HANDLE_VALUE) {
     const DWORD err = ::GetLastError();
     if (err != ERROR_FILE_NOT_FOUND) RaiseCreateError(FileName, static_cast<int32_t>(err));
+    // No file to hold against a second writer: an empty one is made in its place and held
+    // until the new content takes its name (or, on any other end, deleted through the hold).
+    const HANDLE Made = ::CreateFileW(WinApiPath(FileName).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                      FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (Made == INVALID_HANDLE_VALUE) {
+      const DWORD madeErr = ::GetLastError();
+      // Another writer made it first: it holds it.
+      RaiseCreateError(FileName, static_cast<int32_t>(madeErr == ERROR_FILE_EXISTS ? ERROR_SHARING_VIOLATION : madeErr));
+    }
+    FTargetLock = reinterpret_cast<intptr_t>(Made);
+    FMadeTarget = true;
   } else if (::GetFileType(Target) != FILE_TYPE_DISK) {
     // A device (NUL, a console, a pipe) is written as it is: it cannot be renamed over.
     FInPlace = true;
@@ -275,7 +311,7 @@ TFileReplacement::TFileReplacement(const String& FileName, TLinkHandling, bool S
   // branch gives it the permission bits before a byte is written. A read-only target stays:
   // Windows lets nobody write it, whatever the rights of the user.
   DWORD Attributes = FILE_ATTRIBUTE_NORMAL;
-  if (FTargetLock != -1) {
+  if (FTargetLock != -1 && !FMadeTarget) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (::GetFileInformationByHandle(Target, &info)) {
       if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
@@ -294,17 +330,26 @@ TFileReplacement::TFileReplacement(const String& FileName, TLinkHandling, bool S
   DWORD err = 0;
   for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
     Temp = FileName + u"." + RandomNamePart() + Suffix;
-    h = ::CreateFileW(WinApiPath(Temp).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, Attributes,
+    // Read too: an append looks at the copied content's last line break.
+    h = ::CreateFileW(WinApiPath(Temp).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, Attributes,
                       nullptr);
     err = h == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
     if (err != 0 && err != ERROR_FILE_EXISTS) break;
   }
   if (h == INVALID_HANDLE_VALUE) {
+    RemoveMadeTarget();
     CloseLock(FTargetLock);
     RaiseCreateError(FileName, static_cast<int32_t>(err));
   }
   FTempFileName = Temp;
   FStream = std::make_unique<THandleStream>(reinterpret_cast<intptr_t>(h), FileName);
+}
+
+void TFileReplacement::RemoveMadeTarget() noexcept {
+  if (!FMadeTarget) return;
+  FILE_DISPOSITION_INFO Delete{TRUE};  // its one member, which windows.h renames as a macro
+  ::SetFileInformationByHandle(reinterpret_cast<HANDLE>(FTargetLock), FileDispositionInfo, &Delete, sizeof Delete);
+  FMadeTarget = false;
 }
 
 void TFileReplacement::CopyTarget() {
@@ -328,7 +373,8 @@ void TFileReplacement::Commit() {
   }
   if (!FInPlace) {
     // The exchange needs the target to itself: the hold ends just before it.
-    const bool TargetExists = FTargetLock != -1;
+    const bool Made = std::exchange(FMadeTarget, false);
+    const bool TargetExists = FTargetLock != -1 && !Made;
     CloseLock(FTargetLock);
     // Full names: Wine's ReplaceFileW finds no folder for a name without one.
     const std::wstring Temp = WinApiPath(FTempFileName, true), Target = WinApiPath(FTargetName, true);
@@ -340,6 +386,7 @@ void TFileReplacement::Commit() {
             : ::MoveFileExW(Temp.c_str(), Target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     if (!Replaced) {
       err = ::GetLastError();
+      if (Made) ::DeleteFileW(Target.c_str());  // the empty file made to hold the name
       Discard();
       RaiseCreateError(FFileName, static_cast<int32_t>(err));
     }
@@ -357,10 +404,9 @@ void TFileReplacement::Discard() noexcept {
   }
   if (!FTempFileName.empty()) ::DeleteFileW(WinApiPath(FTempFileName).c_str());
   FTempFileName.clear();
+  RemoveMadeTarget();
   CloseLock(FTargetLock);
 }
-
-void RemoveTemporaryFilesOnSignals() {}
 
 #endif
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "rtl/HandleStream.h"
+#include "rtl/SignalCleanup.h"
 #include "rtl/Types.h"
 
 namespace ostrel {
@@ -21,10 +22,14 @@ class TFileReplacement {
  public:
   // Creates the temporary file: the target's name, a dot, random characters and Suffix, in
   // the folder of the file that will be replaced. An existing target is locked against other
-  // writers (and readers that deny writing) until Commit or Discard. An existing target that
-  // is not a regular file (a device, a pipe) is written in place, never truncated.
-  // EFCreateError naming FileName when the temporary file cannot be made or the target is
-  // held by another writer.
+  // writers (and readers that deny writing) until Commit or Discard; where there is none, an
+  // empty file is made at its name and locked so, and removed again unless Commit puts the
+  // content there. A terminating signal removes the temporary file and such an empty one
+  // (RemoveTemporaryFilesOnSignals). An existing target that is not a regular file (a device,
+  // a pipe) is written in place, never truncated. EFCreateError naming FileName when the
+  // temporary file cannot be made (the message says when it is the folder that refuses), the
+  // target is held by another writer, or the target belongs to another user or group that
+  // the new file could not be given.
   TFileReplacement(const String& FileName, TLinkHandling Links, bool Sync, const String& Suffix = u".tmp");
   // Discards unless committed; never throws.
   ~TFileReplacement();
@@ -36,8 +41,8 @@ class TFileReplacement {
   // Writes the target's present content into the temporary file (for appending by way of
   // one); nothing when there is no target or it is written in place.
   void CopyTarget();
-  // Flushes to the disk when Sync was asked, gives the temporary file the target's permission
-  // bits (and its owner where the process may set it) and renames it over the target. On a
+  // Flushes to the disk when Sync was asked and renames the temporary file (which has the
+  // target's permission bits, owner and group from the start) over the target. On a
   // failure the temporary file is removed, the target keeps its bytes, and the error (naming
   // the target) is raised. Committing twice does nothing.
   void Commit();
@@ -58,12 +63,11 @@ class TFileReplacement {
   bool FSync;
   bool FInPlace = false;
   bool FDone = false;
+  bool FMadeTarget = false;  // the target is the empty file made to hold the name
   int32_t FSignalSlot = -1;
-};
+  int32_t FMadeSlot = -1;
 
-// From now on SIGINT, SIGTERM, SIGHUP and SIGPIPE first remove the temporary files of every
-// replacement still in progress, then end the process as they would have. Programs call it
-// once at start-up. Nothing on Windows, where a console break ends the process by itself.
-void RemoveTemporaryFilesOnSignals();
+  void RemoveMadeTarget() noexcept;
+};
 
 }  // namespace ostrel

@@ -3,6 +3,7 @@
 #include "rtl/FileStream.h"
 #include "rtl/Files.h"
 #include "rtl/HandleStream.h"
+#include "rtl/NameBytes.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 
@@ -17,6 +18,10 @@
 #endif
 
 namespace ostrel {
+
+namespace {
+const char16_t* const SNotARegularFile = u"It is not a regular file";
+}  // namespace
 
 #ifndef _WIN32
 namespace {
@@ -58,6 +63,7 @@ const char16_t* const SSharingViolation =
 
 TFileStream::TFileStream(const String& AFileName, uint16_t Mode) : THandleStream(-1, AFileName), FFileName(AFileName) {
   const bool create = (Mode & fmCreate) == fmCreate;
+  const bool regularOnly = !create && (Mode & fmRegularFileOnly) != 0;
 #ifdef _WIN32
   const DWORD access[] = {GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE};
   const DWORD share[] = {0, 0, FILE_SHARE_READ, FILE_SHARE_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE};
@@ -70,15 +76,20 @@ TFileStream::TFileStream(const String& AFileName, uint16_t Mode) : THandleStream
     if (create) throw EFCreateError(Format(SFCreateErrorEx, AFileName, SysErrorMessage(err)));
     throw EFOpenError(Format(SFOpenErrorEx, AFileName, SysErrorMessage(err)));
   }
+  if (regularOnly && GetFileType(h) != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    throw EFOpenError(Format(SFOpenErrorEx, AFileName, SNotARegularFile));
+  }
   FHandle = reinterpret_cast<intptr_t>(h);
 #else
-  const std::string path = Utf8Encode(AFileName);
+  const std::string path = NameToBytes(AFileName);
   int flags = O_CLOEXEC;
   if (create) {
     flags |= O_RDWR | O_CREAT;
   } else {
     const int access = Mode & 3;
     flags |= access == fmOpenWrite ? O_WRONLY : access == fmOpenReadWrite ? O_RDWR : O_RDONLY;
+    if (regularOnly) flags |= O_NONBLOCK;
   }
   const int fd = ::open(path.c_str(), flags, 0666);
   auto fail = [&](const String& reason) {
@@ -91,6 +102,13 @@ TFileStream::TFileStream(const String& AFileName, uint16_t Mode) : THandleStream
   if (!regular && S_ISDIR(st.st_mode)) {
     ::close(fd);
     fail(SysErrorMessage(EISDIR));
+  }
+  if (regularOnly) {
+    if (!regular) {
+      ::close(fd);
+      fail(SNotARegularFile);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   }
   // Devices and pipes (/dev/null, /dev/stdout) are shared by nature: no lock, no truncation.
   if (regular) {

@@ -17,6 +17,9 @@ constexpr uint16_t fmShareExclusive = 0x0010;
 constexpr uint16_t fmShareDenyWrite = 0x0020;
 constexpr uint16_t fmShareDenyRead = 0x0030;
 constexpr uint16_t fmShareDenyNone = 0x0040;
+// With an open mode (not fmCreate): the open never waits (a FIFO's would, for a writer) and
+// fails on anything but a regular file.
+constexpr uint16_t fmRegularFileOnly = 0x0100;
 
 class TFileStream : public THandleStream {
  public:

@@ -4,9 +4,15 @@
 #include <system_error>
 
 #include "rtl/Unicode.h"
+#include "rtl/NameBytes.h"
 
 #ifdef _WIN32
 #include "rtl/WindowsApi.h"
+#else
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace ostrel {
@@ -40,7 +46,7 @@ fs::path ToPath(const String& s) {
 #ifdef _WIN32
   return fs::path(WinApiPath(s));
 #else
-  return fs::path(Utf8Encode(s));
+  return fs::path(NameToBytes(s));
 #endif
 }
 
@@ -49,7 +55,7 @@ String FromPath(const fs::path& p) {
   const std::wstring w = p.wstring();
   return String(w.begin(), w.end());
 #else
-  return Utf8Decode(p.string());
+  return NameFromBytes(p.string());
 #endif
 }
 
@@ -70,6 +76,35 @@ size_t LastDelimiter(const String& s) {
 }
 
 }  // namespace
+
+TFileKind FileKindOf(const String& FileName) {
+  if (FileName.empty()) return TFileKind::Missing;
+  std::error_code ec;
+  switch (fs::status(ToPath(FileName), ec).type()) {
+    case fs::file_type::regular: return TFileKind::Regular;
+    case fs::file_type::directory: return TFileKind::Directory;
+    case fs::file_type::fifo: return TFileKind::Fifo;
+    case fs::file_type::block:
+    case fs::file_type::character: return TFileKind::Device;
+    case fs::file_type::socket: return TFileKind::Socket;
+    case fs::file_type::not_found:
+    case fs::file_type::none: return TFileKind::Missing;
+    default: return TFileKind::Other;
+  }
+}
+
+String FileKindText(TFileKind Kind) {
+  switch (Kind) {
+    case TFileKind::Missing:
+    case TFileKind::Regular: return String();
+    case TFileKind::Directory: return u"a folder";
+    case TFileKind::Fifo: return u"a FIFO";
+    case TFileKind::Device: return u"a device";
+    case TFileKind::Socket: return u"a socket";
+    case TFileKind::Other: break;
+  }
+  return u"not a regular file";
+}
 
 bool FileExists(const String& FileName) {
   std::error_code ec;
@@ -97,6 +132,30 @@ bool RenameFile(const String& OldName, const String& NewName) {
   std::error_code ec;
   fs::rename(ToPath(OldName), ToPath(NewName), ec);
   return !ec;
+}
+
+bool RenameFileWithoutReplacing(const String& OldName, const String& NewName) {
+#ifdef _WIN32
+  return ::MoveFileExW(WinApiPath(OldName).c_str(), WinApiPath(NewName).c_str(), 0) != 0;
+#else
+  const std::string From = NameToBytes(OldName), To = NameToBytes(NewName);
+  if (::renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a second link fails where the name is taken.
+  if (::link(From.c_str(), To.c_str()) != 0) return false;
+  ::unlink(From.c_str());
+  return true;
+#endif
+}
+
+bool FolderTakesNewNames(const String& Dir) {
+#ifdef _WIN32
+  (void)Dir;
+  return true;
+#else
+  const std::string Bytes = NameToBytes(Dir.empty() ? String(u".") : Dir);
+  return ::access(Bytes.c_str(), W_OK | X_OK) == 0;
+#endif
 }
 
 int64_t FileSizeOf(const String& FileName) {

@@ -25,12 +25,23 @@ String FromPath(const std::filesystem::path& p);
 std::wstring WinApiPath(const String& FileName, bool Full = false);
 #endif
 
+// What is at a name, links followed.
+enum class TFileKind { Missing, Regular, Directory, Fifo, Device, Socket, Other };
+TFileKind FileKindOf(const String& FileName);
+// The kind for a message: "a folder", "a FIFO", "a device" ...; empty for Missing and Regular.
+String FileKindText(TFileKind Kind);
+
 bool FileExists(const String& FileName);
 bool DirectoryExists(const String& Directory);
 bool ForceDirectories(const String& Dir);
 bool DeleteFile(const String& FileName);
 bool RenameFile(const String& OldName, const String& NewName);
+// Renames only when nothing is at NewName (atomically where the file system can).
+bool RenameFileWithoutReplacing(const String& OldName, const String& NewName);
 int64_t FileSizeOf(const String& FileName);  // -1 when it cannot be read
+// Whether this process may add and rename entries in the folder (its rights, a read-only file
+// system). Windows answers true: there the rename itself tells.
+bool FolderTakesNewNames(const String& Dir);
 
 // Path parts, split at the last path delimiter (either kind on Windows).
 String ExtractFilePath(const String& FileName);  // with the trailing delimiter

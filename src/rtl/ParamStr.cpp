@@ -4,6 +4,7 @@
 #include <string>
 
 #include "rtl/Encoding.h"
+#include "rtl/NameBytes.h"
 #include "rtl/Unicode.h"
 
 #ifdef _WIN32
@@ -37,7 +38,7 @@ String DecodeArg(const char* arg) {
   const std::string s(arg);
   return TEncoding::ANSI()->GetString(reinterpret_cast<const uint8_t*>(s.data()), static_cast<int32_t>(s.size()));
 #else
-  return Utf8Decode(arg);
+  return NameFromBytes(arg);
 #endif
 }
 
@@ -62,7 +63,7 @@ std::vector<String> SystemArgs() {
   while (start < all.size()) {
     size_t end = all.find('\0', start);
     if (end == std::string::npos) end = all.size();
-    args.push_back(Utf8Decode(std::string_view(all).substr(start, end - start)));
+    args.push_back(NameFromBytes(std::string_view(all).substr(start, end - start)));
     start = end + 1;
   }
 #endif
@@ -120,7 +121,7 @@ String GetModuleFileName() {
   for (;;) {
     const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
     if (n < 0) break;
-    if (static_cast<size_t>(n) < buf.size()) return Utf8Decode(std::string_view(buf.data(), static_cast<size_t>(n)));
+    if (static_cast<size_t>(n) < buf.size()) return NameFromBytes(std::string_view(buf.data(), static_cast<size_t>(n)));
     buf.resize(buf.size() * 2);
   }
 #endif

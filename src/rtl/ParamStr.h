@@ -7,8 +7,9 @@
 
 namespace ostrel {
 
-// Records the arguments; main calls it first. Arguments are decoded from UTF-8 (POSIX) or
-// the ANSI code page (Windows). Until it is called, the process's own command line is read
+// Records the arguments; main calls it first. Arguments are decoded as names (NameFromBytes:
+// UTF-8, a byte that is not kept as it was, so a file name comes back to its bytes) on
+// POSIX, from the ANSI code page on Windows. Until it is called, the process's own command line is read
 // where the system offers it (/proc/self/cmdline on Linux; on Windows the wide command line
 // of GetCommandLineW, split as CommandLineToArgvW splits it), else there are no arguments.
 // A Windows program leaves it uncalled: its main's arguments have lost every character that

@@ -12,6 +12,7 @@
 #include "rtl/Encoding.h"
 #include "rtl/FileReplacement.h"
 #include "rtl/FileStream.h"
+#include "rtl/Files.h"
 #include "rtl/Random.h"
 #include "rtl/StringList.h"
 #include "rtl/SysUtils.h"
@@ -190,6 +191,8 @@ void EncodeTimeValue(TStrings* Strings, const String& Name, TDateTime Value) {
 // ---------------------------------------------------------------------------------------
 // TAppSettings: construction and file
 
+const char16_t* const SSettingsTextEndsAtNul = u"Line %d holds a NUL character; nothing from there on was read";
+
 TAppSettings::TAppSettings() : FStrings(new TVHashedStringList(256)) {}
 
 TAppSettings::~TAppSettings() { delete FStrings; }
@@ -202,7 +205,7 @@ void TAppSettings::Clear() {
 void TAppSettings::LoadFromFile(const String& AFileName) {
   TBytes bytes;
   {
-    TFileStream stream(AFileName, fmOpenRead | fmShareDenyWrite);
+    TFileStream stream(AFileName, fmOpenRead | fmShareDenyWrite | fmRegularFileOnly);
     const int64_t size = stream.Size();
     if (size > INT32_MAX) throw EReadError(SReadError);  // beyond what one text can hold
     bytes.resize(static_cast<size_t>(size));
@@ -217,16 +220,20 @@ void TAppSettings::LoadFromFile(const String& AFileName) {
   // The whole text must be UTF-8 (strict), also past a NUL; checked before the store
   // changes. Then each line is decoded on its own, with no copy of the whole text.
   if (n > 0 && Utf16LengthOfUtf8(p, n, true) < 0) throw EEncodingError(SNoMappingForUnicodeCharacter);
-  if (const void* nul = n > 0 ? std::memchr(p, 0, n) : nullptr) n = static_cast<size_t>(static_cast<const uint8_t*>(nul) - p);
+  // The text ends at a NUL. What follows it is not read, so the load is damaged: the caller
+  // is told, and can keep the file before a save replaces it.
+  const void* nul = n > 0 ? std::memchr(p, 0, n) : nullptr;
+  if (nul) n = static_cast<size_t>(static_cast<const uint8_t*>(nul) - p);
   // Lines end at CR LF, lone CR or lone LF; a last line without an end counts too.
   int32_t lines = 0;
   for (size_t i = 0; i < n; ++i)
     if (p[i] == '\n' || (p[i] == '\r' && (i + 1 == n || p[i + 1] != '\n'))) ++lines;
+  const String nulNote = nul ? Format(SSettingsTextEndsAtNul, lines + 1) : String();
   String line;
   FStrings->BeginUpdate();
   try {
     FStrings->Clear();
-    FDamageNote.clear();
+    FDamageNote = nulNote;
     if (auto* list = dynamic_cast<TStringList*>(FStrings)) list->Capacity(lines + 1);
     size_t start = 0;
     while (start < n) {
@@ -248,6 +255,10 @@ void TAppSettings::LoadFromFile(const String& AFileName) {
 
 void TAppSettings::SaveToFile(const String& AFileName) {
   if (AFileName.empty()) throw EFCreateError(Format(SFCreateErrorEx, AFileName, String(u"The file name is empty")));
+  // A FIFO or a device would be written in place (a FIFO's open waits for a reader), a folder
+  // not at all: only a regular file is replaced.
+  if (const String kind = FileKindText(FileKindOf(AFileName)); !kind.empty())
+    throw EFCreateError(Format(SFCreateErrorEx, AFileName, u"It is " + kind + u", not a regular file"));
   // The old file stays whole until the new one is complete and on the disk; a symbolic link
   // at the name is replaced, so a link planted in the settings folder cannot send the
   // settings into another file.

@@ -166,8 +166,8 @@ class TAppSettings : public TObject {
   static RawByteString EncryptValue(const RawByteString& AValue, TBlockCipher* Cipher);
   static RawByteString DecryptValue(const RawByteString& AValue, TBlockCipher* Cipher);
 
-  // What the reads since the last load or Clear found damaged (a list count far beyond its
-  // items), one line each; empty when nothing was.
+  // What the load and the reads since found damaged (a NUL that ended the text, a list count
+  // far beyond its items), one line each; empty when nothing was.
   const String& DamageNote() const { return FDamageNote; }
 
  private:

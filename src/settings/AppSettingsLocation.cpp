@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rtl/Files.h"
+#include "rtl/NameBytes.h"
 #include "rtl/ParamStr.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
@@ -137,19 +138,19 @@ bool GetUserAppDataDir(String& Dir) {
   return SUCCEEDED(found) && !Dir.empty();
 #else
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
-    Dir = ExcludeTrailingPathDelimiter(Utf8Decode(xdg));
+    Dir = ExcludeTrailingPathDelimiter(NameFromBytes(xdg));
     return true;
   }
   String home;
   if (const char* h = std::getenv("HOME"); h && h[0] != '\0') {
-    home = Utf8Decode(h);
+    home = NameFromBytes(h);
   } else {
     std::vector<char> buf(16384);
     passwd pw{};
     passwd* result = nullptr;
     if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &result) == 0 && result && result->pw_dir &&
         result->pw_dir[0] != '\0')
-      home = Utf8Decode(result->pw_dir);
+      home = NameFromBytes(result->pw_dir);
   }
   if (home.empty()) return false;
   Dir = IncludeTrailingPathDelimiter(home) + u".config";

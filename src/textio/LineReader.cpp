@@ -165,6 +165,10 @@ int64_t TLineReader::TruncatedLineCount() const {
   return FSplitElsewhere + (FStreamReader ? FStreamReader->TruncatedLineCount() : 0);
 }
 
+String TLineReader::EncodingName() const {
+  return TextEncodingName(FStreamReader ? FStreamReader->CurrentEncoding() : nullptr);
+}
+
 int64_t TLineReader::ReplacedLineCount() const {
   return FReplacedElsewhere + (FStreamReader ? FStreamReader->ReplacedLineCount() : 0);
 }

@@ -44,9 +44,12 @@ class TLineReader : public TObject {
   int64_t StreamPosition() const;
   // Lines of a stream longer than the reader's cut that were split so far (0 in list mode).
   int64_t TruncatedLineCount() const;
-  // Lines of a stream read as UTF-8 that held bytes that are not UTF-8, read as U+FFFD, so far
-  // (a line counts once, also when it was cut or split at NUL; 0 in list mode).
+  // Lines of a stream that held input not valid in its encoding (read as U+FFFD, or unpaired
+  // UTF-16 surrogates) so far (a line counts once, also when it was cut or split at NUL; 0 in
+  // list mode).
   int64_t ReplacedLineCount() const;
+  // The name of the encoding the stream is read in, for a message ("UTF-8" in list mode).
+  String EncodingName() const;
   // Stream and file mode: the encoding of a stream without a byte-order mark, a code page
   // (nil: UTF-8, as by default). Call before the first read; Encoding must outlive the reader.
   // A stream in another encoding than UTF-8 is never left to a caller as bytes.

@@ -8,6 +8,7 @@
 
 #include "rtl/FileStream.h"
 #include "rtl/Files.h"
+#include "rtl/SignalCleanup.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 #include "textio/LineLock.h"
@@ -32,10 +33,12 @@ TLineWriter::TLineWriter(TStream* Stream, bool Append, TEncoding* Encoding, int3
 TLineWriter::TLineWriter(const String& Filename, bool Append, const String& TempFileExt, TEncoding* Encoding,
                          int32_t BufferSize)
     : FFileName(Filename) {
-  std::unique_ptr<TStream> inPlace;
+  std::unique_ptr<TFileStream> inPlace;
   if (Append && TempFileExt.empty() && FileExists(Filename)) {
     inPlace = std::make_unique<TFileStream>(Filename, fmOpenReadWrite | fmShareDenyWrite);
     FAppendOrigin = inPlace->Seek(0, TSeekOrigin::soEnd);
+    // Killed in the middle, the run leaves the file as long as it found it.
+    FAppendSlot = TruncateOnSignal(inPlace->Handle(), FAppendOrigin);
   } else {
     FReplacement = std::make_unique<TFileReplacement>(Filename, TLinkHandling::FollowLink, false,
                                                       TempFileExt.empty() ? String(u".tmp") : TempFileExt);
@@ -51,6 +54,31 @@ TLineWriter::TLineWriter(const String& Filename, bool Append, const String& Temp
     FStream = FReplacement->Stream();
     FOwnsStream = false;
   }
+  if (Append && (FReplacement == nullptr || !FReplacement->InPlace())) NoteUnendedLastLine();
+}
+
+void TLineWriter::NoteUnendedLastLine() {
+  const int64_t size = FStream->Size();
+  if (size <= 0) return;
+  const TBytes preamble = FEncoding->GetPreamble();
+  const TBytes lf = FEncoding->GetBytes(u"\n"), cr = FEncoding->GetBytes(u"\r");
+  const size_t tail = std::max({preamble.size(), lf.size(), cr.size()});
+  TBytes last(static_cast<size_t>(std::min<int64_t>(size, static_cast<int64_t>(tail))));
+  const int64_t end = FStream->Position();
+  FStream->SetPosition(size - static_cast<int64_t>(last.size()));
+  FStream->ReadBuffer(last.data(), static_cast<int32_t>(last.size()));
+  FStream->SetPosition(end);
+  auto endsWith = [&](const TBytes& b) {
+    return !b.empty() && b.size() <= last.size() && std::equal(b.begin(), b.end(), last.end() - static_cast<ptrdiff_t>(b.size()));
+  };
+  // A file that holds only the byte-order mark has no line yet.
+  if (size == static_cast<int64_t>(preamble.size()) && endsWith(preamble)) return;
+  FBreakDue = !endsWith(lf) && !endsWith(cr);
+}
+
+void TLineWriter::WriteDueBreak() {
+  FBreakDue = false;
+  WriteBytes(FLineBreakBytes.data(), static_cast<int32_t>(FLineBreakBytes.size()));
 }
 
 TLineWriter::TLineWriter(TStrings* Lines, bool Append, TEncoding* Encoding, bool OwnsLines)
@@ -105,6 +133,7 @@ void TLineWriter::SetLineBreak(const String& Value) {
 
 void TLineWriter::WriteToTarget(StringView S) {
   if (FStream) {
+    if (FBreakDue) WriteDueBreak();
     EncodeLine(S);
   } else {
     FLineText.assign(S);  // reused, so the list's own copy is the only allocation
@@ -165,6 +194,7 @@ void TLineWriter::WriteLine(StringView S, int32_t StartIndex, int32_t CharCount)
     // The encoder's rules: the range must lie within S.
     if (StartIndex < 1 || StartIndex > len) throw EEncodingError(Format(SCharIndexOutOfBounds, StartIndex));
     if (CharCount < 0 || CharCount > len - StartIndex + 1) throw EEncodingError(Format(SInvalidCharCount, CharCount));
+    if (FBreakDue) WriteDueBreak();
     EncodeLine(S.substr(static_cast<size_t>(StartIndex - 1), static_cast<size_t>(CharCount)));
     ++FLineIndex;
     return;
@@ -227,6 +257,7 @@ void TLineWriter::WriteEncodedLines(const uint8_t* Bytes, size_t Count, int32_t 
   FLastWriteTime = Now();
   if (!FFailure.empty()) throw EWriteError(FFailure);
   if (!FStream) return;
+  if (FBreakDue && Lines > 0) WriteDueBreak();
   if (Count >= FBuffer.size() - static_cast<size_t>(FBufferIndex)) {
     Flush();
     if (Count >= FBuffer.size()) {
@@ -259,6 +290,7 @@ void TLineWriter::ReleaseTarget(bool Commit) {
       replacement->Discard();
     }
   } else if (TStream* stream = std::exchange(FStream, nullptr)) {
+    ForgetOnSignal(std::exchange(FAppendSlot, -1));
     if (!Commit && FAppendOrigin >= 0) {
       try {
         stream->SetSize(FAppendOrigin);

@@ -24,8 +24,10 @@ class TLineWriter : public TObject {
   // replaced by way of a temporary file in its folder (named after it, with random characters
   // and TempFileExt, ".tmp" when empty), renamed over it at Close; Append with a TempFileExt
   // copies the file into the temporary file first. Appending in place remembers the file's
-  // length and returns the file to it on a write error, or when the writer is freed without
-  // Close. No one else may write the file while the writer holds it, and a writer freed
+  // length and returns the file to it on a write error, when the writer is freed without
+  // Close, or when a terminating signal ends the process (RemoveTemporaryFilesOnSignals).
+  // Appending to a file whose last line has no line break starts with one. No one else may
+  // write the file while the writer holds it, whether or not it existed, and a writer freed
   // without Close changes nothing.
   TLineWriter(const String& Filename, bool Append, const String& TempFileExt, TEncoding* Encoding,
               int32_t BufferSize);
@@ -85,6 +87,10 @@ class TLineWriter : public TObject {
   void ReleaseTarget(bool Commit);
   // File mode after a failed write: the target keeps its old bytes, the error is kept.
   void AbandonFile(const String& Error) noexcept;
+  // Appending: whether what the file holds ends without a line break in the encoding.
+  void NoteUnendedLastLine();
+  // The line break that ends the file's last line, before the first line written.
+  void WriteDueBreak();
 
   TStream* FStream = nullptr;
   bool FOwnsStream = false;
@@ -103,6 +109,8 @@ class TLineWriter : public TObject {
   String FFileName;
   std::unique_ptr<TFileReplacement> FReplacement;  // file mode, unless appending in place
   int64_t FAppendOrigin = -1;                       // appending in place: the file's old length
+  int32_t FAppendSlot = -1;                         // ... to which a signal cuts the file back
+  bool FBreakDue = false;                           // the file's last line wants its break
   String FFailure;                                  // file mode: the error that abandoned the file
   Pointer FData = nullptr;
   bool FThreadSafe = false;

@@ -240,14 +240,28 @@ int32_t TStreamReaderEx::DecodeWhole(int32_t Skip, int32_t Count) {
     return Count;
   }
   // Other encodings: a cut character decodes to something that does not re-encode to the
-  // bytes read, so read single bytes until it does.
-  decode();
+  // bytes read, so read single bytes until it does. Each decoding notes what it replaced.
+  auto decodeMarked = [&] {
+    const int32_t max = FEncoding->GetMaxCharCount(Count - Skip);
+    if (FChars.size() < static_cast<size_t>(max)) FChars.resize(static_cast<size_t>(max));
+    FCharsReplaced.clear();
+    FCharCount = FEncoding->GetChars(FBytes.data() + Skip, Count - Skip, FChars.data(), FCharsReplaced);
+  };
+  decodeMarked();
   const int32_t maxExtra = FEncoding->GetMaxByteCount(1);
   for (int32_t extra = 0; extra < maxExtra && !FNoDataInStream; ++extra) {
     if (FEncoding->GetByteCount(FChars.data(), FCharCount) == Count - Skip) break;
     if (ReadMore(Count, 1) == 0) break;
     ++Count;
-    decode();
+    decodeMarked();
+  }
+  // UTF-16: a surrogate pair cut between its halves gets its second half now, so that
+  // neither counts as unpaired.
+  const int32_t codePage = FEncoding->CodePage();
+  if ((codePage == 1200 || codePage == 1201) && FCharCount > 0 && !FNoDataInStream &&
+      FChars[static_cast<size_t>(FCharCount - 1)] >= 0xD800 && FChars[static_cast<size_t>(FCharCount - 1)] <= 0xDBFF) {
+    Count += ReadMore(Count, 2);
+    decodeMarked();
   }
   return Count;
 }

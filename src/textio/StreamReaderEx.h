@@ -79,8 +79,10 @@ class TStreamReaderEx : public TTextReader {
   void SetTruncLineLength(int32_t Value) { FTruncLineLength = Value; }
   // Lines longer than TruncLineLength that were split so far.
   int64_t TruncatedLineCount() const { return FTruncatedLineCount; }
-  // Lines read so far that held bytes that are not UTF-8, read as U+FFFD: a line from one
-  // line break to the next counts once, however many pieces the cut or NUL made of it.
+  // Lines read so far that held input not valid in the encoding (bytes that are not UTF-8 or
+  // not in the code page, read as U+FFFD; unpaired UTF-16 surrogates; an odd last byte of
+  // UTF-16): a line from one line break to the next counts once, however many pieces the cut
+  // or NUL made of it.
   int64_t ReplacedLineCount() const { return FReplacedLineCount; }
   bool SkipLineNullChars() const { return FSkipLineNullChars; }
   void SetSkipLineNullChars(bool Value) { FSkipLineNullChars = Value; }
@@ -127,7 +129,7 @@ class TStreamReaderEx : public TTextReader {
   int32_t FCarryCount = 0;
   String FChars;
   int32_t FCharCount = 0;
-  // U+FFFD that FChars holds for bytes that are not UTF-8, by index.
+  // What FChars holds for input not valid in the encoding, by index.
   std::vector<int32_t> FCharsReplaced;
   // The same for the buffer's text, by index, ascending; those before FReplacedHead are read.
   std::vector<int32_t> FReplaced;

@@ -18,6 +18,7 @@ struct TMessageRequest {
   TMsgDlgType Type = TMsgDlgType::mtInformation;
   bool YesNo = false;        // Yes and No buttons, else a single OK
   bool SystemModal = false;  // stays on top of every window of the desktop
+  bool DefaultNo = false;    // Yes and No with No as the default: a stray Enter answers No
 };
 
 // File dialog options.

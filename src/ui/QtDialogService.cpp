@@ -15,7 +15,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "rtl/Files.h"
+#include "rtl/NameBytes.h"
 #include "rtl/SysUtils.h"
+#include "ui/QtPath.h"
 #include "ui/QtString.h"
 
 #ifndef _WIN32
@@ -56,8 +59,10 @@ bool TQtDialogService::MessageBox(const TMessageRequest& Request) {
     case TMsgDlgType::mtInformation: Icon = QMessageBox::Information; break;
     case TMsgDlgType::mtConfirmation: Icon = QMessageBox::Question; break;
   }
-  QMessageBox Box(Icon, ToQString(Request.Title), ToQString(Request.Text),
+  // A file name's bytes that are not UTF-8 show as \xHH.
+  QMessageBox Box(Icon, ToQString(Request.Title), ToQString(DisplayName(Request.Text)),
                   Request.YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, Request.Owner);
+  if (Request.YesNo && Request.DefaultNo) Box.setDefaultButton(QMessageBox::No);
   if (Request.SystemModal) {
     Box.setWindowModality(Qt::ApplicationModal);
     Box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -102,9 +107,9 @@ bool TQtDialogService::FileDialog(const TFileDialogRequest& Request, String& Fil
     if (Suffix.startsWith(u'.')) Suffix.remove(0, 1);
     Dialog.setDefaultSuffix(Suffix);
   }
-  if (!Request.FileName.empty()) Dialog.selectFile(ToQString(Request.FileName));
+  if (!Request.FileName.empty()) Dialog.selectFile(ToQPath(Request.FileName));
   if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return false;
-  FileName = FromQString(QDir::toNativeSeparators(Dialog.selectedFiles().front()));
+  FileName = FromQPath(QDir::toNativeSeparators(Dialog.selectedFiles().front()));
   return true;
 }
 
@@ -233,8 +238,7 @@ bool ShowItemsOverDBus(const String& FileName) {
   QDBusMessage Call = QDBusMessage::createMethodCall(
       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-  const QString Path = QFileInfo(ToQString(FileName)).absoluteFilePath();
-  const QString Uri = QUrl::fromLocalFile(Path).toString(QUrl::FullyEncoded);
+  const QString Uri = ToFileUrl(FileName).toString(QUrl::FullyEncoded);
   // The items are a list of URIs and the second argument a startup notification id.
   Call << QStringList{Uri} << QString();
   return Bus.call(Call, QDBus::Block, ShowItemsTimeoutMs).type() == QDBusMessage::ReplyMessage;
@@ -242,11 +246,11 @@ bool ShowItemsOverDBus(const String& FileName) {
 
 bool TQtDialogService::ShowInFileManager(const String& FileName) {
   if (ShowItemsOverDBus(FileName)) return true;
-  return OpenFolder(FromQString(QFileInfo(ToQString(FileName)).absolutePath()));
+  return OpenFolder(ExtractFileDir(ExpandFileName(FileName)));
 }
 
 bool TQtDialogService::OpenFolder(const String& Folder) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(Folder)));
+  return QDesktopServices::openUrl(ToFileUrl(Folder));
 }
 #endif
 

@@ -48,6 +48,7 @@ TEST(MainFormIcon, TheIconIsBuiltInAndDraws) {
 }
 
 TEST_F(MainForm, GenerateSaltFillsTheSaltBoxWithTheWholeLength) {
+  Form->ComboBox1->setCurrentIndex(1);  // a salt is used: its controls are enabled
   Form->CheckBox1->setChecked(true);
   for (const int32_t Length : {8, 40000, MaxSaltLength}) {
     Form->Edit2->setText(ToQString(IntToStr(Length)));
@@ -84,6 +85,7 @@ TEST_F(MainForm, SingleLineEditsHoldOneLine) {
 }
 
 TEST_F(MainForm, RadioButtonsEnableTheSaltBoxOnlyForStaticSalt) {
+  Form->ComboBox1->setCurrentIndex(1);  // a salt is used: its controls are enabled
   EXPECT_TRUE(Form->Edit1->isEnabled());
   Form->RadioButton2->setChecked(true);
   EXPECT_FALSE(Form->Edit1->isEnabled());

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QRegularExpression>
 
 #include "app/MD5MainForm.h"
 #include "rtl/ParamStr.h"
@@ -125,8 +126,13 @@ class MainForm : public testing::Test {
     Form->ResultFileEdit->setText(ToQString(PathOf(Name)));
   }
   String Result() const { return Form->ResultLines()->Text(); }
+  // A label's text as shown: without the mark of its Alt+letter.
   static String Text(const QWidget* W) {
-    if (auto* L = qobject_cast<const QLabel*>(W)) return FromQString(L->text());
+    if (auto* L = qobject_cast<const QLabel*>(W)) {
+      QString Shown = L->text();
+      if (L->buddy() != nullptr) Shown.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+      return FromQString(Shown);
+    }
     if (auto* E = qobject_cast<const QLineEdit*>(W)) return FromQString(E->text());
     return String();
   }

@@ -4,8 +4,12 @@
 
 #include <map>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QStackedWidget>
 #include <QTabBar>
+#include <QTabWidget>
+#include <set>
 #include <QTest>
 
 namespace ostrel::test {
@@ -85,6 +89,7 @@ TEST_F(MainFormKeyboard, ListTypedGeneratedAndSavedWithKeysOnly) {
 }
 
 TEST_F(MainFormKeyboard, TabVisitsEveryControlInReadingOrder) {
+  Form->ComboBox1->setCurrentIndex(1);  // a salt is used: its controls are enabled
   const std::vector<std::string> Options = {
       "ComboBox3",   "HmacKeyEdit", "ComboBox1", "RadioButton1", "Edit1",   "Button7", "Edit2",
       "TrimCheckBox", "LowerTextCheckBox", "NfcCheckBox", "CheckBox1", "CheckBox2", "Edit3", "CheckBox3",
@@ -98,7 +103,8 @@ TEST_F(MainFormKeyboard, TabVisitsEveryControlInReadingOrder) {
       Join({"SourcePageControl/tabs", "SourceMemo", "Button5", "Button6"},
            {"ResultPageControl/tabs", "ResultMemo", "Button3", "ComboBox2", "Button2"});
   const std::vector<std::string> FilePages =
-      Join({"SourcePageControl/tabs", "SourceFileEdit", "SourceBrowseButton", "SourceExploreButton"},
+      Join({"SourcePageControl/tabs", "SourceFileEdit", "SourceBrowseButton", "SourceExploreButton",
+            "SourceEncodingComboBox"},
            {"ResultPageControl/tabs", "ResultFileEdit", "ResultBrowseButton", "ResultExploreButton",
             "OutFileFormatComboBox", "OutFileEndingsComboBox"});
 
@@ -141,9 +147,24 @@ TEST_F(MainFormKeyboard, TabVisitsEveryControlInReadingOrder) {
 }
 
 TEST_F(MainFormKeyboard, EveryButtonAndCheckBoxHasItsOwnAccelerator) {
-  // Letters of every caption that carries one (buttons, check boxes, captions of boxes): no
-  // two controls share one, as both pages of the two page controls can be shown together.
-  std::map<QChar, std::string> Owners;
+  // Letters of every caption that carries one (buttons, check boxes, captions of boxes). There
+  // are more controls than letters: two controls share one only when they stand on the two
+  // pages of one page control (never shown together), or in the pairs below, where Alt+letter
+  // moves between the two (same captions; Salt Length and Line Endings are both boxes).
+  const std::set<std::pair<std::string, std::string>> Shared = {
+      {"Label7", "Label6"}, {"SourceListLabel", "ResultListLabel"},
+      {"SourceExploreButton", "ResultExploreButton"}, {"Label5", "Label2"}};
+  const auto PageControlOf = [](QWidget* W) -> QWidget* {
+    for (QWidget* P = W; P != nullptr; P = P->parentWidget())
+      if (auto* Tabs = qobject_cast<QTabWidget*>(P)) return Tabs;
+    return nullptr;
+  };
+  const auto PageOf = [](QWidget* W) -> QWidget* {
+    for (QWidget* P = W; P != nullptr; P = P->parentWidget())
+      if (P->parentWidget() != nullptr && qobject_cast<QStackedWidget*>(P->parentWidget()) != nullptr) return P;
+    return nullptr;
+  };
+  std::map<QChar, QWidget*> Owners;
   for (QWidget* W : Form->findChildren<QWidget*>()) {
     QString Caption;
     if (qobject_cast<QPushButton*>(W) != nullptr || qobject_cast<QCheckBox*>(W) != nullptr ||
@@ -152,16 +173,17 @@ TEST_F(MainFormKeyboard, EveryButtonAndCheckBoxHasItsOwnAccelerator) {
     else if (auto* L = qobject_cast<QLabel*>(W); L != nullptr && L->buddy() != nullptr) Caption = L->text();
     else continue;
     SCOPED_TRACE(W->objectName().toStdString());
-    if (qobject_cast<TRadioButton*>(W) != nullptr) {
-      // The settings file stores the salt choice by the radio button's caption.
-      EXPECT_FALSE(Caption.contains(u'&'));
-      continue;
-    }
     const QKeySequence Mnemonic = QKeySequence::mnemonic(Caption);
     ASSERT_FALSE(Mnemonic.isEmpty()) << Caption.toStdString();
     const QChar Letter = Caption.at(Caption.indexOf(u'&') + 1).toUpper();
-    EXPECT_TRUE(Owners.emplace(Letter, W->objectName().toStdString()).second)
-        << "Alt+" << QString(Letter).toStdString() << " also belongs to " << Owners[Letter];
+    const auto [It, New] = Owners.emplace(Letter, W);
+    if (New) continue;
+    QWidget* Other = It->second;
+    const bool OtherPage = PageControlOf(W) != nullptr && PageControlOf(W) == PageControlOf(Other) &&
+                           PageOf(W) != PageOf(Other);
+    const std::string A = Other->objectName().toStdString(), B = W->objectName().toStdString();
+    EXPECT_TRUE(OtherPage || Shared.count({A, B}) > 0 || Shared.count({B, A}) > 0)
+        << "Alt+" << QString(Letter).toStdString() << " also belongs to " << A;
   }
   EXPECT_GE(Owners.size(), 14u);
 
@@ -178,6 +200,7 @@ TEST_F(MainFormKeyboard, EveryButtonAndCheckBoxHasItsOwnAccelerator) {
 }
 
 TEST_F(MainFormKeyboard, EnterInASingleLineBoxRunsGenerate) {
+  Form->ComboBox1->setCurrentIndex(1);  // a salt is used: its controls are enabled
   SetSource(u"abc\r\n");
   Key(Qt::Key_D, Qt::AltModifier);  // the Delimiter box
   ASSERT_EQ(Focused(), "Edit3");
@@ -193,6 +216,55 @@ TEST_F(MainFormKeyboard, EnterInASingleLineBoxRunsGenerate) {
   ASSERT_EQ(Boxes.Messages.size(), 1u);
   EXPECT_EQ(Result(), u"");
   EXPECT_EQ(Focused(), "Edit2");
+}
+
+
+TEST_F(MainFormKeyboard, StartsInTheSourceListAndLettersNeverBecomeText) {
+  EXPECT_EQ(Focused(), "SourceMemo");
+  Type("abc");
+  EXPECT_EQ(Form->SourceLines()->Text(), u"abc\r\n");
+
+  // A letter of a control on a page not shown turns to that page; one of nothing is dropped.
+  Form->SourcePageControl->setCurrentWidget(Form->SrcFileTabSheet);
+  Form->ResultPageControl->setCurrentWidget(Form->OutFileTabSheet);
+  Form->SourceFileEdit->setFocus();
+  Key(Qt::Key_E, Qt::AltModifier);  // "&Encoding:" on this page
+  EXPECT_EQ(Focused(), "SourceEncodingComboBox");
+  Form->SourceFileEdit->setFocus();
+  Key(Qt::Key_Q, Qt::AltModifier);
+  Key(Qt::Key_I, Qt::AltModifier);  // "L&ist of strings", on the page not shown
+  EXPECT_EQ(Form->SourceFileEdit->text(), QString());
+  EXPECT_EQ(Form->SourcePageControl->currentWidget(), Form->SrcListTabSheet);
+  EXPECT_EQ(Focused(), "SourceMemo");
+
+  // Ctrl+Tab turns the page from a combo box of the page too.
+  Form->ResultPageControl->setCurrentWidget(Form->OutListTabSheet);
+  Form->ComboBox2->setFocus();
+  Key(Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(Form->ResultPageControl->currentWidget(), Form->OutFileTabSheet);
+  Key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Form->ResultPageControl->currentWidget(), Form->OutListTabSheet);
+
+  // The new letters reach their boxes.
+  for (const auto& [K, Name] : std::vector<std::pair<Qt::Key, std::string>>{
+           {Qt::Key_K, "HmacKeyEdit"}, {Qt::Key_P, "ComboBox1"}, {Qt::Key_D, "Edit3"}}) {
+    Key(K, Qt::AltModifier);
+    EXPECT_EQ(Focused(), Name);
+  }
+}
+
+TEST_F(MainFormKeyboard, EveryControlHasAnAccessibleName) {
+  for (QWidget* Page : {Form->SrcListTabSheet, Form->SrcFileTabSheet}) {
+    Form->SourcePageControl->setCurrentWidget(Page);
+    for (QWidget* W : Form->findChildren<QWidget*>()) {
+      if (W->focusPolicy() == Qt::NoFocus || !W->isVisibleTo(Form) || W->objectName().startsWith(QStringLiteral("qt_")))
+        continue;
+      QAccessibleInterface* A = QAccessible::queryAccessibleInterface(W);
+      ASSERT_NE(A, nullptr);
+      EXPECT_FALSE(A->text(QAccessible::Name).trimmed().isEmpty())
+          << W->metaObject()->className() << " " << W->objectName().toStdString();
+    }
+  }
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 #include <QComboBox>
 #include <QLayout>
 #include <QProcess>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryFile>
 
 namespace ostrel::test {
 namespace {
@@ -98,8 +102,13 @@ class MainFormLayout : public MainForm {
         for (QWidget* W : Controls) {
           if (const std::string Cut = CutText(W); !Cut.empty())
             Found.push_back(NameOf(W) + " is " + SizeText(W->size()) + ", " + Cut);
-          const QRect InWindow(W->mapTo(Form, QPoint(0, 0)), W->size());
-          if (!W->parentWidget()->rect().contains(W->geometry()) || !Form->rect().contains(InWindow))
+          // The options column scrolls: its controls lie in its panel, reached by scrolling.
+          QWidget* Panel = Form->OptionsScrollArea->widget();
+          if (W == Panel) continue;
+          const bool Scrolled = Panel->isAncestorOf(W);
+          const QRect InWindow(W->mapTo(Scrolled ? Panel : Form, QPoint(0, 0)), W->size());
+          if (!W->parentWidget()->rect().contains(W->geometry()) ||
+              !(Scrolled ? Panel->rect() : Form->rect()).contains(InWindow))
             Found.push_back(NameOf(W) + " lies outside its page or the window");
           for (QWidget* Other : Controls)
             if (W < Other && Other->parentWidget() == W->parentWidget() && W->geometry().intersects(Other->geometry()))
@@ -111,15 +120,9 @@ class MainFormLayout : public MainForm {
     return Found;
   }
 
-  // The middle column's extent: the options from the digest's box to "Close".
-  QRect OptionsColumn() const {
-    QRect Column;
-    for (QWidget* W : std::initializer_list<QWidget*>{Form->Label8, Form->ComboBox3, Form->ComboBox1,
-                                                     Form->RadioButton1, Form->Edit1, Form->Button7, Form->Edit2,
-                                                     Form->CheckBox1, Form->Edit3, Form->Button1, Form->Button4})
-      Column |= W->geometry();
-    return Column;
-  }
+  // The middle column's extent as shown: the options, from the digest's box to "Close", scroll
+  // within it.
+  QRect OptionsColumn() const { return Form->OptionsScrollArea->geometry(); }
 };
 
 TEST_F(MainFormLayout, EveryTextShownWholeAtTheSmallestSize) {
@@ -167,6 +170,42 @@ TEST_F(MainFormLayout, ALargerWindowGrowsBothListsAndKeepsTheOptionsWidth) {
   EXPECT_EQ(Faults(), std::vector<std::string>{});
 }
 
+// The window opens within the screen's free area, whatever its size and scale; the options
+// that do not fit scroll into view.
+// Run on the screens of the table below only: the offscreen default screen (800 x 600) is
+// narrower than the window's smallest width.
+class MainFormScreen : public MainFormLayout {};
+
+TEST_F(MainFormScreen, OpensWithinTheScreenAndEveryOptionScrollsIntoView) {
+  if (std::getenv("OSTREL_TEST_SCREEN") == nullptr) GTEST_SKIP() << "runs on the screens of LayoutTestsPassOnEachScreen";
+  Restart();
+  Prepare();
+  const QRect Area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_LE(Form->width(), Area.width());
+  EXPECT_LE(Form->height(), Area.height());
+  EXPECT_LE(Form->minimumSizeHint().width(), Area.width());
+  EXPECT_LE(Form->minimumSizeHint().height(), Area.height());
+  EXPECT_TRUE(Area.contains(Form->geometry())) << SizeText(Form->size()) << " on " << SizeText(Area.size());
+  EXPECT_EQ(Faults(), std::vector<std::string>{});
+  // Each option can be brought into the column's view.
+  for (QWidget* W : std::initializer_list<QWidget*>{Form->ComboBox3, Form->Edit2, Form->CheckBox3, Form->Button1,
+                                                   Form->Button4}) {
+    Form->OptionsScrollArea->ensureWidgetVisible(W);
+    Settle();
+    const QRect Shown(W->mapTo(Form->OptionsScrollArea, QPoint(0, 0)), W->size());
+    EXPECT_TRUE(Form->OptionsScrollArea->rect().contains(Shown)) << NameOf(W);
+  }
+  // At the default size the result list shows a SHA-256 digest whole, in a fixed-width font.
+  Form->ResultPageControl->setCurrentWidget(Form->OutListTabSheet);
+  Settle();
+  const QFontMetrics Fixed(Form->ResultMemo->font());
+  EXPECT_TRUE(QFontInfo(Form->ResultMemo->font()).fixedPitch());
+  EXPECT_FALSE(QFontInfo(Form->SourceMemo->font()).fixedPitch());
+  // (A screen of 960 logical pixels, 1920 at scale 2, has no room for it beside the source list.)
+  if (Area.width() >= 1200)
+    EXPECT_GE(Form->ResultMemo->viewport()->width(), Fixed.horizontalAdvance(QString(64, QLatin1Char('F'))));
+}
+
 // The scale the environment asks for is the one the window is drawn at; the tests above
 // run again in processes of their own at each scale (below).
 TEST_F(MainFormLayout, DrawnAtTheScaleAsked) {
@@ -199,6 +238,45 @@ TEST(MainFormLayoutScale, LayoutTestsPassAtEachScale) {
     EXPECT_EQ(Tests.exitCode(), 0) << Output;
     EXPECT_NE(Output.find("[  PASSED  ]"), std::string::npos) << Output;
     EXPECT_EQ(Output.find("[  PASSED  ] 0 tests"), std::string::npos) << Output;
+  }
+}
+
+// Screens of the size and scale laptops have: each a process of its own on an offscreen screen
+// of that size.
+TEST(MainFormLayoutScale, LayoutTestsPassOnEachScreen) {
+  struct TScreen {
+    int Width, Height;
+    const char* Variable;
+    const char* Value;
+  };
+  for (const TScreen& Screen : {TScreen{1920, 1080, "QT_SCALE_FACTOR", "2"}, TScreen{1366, 768, "QT_SCALE_FACTOR", "1"},
+                                TScreen{1280, 800, "QT_FONT_DPI", "144"}}) {
+    const std::string Name = std::to_string(Screen.Width) + "x" + std::to_string(Screen.Height) + " " + Screen.Variable +
+                             "=" + Screen.Value;
+    SCOPED_TRACE(Name);
+    QTemporaryFile Config;
+    ASSERT_TRUE(Config.open());
+    Config.write(QStringLiteral("{\"screens\":[{\"name\":\"s\",\"x\":0,\"y\":0,\"width\":%1,\"height\":%2,"
+                                "\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}")
+                     .arg(Screen.Width)
+                     .arg(Screen.Height)
+                     .toUtf8());
+    Config.flush();
+    QProcess Tests;
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.remove(QStringLiteral("QT_FONT_DPI"));
+    Environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + Config.fileName());
+    Environment.insert(QString::fromLatin1(Screen.Variable), QString::fromLatin1(Screen.Value));
+    Environment.insert(QStringLiteral("OSTREL_TEST_SCREEN"), QString::fromStdString(Name));
+    Tests.setProcessEnvironment(Environment);
+    Tests.setProcessChannelMode(QProcess::MergedChannels);
+    Tests.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=MainFormLayout.*:MainFormScreen.*")});
+    ASSERT_TRUE(Tests.waitForFinished(120000));
+    const std::string Output = Tests.readAll().toStdString();
+    EXPECT_EQ(Tests.exitCode(), 0) << Output;
+    EXPECT_NE(Output.find("[  PASSED  ] 5 tests"), std::string::npos) << Output;
   }
 }
 

@@ -161,6 +161,7 @@ TEST_F(MainForm, MissingFileNamesWarnAndChangeNothing) {
 }
 
 TEST_F(MainForm, InvalidInputWarnsBeforeAnyDestinationIsTouched) {
+  Form->ComboBox1->setCurrentIndex(1);  // a salt is used: its controls are enabled
   const String SaltLengthWarning = u"Please, enter Salt Length (>= 1, <= 1048576)";
   struct {
     const char16_t* SaltLength;
@@ -338,6 +339,20 @@ TEST_F(MainForm, LinesThatAreNotUtf8AreReportedAfterAFileRun) {
   Generate();
   EXPECT_EQ(Text(Form->ResultListLabel), u"List of MD5 (3): 2 lines held bytes that are not UTF-8 (hashed as U+FFFD).");
   EXPECT_TRUE(Boxes.Messages.empty());
+}
+
+TEST_F(MainForm, LinesThatAreNotUtf16AreReportedInItsTerms) {
+  // A lone high surrogate on the first line, an odd last byte on the second.
+  WriteBytes(Dir / "in.txt", std::string("\xFF\xFE" "a\0\0\xD8\n\0b\0c", 11));
+  Form->SourcePageControl->setCurrentWidget(Form->SrcFileTabSheet);
+  Form->SourceFileEdit->setText(ToQString(PathOf("in.txt")));
+  ChooseFileDestination("out.txt");
+  Generate();
+  EXPECT_EQ(Text(Form->FileCompletedLabel),
+            u"Completed. 2 HASH values generated.\n2 lines held bytes that are not UTF-16LE (hashed as U+FFFD).");
+  const auto* Status = Form->StatusPanel->findChild<TLabel*>(QStringLiteral("StatusLabel"));
+  ASSERT_NE(Status, nullptr);
+  EXPECT_EQ(Text(Status), u"Completed. 2 HASH values generated; 2 lines were not UTF-16LE.");
 }
 
 TEST_F(MainForm, ListTextIsDigestedExactlyAsTyped) {

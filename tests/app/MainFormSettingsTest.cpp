@@ -132,5 +132,59 @@ TEST_F(MainForm, UnreadableSettingsFileIsKeptAsideAndTheWindowStillOpens) {
   EXPECT_EQ(Boxes.Messages.size(), 1u);
 }
 
+
+TEST_F(MainForm, WindowPlacementAndSourceEncodingSurviveARestartOnScreensThatExist) {
+  const QRect Area = QGuiApplication::primaryScreen()->availableGeometry();
+  Form->setGeometry(Area.left() + 10, Area.top() + 60, Form->minimumSizeHint().width(), Form->minimumSizeHint().height());
+  Form->SourceEncodingComboBox->setCurrentText(QStringLiteral("Windows-1252"));
+  Restart();
+  // Back where it was, as far as the screen (800 x 600 offscreen, narrower than the window's
+  // smallest width) lets it be; a second restart changes nothing.
+  const QRect Restored = Form->geometry();
+  EXPECT_EQ(Restored.top(), Area.top() + 60);
+  EXPECT_EQ(Form->size(), Form->minimumSizeHint());
+  EXPECT_EQ(Form->SourceEncodingComboBox->currentText(), QStringLiteral("Windows-1252"));
+  Restart();
+  EXPECT_EQ(Form->geometry(), Restored);
+  // The new keys come after the designed ones.
+  const std::string Saved = ReadBytes(SettingsFile());
+  EXPECT_LT(Saved.find("SaltR="), Saved.find("SrcEncoding="));
+  EXPECT_LT(Saved.find("SrcEncoding="), Saved.find("WindowLeft="));
+
+  // A place on a screen that is gone: the window opens centred on the one there is.
+  std::string Moved = Saved;
+  const size_t At = Moved.find("WindowLeft=");
+  Moved.replace(At, Moved.find('\n', At) - At, "WindowLeft=-30000");
+  WriteBytes(SettingsFile(), Moved);
+  Application->DestroyForms();
+  WriteBytes(SettingsFile(), Moved);
+  Form = Application->CreateForm<TMD5MainForm>();
+  EXPECT_GE(Form->geometry().left(), Area.left());
+  EXPECT_GE(Form->geometry().top(), Area.top());
+
+  // A file without the new keys opens as before: "Automatic", the default size.
+  Application->DestroyForms();
+  WriteBytes(SettingsFile(), "HashType=SHA1\n");
+  Form = Application->CreateForm<TMD5MainForm>();
+  EXPECT_EQ(Form->SourceEncodingComboBox->currentText(), QStringLiteral("Automatic"));
+  EXPECT_EQ(Form->ComboBox3->currentText(), QStringLiteral("SHA1"));
+  EXPECT_GE(Form->geometry().left(), Area.left());
+  EXPECT_GE(Form->geometry().top(), Area.top());
+}
+
+TEST_F(MainForm, ASourceFileIsReadInTheChosenCodePage) {
+  WriteBytes(Dir / "latin1.txt", "caf\xE9\n");
+  Form->SourcePageControl->setCurrentWidget(Form->SrcFileTabSheet);
+  Form->SourceFileEdit->setText(ToQString(PathOf("latin1.txt")));
+  Form->SourceEncodingComboBox->setCurrentText(QStringLiteral("ISO-8859-1"));
+  Form->CheckBox2->setChecked(true);
+  Generate();
+  // MD5 of the UTF-8 bytes of "café".
+  EXPECT_EQ(Result(), u"caf\u00E9,07117FE4A1EBD544965DC19573183DA2\r\n");
+  Form->SourceEncodingComboBox->setCurrentIndex(0);  // Automatic: UTF-8, the byte is U+FFFD
+  Generate();
+  EXPECT_NE(Result().find(u"caf\uFFFD,"), String::npos);
+}
+
 }  // namespace
 }  // namespace ostrel::test

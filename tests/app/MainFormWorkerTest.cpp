@@ -93,7 +93,7 @@ TEST_F(MainFormWorker, StopLeavesAFileDestinationAsItWasAndRestoresTheControls) 
   EXPECT_FALSE(Form->IsRunning());
   EXPECT_EQ(ReadBytes(Dir / "out.txt"), "old bytes\n");
   EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"in.txt", "out.txt"}));
-  EXPECT_EQ(Text(Status("StatusLabel")), u"Stopped.");
+  EXPECT_EQ(Text(Status("StatusLabel")), u"Stopped. " + PathOf("out.txt") + u" was left unchanged.");
   EXPECT_TRUE(Form->FileCompletedLabel->isHidden());
   EXPECT_TRUE(Boxes.Messages.empty());
 
@@ -133,6 +133,39 @@ TEST_F(MainFormWorker, ClosingTheWindowStopsTheRunFirst) {
   EXPECT_EQ(ReadBytes(Dir / "out.txt"), "old bytes\n");
   EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"in.txt", "out.txt"}));
   EXPECT_NE(ReadBytes(SettingsFile()).find("in.txt"), std::string::npos);
+}
+
+
+TEST_F(MainFormWorker, EscStopsARunAndClosingAsksFirst) {
+  Form->show();
+  QApplication::setActiveWindow(Form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
+  StartLongRunOverOldBytes();
+  // No keeps the window and the run.
+  Boxes.MessageAnswer = false;
+  EXPECT_FALSE(Form->close());
+  EXPECT_TRUE(Form->IsRunning());
+  EXPECT_TRUE(Form->isVisible());
+  ASSERT_EQ(Boxes.Messages.size(), 1u);
+  EXPECT_TRUE(Boxes.Messages[0].YesNo);
+  QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+  EXPECT_FALSE(Form->IsRunning());
+  EXPECT_EQ(ReadBytes(Dir / "out.txt"), "old bytes\n");
+  // Without a run, Esc and closing ask nothing.
+  QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_EQ(Boxes.Messages.size(), 1u);
+}
+
+TEST_F(MainFormWorker, AStoppedAppendSaysTheFileWasRestored) {
+  WriteLongSource();
+  WriteBytes(Dir / "out.txt", "old bytes\n");
+  ChooseFileDestination("out.txt");
+  Form->CheckBox3->setChecked(true);
+  StartAndWaitForLines();
+  Form->Button1->click();
+  EXPECT_EQ(ReadBytes(Dir / "out.txt"), "old bytes\n");
+  EXPECT_EQ(Text(Status("StatusLabel")), u"Stopped. " + PathOf("out.txt") + u" was restored to its old length.");
 }
 
 }  // namespace

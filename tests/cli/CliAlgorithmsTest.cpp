@@ -4,6 +4,9 @@
 #ifndef _WIN32
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "cli/CliRunFixture.h"
@@ -39,6 +42,53 @@ TEST_F(CliEndToEnd, AlgorithmsByNameAndHmacRoundTrip) {
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(ReadBytes(dir.Path("out.txt")), c.output + "\n");
   }
+}
+
+// The key "key" from every kind of file a shell hands over, and from the variable with each
+// kind of line break at its end: all give the digest of the plain key.
+TEST_F(CliEndToEnd, KeyFilesAreReadAsStreams) {
+  WriteBytes(dir.Path("in.txt"), "abc\n");
+  WriteBytes(dir.Path("key.txt"), "key\r\n");
+  const std::string cli = std::string(OSTREL_CLI_PATH) + " -a md5 -l -o out.txt";
+  const std::string hmac = "d2fe98063f876b03193afb49b4979591\n";  // hmac md5, key "key", message "abc"
+  const std::string cases[] = {
+      "printf 'key\\n' | " + cli + " --hmac-key-file /dev/stdin in.txt",
+      cli + " --hmac-key-file /dev/fd/3 in.txt 3<key.txt",
+      "rm -f fifo && mkfifo fifo && { printf key >fifo & } && " + cli + " --hmac-key-file fifo in.txt",
+      "OSTREL_TEST_KEY='key\n' " + cli + " --hmac-key-env OSTREL_TEST_KEY in.txt",
+      "OSTREL_TEST_KEY='key\r\n' " + cli + " --hmac-key-env OSTREL_TEST_KEY in.txt",
+      "OSTREL_TEST_KEY='key\r' " + cli + " --hmac-key-env OSTREL_TEST_KEY in.txt",
+  };
+  for (const auto& command : cases) {
+    SCOPED_TRACE(command);
+    std::filesystem::remove(dir.Path("out.txt"));
+    const TResult r = Shell("cd " + dir.Path("") + " && " + command + " 2>stderr", "", dir.Path("stderr"));
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(ReadBytes(dir.Path("out.txt")), hmac);
+  }
+
+  // A file of /proc, which says it is empty, is read for what it holds.
+  WriteBytes(dir.Path("environ.key"), std::string("A=b\0", 4));
+  const TResult proc = Shell("cd " + dir.Path("") + " && env -i A=b " + cli + " --hmac-key-file /proc/self/environ in.txt && mv out.txt proc.txt && " +
+                             cli + " --hmac-key-file environ.key in.txt 2>stderr", "", dir.Path("stderr"));
+  EXPECT_EQ(proc.Status, 0) << proc.Err;
+  EXPECT_EQ(ReadBytes(dir.Path("proc.txt")), ReadBytes(dir.Path("out.txt")));
+  // Not as root, for whom every file opens: a process that is no longer dumpable has /proc
+  // files owned by root, so the key file must be open before that.
+  if (::geteuid() == 0) {
+    const TResult asNobody = Shell("cd " + dir.Path("") + " && env -i A=b setpriv --reuid=65534 --regid=65534 --clear-groups " +
+                                   std::string(OSTREL_CLI_PATH) + " -a md5 -l --hmac-key-file /proc/self/environ <in.txt >nobody.out 2>nobody.err",
+                                   dir.Path("nobody.out"), dir.Path("nobody.err"));
+    EXPECT_EQ(asNobody.Status, 0) << asNobody.Err;
+    EXPECT_EQ(asNobody.Out, ReadBytes(dir.Path("out.txt")));
+  }
+
+  // Past the limit the run ends before it writes.
+  const TResult large = Shell("cd " + dir.Path("") + " && head -c 1048577 /dev/zero | " + cli + "2 --hmac-key-file /dev/stdin in.txt 2>stderr",
+                              "", dir.Path("stderr"));
+  EXPECT_EQ(large.Status, 1);
+  EXPECT_EQ(large.Err, "ostrel-cli: HMAC key file /dev/stdin is larger than 1 MiB\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("out.txt2")));
 }
 
 TEST_F(CliEndToEnd, ListAlgorithmsNamesEveryDigest) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>
@@ -277,6 +278,39 @@ TEST_F(CliEndToEnd, RandomSaltsDifferBetweenRunsButNotWithoutALayout) {
   EXPECT_EQ(noLayout.Out, plain.Out);
 }
 
+// Names are bytes: one that is not UTF-8 is opened, written and named in messages as it is,
+// and never confused with the name that U+FFFD in its place would give.
+TEST_F(CliEndToEnd, NamesThatAreNotUtf8AreUsedAsTheyAre) {
+  WriteBytes(dir.Path("in.txt"), "abc\nd\xE9" "f\n");
+  ASSERT_EQ(Cli("-o " + dir.Path("plain.txt") + " " + dir.Path("in.txt")).Status, 0);
+  const std::string expected = ReadBytes(dir.Path("plain.txt"));
+  WriteBytes(dir.Path("in\xE9.txt"), ReadBytes(dir.Path("in.txt")));
+  const std::string lookalike = dir.Path("v\xEF\xBF\xBD.txt");
+  struct Case {
+    std::string args;
+    std::string output;  // the file written, with what it must hold
+    std::string holds;
+  };
+  const Case cases[] = {
+      {"-o '" + dir.Path("v\xE9.txt") + "' '" + dir.Path("in\xE9.txt") + "'", "v\xE9.txt", expected},
+      {"--append -o '" + dir.Path("v\xE9.txt") + "' '" + dir.Path("in\xE9.txt") + "'", "v\xE9.txt", expected + expected},
+      {"-o '" + dir.Path("w\xE9") + "' < '" + dir.Path("in\xE9.txt") + "'", "w\xE9", expected},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    WriteBytes(lookalike, "someone else's\n");
+    const TResult r = Cli(c.args);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(ReadBytes(dir.Path(c.output)), c.holds);
+    EXPECT_EQ(ReadBytes(lookalike), "someone else's\n");
+  }
+  const TResult missing = Cli("'" + dir.Path("m\xE9.txt") + "'");
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_EQ(missing.Err, "ostrel-cli: Cannot open file \"" + dir.Path("m") + "\\xE9.txt\". No such file or directory\n");
+  const TResult same = Cli("-o '" + dir.Path("in\xE9.txt") + "' '" + dir.Path("in\xE9.txt") + "'");
+  EXPECT_EQ(same.Err, "ostrel-cli: " + dir.Path("in") + "\\xE9.txt: input file is output file\n");
+}
+
 TEST_F(CliEndToEnd, HelpAndVersion) {
   const TResult help = Cli("--help");
   EXPECT_EQ(help.Status, 0);
@@ -284,6 +318,56 @@ TEST_F(CliEndToEnd, HelpAndVersion) {
   const TResult version = Cli("--version");
   EXPECT_EQ(version.Status, 0);
   EXPECT_EQ(version.Out, std::string("ostrel-cli ") + OSTREL_VERSION + "\n");
+}
+
+// Files another user may write but a run of this one may not replace as it is: the message
+// names the cause, the file keeps its bytes, owner and group, and no temporary file is left.
+// Appending writes the file itself and keeps all of it. Root sets them up and runs ostrel-cli
+// as nobody.
+TEST_F(CliEndToEnd, FilesThatCannotBeReplacedSayWhy) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving files to another user needs root";
+  constexpr uid_t nobody = 65534;
+  ::chmod(dir.Path("").c_str(), 0755);
+  WriteBytes(dir.Path("in.txt"), "abc\n");
+  struct Case {
+    const char* name;
+    mode_t folderMode;
+    uid_t owner;
+    gid_t group;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"read-only folder", 0555, 0, 0,
+       "The temporary file that replaces it cannot be made in its folder \"" + dir.Path("read-only folder") +
+           "\": Permission denied"},
+      {"shared folder", 0777, 0, 0, "It belongs to another user, and a replacement cannot keep its owner: Operation not permitted"},
+      {"sticky folder", 01777, 0, 0, "It belongs to another user, and a replacement cannot keep its owner: Operation not permitted"},
+      {"another group", 0777, nobody, 0, "A replacement cannot keep its group: Operation not permitted"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = dir.Path(c.name), file = folder + "/f";
+    std::filesystem::create_directory(folder);
+    WriteBytes(file, "old\n");
+    ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+    const std::string asNobody = "cd '" + dir.Path("") + "' && setpriv --reuid=65534 --regid=65534 --clear-groups " +
+                                 OSTREL_CLI_PATH;
+    const TResult r = Shell(asNobody + " -o '" + file + "' in.txt 2>stderr", "", dir.Path("stderr"));
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, "ostrel-cli: Cannot create file \"" + file + "\". " + c.message + "\n");
+    EXPECT_EQ(ReadBytes(file), "old\n");
+    EXPECT_EQ(FilesIn(folder), std::set<std::string>{"f"});
+
+    const TResult appended = Shell(asNobody + " --append -o '" + file + "' in.txt 2>stderr", "", dir.Path("stderr"));
+    EXPECT_EQ(appended.Status, 0) << appended.Err;
+    EXPECT_EQ(ReadBytes(file), "old\n900150983CD24FB0D6963F7D28E17F72\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.owner);
+    EXPECT_EQ(st.st_gid, c.group);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A run of ostrel-cli that is killed, interrupted or fails in the middle leaves the old output
 // file as it was: the new content goes into a temporary file that replaces the output only at
-// the end. POSIX only: it signals a child process and limits its file size.
+// the end, and an append is cut back to the file's old length. POSIX only: it signals a
+// child process and limits its file size.
 #ifndef _WIN32
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -61,7 +63,7 @@ class CliInterruption : public CliEndToEnd {
     posix_spawnattr_init(&attr);
     sigset_t defaults, none;
     sigemptyset(&defaults);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, s);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) sigaddset(&defaults, s);
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setsigmask(&attr, &none);
@@ -87,12 +89,26 @@ class CliInterruption : public CliEndToEnd {
     return false;
   }
 
+  // Waits until the run has appended to the output; false when the run ended first.
+  bool WaitForAppendedBytes(pid_t pid) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < giveUp) {
+      if (std::filesystem::file_size(out) > oldBytes.size()) return true;
+      int status;
+      if (::waitpid(pid, &status, WNOHANG) == pid) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+
   // A run that fails while writing: exit 1, the error names the output, the output keeps its
   // bytes and no temporary file is left.
-  void ExpectFailedRunKeepsTheOldFile(const std::string& shellPrefix, const std::string& reason) {
+  void ExpectFailedRunKeepsTheOldFile(const std::string& shellPrefix, const std::string& reason,
+                                      const std::string& mode = "") {
     WriteBigInput(100000);
     const std::string err = dir.Path("stderr");
-    const TResult r = Shell(shellPrefix + " " + OSTREL_CLI_PATH + " -o " + out + " " + in + " 2>" + err, "", err);
+    const TResult r =
+        Shell(shellPrefix + " " + OSTREL_CLI_PATH + " " + mode + " -o " + out + " " + in + " 2>" + err, "", err);
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Err, "ostrel-cli: Cannot write file \"" + out + "\". " + reason + "\n");
     EXPECT_EQ(ReadBytes(out), oldBytes);
@@ -107,7 +123,7 @@ class CliInterruption : public CliEndToEnd {
 
 TEST_F(CliInterruption, ASignalledRunLeavesTheOldOutput) {
   WriteBigInput(2000000);
-  for (const int signal : {SIGKILL, SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal : {SIGKILL, SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
     const pid_t pid = Spawn({"-q", "-a", "sha512", "-r", "-t", "1", "-n", "64", "-j", "1", "-o", out, in});
     ASSERT_GT(pid, 0);
     const bool running = WaitForTemporaryFile(pid);
@@ -134,9 +150,67 @@ TEST_F(CliInterruption, ASignalledRunLeavesTheOldOutput) {
   }
 }
 
+TEST_F(CliInterruption, ASignalledAppendLeavesTheFileAsItWas) {
+  WriteBigInput(2000000);
+  for (const bool existed : {true, false}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+      SCOPED_TRACE(std::string(strsignal(signal)) + (existed ? ", onto a file" : ", onto no file"));
+      if (existed)
+        WriteBytes(out, oldBytes);
+      else
+        std::filesystem::remove(out);
+      const pid_t pid = Spawn({"-q", "-a", "sha512", "-r", "-t", "1", "-n", "64", "-j", "2", "--append", "-o", out, in});
+      ASSERT_GT(pid, 0);
+      const bool running = existed ? WaitForAppendedBytes(pid) : WaitForTemporaryFile(pid);
+      ::kill(pid, signal);
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      ASSERT_TRUE(running) << "the run ended before it wrote";
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "ends as the signal ends it";
+      if (existed) {
+        EXPECT_EQ(ReadBytes(out), oldBytes);
+        EXPECT_EQ(FilesIn(outDir), std::set<std::string>{"out.txt"});
+      } else {
+        EXPECT_EQ(FilesIn(outDir), std::set<std::string>{}) << "neither the output nor a temporary file";
+      }
+    }
+  }
+}
+
 TEST_F(CliInterruption, ARunOverTheFileSizeLimitLeavesTheOldOutput) {
   // The kernel refuses the write mid-run (with the signal ignored, as the run inherits it).
   ExpectFailedRunKeepsTheOldFile("trap '' XFSZ; ulimit -f 64;", "File too large");
+  // The run ignores the signal itself: the limit is a write error in either mode.
+  for (const char* mode : {"", "--append", "-j 3 --append"}) {
+    SCOPED_TRACE(mode);
+    WriteBytes(out, oldBytes);
+    ExpectFailedRunKeepsTheOldFile("ulimit -f 64;", "File too large", mode);
+  }
+}
+
+// Two runs that append to a file that is not there yet: the second is refused while the
+// first runs, and the first's lines are all there at the end.
+TEST_F(CliInterruption, ASecondWriterIsRefusedAlsoWhenTheFileIsNew) {
+  WriteBigInput(300000);
+  // Replacing a new file the same way: the second run would have put its lines in place of
+  // the first's.
+  for (const std::string mode : {"--append", "-l"}) {
+    SCOPED_TRACE(mode);
+    std::filesystem::remove(out);
+    const std::vector<std::string> args = {mode, "-q", "-a", "sha512", "-j", "1", "-o", out, in};
+    const pid_t first = Spawn(args);
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(WaitForTemporaryFile(first));
+    WriteBytes(dir.Path("small.txt"), "x\n");
+    const TResult second = Cli(mode + " -o " + out + " " + dir.Path("small.txt"));
+    int status = 0;
+    ::waitpid(first, &status, 0);
+    EXPECT_EQ(second.Status, 1);
+    EXPECT_NE(second.Err.find("being used by another process"), std::string::npos) << second.Err;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string result = ReadBytes(out);
+    EXPECT_EQ(std::count(result.begin(), result.end(), '\n'), 300000) << "every line of the first run, none of the second";
+  }
 }
 
 TEST_F(CliInterruption, ARunOnAFullFileSystemLeavesTheOldOutput) {

@@ -5,6 +5,7 @@
 #ifndef _WIN32
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "cli/CliRunFixture.h"
@@ -45,6 +46,15 @@ TEST_F(CliEndToEnd, EachLineOptionRoundTrip) {
        "ostrel-cli: warning: 2 lines held bytes that are not UTF-8 and were hashed with U+FFFD in their place; "
        "--raw hashes the bytes as they are, --encoding NAME reads another code page\n"},
       {"-j 3", "x\xFF\n", "", "ostrel-cli: warning: 1 line held bytes that are not UTF-8 and was hashed with U+FFFD"},
+      // Every decoder warns in its own terms; the input still hashes as U+FFFD where it was replaced.
+      {"--encoding ascii", "caf\xE9\ncaf\xE8\nok\n",
+       "4abe02e4770d7efb93df9f3253c98f12\n4abe02e4770d7efb93df9f3253c98f12\n444bcb3a3fcf8389296c49467f27e1d6\n",
+       "ostrel-cli: warning: 2 lines held bytes that are not ASCII and were hashed with U+FFFD in their place; "},
+      {"--encoding cp1252 -j 2", "a\x81\nb\n", "", "ostrel-cli: warning: 1 line held bytes that are not CP1252 and was"},
+      {"--encoding iso-8859-6", "a\xA1\n\xC7\n", "", "ostrel-cli: warning: 1 line held bytes that are not ISO-8859-6 "},
+      {"", std::string("\xFF\xFE" "a\0\0\xD8\n\0b\0", 10), "",
+       "ostrel-cli: warning: 1 line held bytes that are not UTF-16LE and was hashed"},
+      {"", std::string("\xFE\xFF\0a\0\n\0", 7), "", "ostrel-cli: warning: 1 line held bytes that are not UTF-16BE "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
@@ -58,6 +68,29 @@ TEST_F(CliEndToEnd, EachLineOptionRoundTrip) {
     if (c.err.empty()) {
       EXPECT_EQ(r.Err, "");
     }
+  }
+}
+
+// What --hex-output writes as the source, --hex-input reads back as the message that was
+// hashed: hashing the written sources again gives the same digests.
+TEST_F(CliEndToEnd, HexOutputReadsBackAsWhatWasHashed) {
+  WriteBytes(dir.Path("in.txt"), "$HEX[6869]\n$HEX[zz]\n$HEX[\nplain\n");
+  for (const char* args : {"", "--hex-input=lenient", "--raw", "--raw --hex-input=lenient", "-j 3"}) {
+    SCOPED_TRACE(args);
+    const TResult first = Cli(std::string("-S --hex-output ") + args + " -o " + dir.Path("first.txt") + " " + dir.Path("in.txt"));
+    ASSERT_EQ(first.Status, 0) << first.Err;
+    std::string sources, digests;
+    std::istringstream lines(ReadBytes(dir.Path("first.txt")));
+    for (std::string line; std::getline(lines, line);) {
+      const size_t comma = line.rfind(',');
+      ASSERT_NE(comma, std::string::npos) << line;
+      sources += line.substr(0, comma) + "\n";
+      digests += line.substr(comma + 1) + "\n";
+    }
+    WriteBytes(dir.Path("sources.txt"), sources);
+    const TResult again = Cli("--hex-input -o " + dir.Path("again.txt") + " " + dir.Path("sources.txt"));
+    ASSERT_EQ(again.Status, 0) << again.Err << sources;
+    EXPECT_EQ(ReadBytes(dir.Path("again.txt")), digests) << sources;
   }
 }
 
@@ -78,7 +111,8 @@ TEST_F(CliEndToEnd, MistakesEndTheRunAndTouchNoFile) {
       {"--hex-input=maybe", 2, "--hex-input 'maybe' is neither strict nor lenient"},
       {"--hex-input=", 2, "option '--hex-input' needs a value after '='"},
       {"--encoding klingon", 2,
-       "unknown encoding 'klingon' (utf-8, latin1, iso-8859-N, cpNNNN, windows-NNNN, ascii, koi8-r, koi8-u)"},
+       "unknown encoding 'klingon' (utf-8, latin1, iso-8859-N (N 1-11, 13-16), cpNNNN, windows-NNNN, ascii, koi8-r, "
+       "koi8-u)"},
       {"--encoding cp99999", 2, "encoding 'cp99999' is not available on this system"},
       {"--raw --encoding latin1", 2, "--raw hashes the bytes as they are and reads no encoding: drop --encoding"},
       {"--raw --normalize-email", 2,

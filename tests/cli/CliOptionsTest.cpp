@@ -163,8 +163,10 @@ TEST(CliOptions, UsageErrors) {
       {{u"-n", u"-5"}, u"-n/--salt-length: '-5' is not within 1 to 1048576"},
       {{u"--salt-length=1048577"}, u"-n/--salt-length: '1048577' is not within 1 to 1048576"},
       {{u"a.txt", u"b.txt"}, u"more than one input file: 'a.txt' and 'b.txt'"},
-      {{u"--encoding", u"utf-16"}, u"unknown encoding 'utf-16' (utf-8, latin1, iso-8859-N, cpNNNN, windows-NNNN, "
-                                   u"ascii, koi8-r, koi8-u)"},
+      {{u"--encoding", u"utf-16"}, u"unknown encoding 'utf-16' (utf-8, latin1, iso-8859-N (N 1-11, 13-16), cpNNNN, "
+                                   u"windows-NNNN, ascii, koi8-r, koi8-u)"},
+      {{u"--encoding", u"iso-8859-12"}, u"unknown encoding 'iso-8859-12' (utf-8, latin1, iso-8859-N (N 1-11, 13-16), "
+                                        u"cpNNNN, windows-NNNN, ascii, koi8-r, koi8-u)"},
       {{u"--raw", u"--encoding=utf-8"}, u"--raw hashes the bytes as they are and reads no encoding: drop --encoding"},
       {{u"--normalize-lower", u"--raw"},
        u"--raw hashes the bytes as they are: the --normalize-* options work on text and cannot go with it"},
@@ -172,6 +174,14 @@ TEST(CliOptions, UsageErrors) {
        u"--hex-input takes $HEX[...] lines as exact bytes: the --normalize-* options cannot go with it"},
       {{u"--hex-output", u"--raw"}, u"--hex-output needs --out-source or --hash-first"},
       {{u"--hash-first=yes"}, u"option '--hash-first' takes no value"},
+      // an empty name is a mistake, not standard input or output
+      {{u"-o", u""}, u"-o/--output needs a file name (\"-\" is standard output)"},
+      {{u"--output="}, u"-o/--output needs a file name (\"-\" is standard output)"},
+      {{u""}, u"an empty input file name (\"-\" or none is standard input)"},
+      {{u"--", u""}, u"an empty input file name (\"-\" or none is standard input)"},
+      // a key typed where its variable's name belongs is not repeated in the message
+      {{u"--hmac-key-env", u"KEY=hunter2"},
+       u"--hmac-key-env takes the name of an environment variable, not NAME=VALUE (the value is not shown)"},
   };
   for (const auto& c : cases) {
     const TCliCommand r = ParseCliOptions(c.args);

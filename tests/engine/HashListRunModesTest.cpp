@@ -13,6 +13,7 @@
 #include "digest/DigestRegistry.h"
 #include "digest/MD5Digest.h"
 #include "digest/SecretBytes.h"
+#include "engine/HashLineComposer.h"
 #include "engine/HashListEngine.h"
 #include "rtl/MemoryStream.h"
 #include "rtl/Random.h"
@@ -230,6 +231,77 @@ TEST(HashListRunModes, ALineLongerThanABlockCanHoldGoesOnAsText) {
   options.OutSource = true;
   ExpectEveryModeAlike(text, options);
   EXPECT_EQ(HashText(text, options, 1, true).SplitLines, 1);
+}
+
+// A raw line too long to hold is digested as it is read when its source is not written; the
+// digests are those of the whole lines, salted as any line is.
+TEST(HashListRunModes, ARawLineTooLongToHoldIsHashedAsItIsRead) {
+  std::string big(20 * 1024 * 1024, 'x');
+  for (size_t i = 0; i < big.size(); i += 4099) big[i] = static_cast<char>(i % 251);
+  for (char& c : big)
+    if (c == '\n' || c == '\r') c = '.';
+  const auto md5Line = [](const std::string& Message) {
+    const auto digest = CreateHashDigest(uint8_t{0});
+    digest->Init();
+    digest->Update(Message.data(), static_cast<uint32_t>(Message.size()));
+    uint8_t bytes[16];
+    digest->Final(bytes);
+    std::string hex;
+    for (const uint8_t b : bytes) hex += "0123456789ABCDEF"[b >> 4], hex += "0123456789ABCDEF"[b & 15];
+    return hex;
+  };
+  for (const char* ending : {"\n", "\r\n", "\r", ""}) {
+    const bool last = *ending == '\0';
+    const std::string text = "a\n" + big + ending + (last ? "" : "b\n");
+    for (const int32_t saltType : {0, 1, 4}) {
+      THashListOptions options;
+      options.Raw = true;
+      options.Salt = u"s";
+      options.SaltType = saltType;
+      std::string expected;
+      const std::string a = "a", b = "b";
+      for (const std::string* line : {&a, static_cast<const std::string*>(&big), &b}) {
+        if (last && *line == "b") break;
+        const std::string message = saltType == 0 ? *line : saltType == 1 ? *line + "s" : "s" + *line;
+        expected += (saltType == 4 ? "s" : "") + md5Line(message) + "\n";
+      }
+      for (const int32_t threads : {1, 3}) {
+        SCOPED_TRACE(testing::Message() << testing::PrintToString(std::string(ending)) << ", salt type " << saltType
+                                        << ", " << threads << " threads");
+        const TRunResult got = HashText(text, options, threads, true);
+        EXPECT_EQ(got.Output, expected);
+        EXPECT_EQ(got.LinesWritten, last ? 2 : 3);
+        EXPECT_EQ(got.LinesRead, got.LinesWritten);
+      }
+    }
+  }
+  // Where the line must be held whole, the run ends with an error that says why.
+  THashListOptions written;
+  written.Raw = true;
+  written.OutSource = true;
+  THashListOptions hexLine;
+  hexLine.Raw = true;
+  hexLine.HexInput = THexInput::Lenient;
+  for (const auto& [options, text] : {std::pair{written, "a\n" + big}, std::pair{hexLine, "$HEX[" + big}}) {
+    for (const int32_t threads : {1, 3}) {
+      auto* in = new TMemoryStream();
+      in->Write(text.data(), static_cast<int32_t>(text.size()));
+      in->SetPosition(0);
+      TLineReader reader(in, 1024, true);
+      TMemoryStream out;
+      TLineWriter writer(&out, false, nullptr, 1024, false);
+      THashListRunMode mode;
+      mode.Threads = threads;
+      try {
+        GenerateHashList(options, TEncoding::UTF8(), &reader, &writer, nullptr, mode);
+        ADD_FAILURE() << "a line of 20 MiB was held";
+      } catch (const Exception& e) {
+        EXPECT_EQ(e.Message().rfind(u"A raw line of more than 16 MiB cannot be held whole", 0), 0u) << Utf8Encode(e.Message());
+      }
+    }
+  }
+  hexLine.HexInput = THexInput::Lenient;
+  EXPECT_EQ(HashText("a\n" + big, hexLine, 2, true).LinesWritten, 2) << "a line that is no $HEX[ line streams";
 }
 
 TEST(HashListRunModes, BlocksThatMakeMuchMoreOutputThanInputStayInOrder) {

@@ -58,10 +58,22 @@ TEST(HexLines, WritesHexWhereTheTextWouldNotReadBack) {
       {"a,b", "", false},         {"tab\there", ",", true}, {"\x7F", ",", true},   {"\x1F", ",", true},
       {"caf\xC3\xA9", ",", false}, {"caf\xE9", ",", true},  {"\xED\xA0\x80", ",", true},
       {"\xC2\x85 is a C1 control and no ASCII one", ",", false},
+      // text that looks like the form would read back as the bytes it spells
+      {"$HEX[6869]", ",", true},   {"$HEX[", ",", true},    {"$HEX", ",", false},  {" $HEX[6869]", ",", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.line));
     EXPECT_EQ(NeedsHexLine(c.line, c.delimiter), c.hex);
+  }
+  EXPECT_TRUE(NeedsHexLine(StringView(u"$HEX[6869]"), StringView(u",")));
+  EXPECT_FALSE(NeedsHexLine(StringView(u" $HEX["), StringView(u",")));
+  // A line that --hex-input read as its bytes reads back the same when written as it is; one
+  // it hashed as text (a malformed one in a lenient run) does not.
+  for (const THexInput mode : {THexInput::Strict, THexInput::Lenient}) {
+    EXPECT_FALSE(NeedsHexLine("$HEX[6869]"sv, ","sv, mode));
+    EXPECT_FALSE(NeedsHexLine(StringView(u"$HEX[6869]"), StringView(u","), mode));
+    EXPECT_TRUE(NeedsHexLine("$HEX[6]"sv, ","sv, mode));
+    EXPECT_TRUE(NeedsHexLine(StringView(u"$HEX[zz]"), StringView(u","), mode));
   }
   EXPECT_TRUE(NeedsHexLine(StringView(String(u"a") + Char(0xD800)), StringView(u",")));
   EXPECT_FALSE(NeedsHexLine(StringView(u"\U0001F600"), StringView(u",")));

@@ -2,22 +2,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "forms/ControlPersistence.h"
 #include "forms/VAppForm.h"
+#include "rtl/Files.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 #include "ui/Application.h"
 #include "ui/MemoStrings.h"
 #include "ui/TestDialogService.h"
+#include "support/SmallFileSystem.h"
 
 namespace ostrel::test {
 namespace {
+
+using namespace std::string_literals;
 
 class TTestAppForm : public TVAppForm {
  public:
@@ -151,6 +157,63 @@ TEST_F(VAppForm, ADamagedListCountOpensTheWindowWithWhatTheFileHolds) {
   }
 }
 
+TEST_F(VAppForm, ANulEndsWhatIsReadAndTheFileIsKeptAside) {
+  const std::string Damaged = "Edit=stored\r\nStrings1=be\0ta\r\nStringsN=1\r\nPage=1\r\n"s;
+  WriteBytes(Dir / "test.ini", Damaged);
+  auto* Form = Application->CreateForm<TTestAppForm>();
+  EXPECT_EQ(Form->Edit->text(), QStringLiteral("stored"));
+  ASSERT_EQ(Boxes.Messages.size(), 1u);
+  const String& Text = Boxes.Messages[0].Text;
+  EXPECT_EQ(Text.rfind(u"The settings file \"" + Name("test.ini") + u"\" is damaged;", 0), 0u) << Utf8Encode(Text);
+  EXPECT_NE(Text.find(u"\"" + Name("test.ini.bad") + u"\""), String::npos);
+  EXPECT_NE(Text.find(u"Line 2 holds a NUL character"), String::npos) << Utf8Encode(Text);
+  Application->DestroyForms();
+  EXPECT_EQ(ReadBytes(Dir / "test.ini.bad"), Damaged);
+}
+
+// Nothing that is not a regular file is read or replaced, and nothing waits for it: a FIFO's
+// open would block until a writer came.
+TEST_F(VAppForm, ASettingsFileThatIsNoRegularFileIsNamedAndLeftAlone) {
+  struct {
+    const char* What;
+    std::function<void(const std::filesystem::path&)> Make;
+    std::filesystem::file_type Type;
+  } const cases[] = {
+      {"a FIFO", [](const auto& P) { ASSERT_EQ(::mkfifo(P.c_str(), 0600), 0); }, std::filesystem::file_type::fifo},
+      {"a folder", [](const auto& P) { std::filesystem::create_directory(P); }, std::filesystem::file_type::directory},
+      {"a device", [](const auto& P) { std::filesystem::create_symlink("/dev/null", P); },
+       std::filesystem::file_type::symlink},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    Boxes.Messages.clear();
+    const auto Path = Dir / "test.ini";
+    std::filesystem::remove_all(Path);
+    c.Make(Path);
+    auto* Form = Application->CreateForm<TTestAppForm>();
+    EXPECT_EQ(Form->Loads, 0);
+    ASSERT_EQ(Boxes.Messages.size(), 1u);
+    EXPECT_EQ(Boxes.Messages[0].Text, Format(SSettingsNotAFile, Name("test.ini"), Utf8Decode(c.What)));
+    Form->SaveSettings();  // as when a run starts: not told twice
+    Application->DestroyForms();
+    EXPECT_EQ(Form->Saves, 0);
+    EXPECT_EQ(Boxes.Messages.size(), 1u);
+    EXPECT_EQ(std::filesystem::symlink_status(Path).type(), c.Type);
+    EXPECT_FALSE(std::filesystem::exists(Dir / "test.ini.bad"));
+  }
+}
+
+// One that becomes a FIFO while the window is open is not written either, and the user is told.
+TEST_F(VAppForm, ASettingsFileThatTurnsIntoAFifoIsNotSaved) {
+  auto* Form = Application->CreateForm<TTestAppForm>();
+  ASSERT_EQ(::mkfifo((Dir / "test.ini").c_str(), 0600), 0);
+  Application->DestroyForms();
+  EXPECT_EQ(Form->Saves, 0);
+  ASSERT_EQ(Boxes.Messages.size(), 1u);
+  EXPECT_EQ(Boxes.Messages[0].Text, Format(SSettingsNotAFile, Name("test.ini"), String(u"a FIFO")));
+  EXPECT_EQ(Boxes.Messages[0].Owner, nullptr);
+}
+
 TEST_F(VAppForm, AnErrorWhileApplyingTheFileIsReportedAndTheFileKeptAside) {
   WriteBytes(Dir / "test.ini", "Edit=stored\r\n");
   TTestAppForm::ApplyError = u"List capacity out of bounds (200000000)";
@@ -194,6 +257,33 @@ TEST_F(VAppForm, WhenTheDamagedFileCannotBeKeptNothingIsSaved) {
   EXPECT_EQ(Boxes.Messages[1].Type, TMsgDlgType::mtError);
   EXPECT_EQ(Boxes.Messages[1].Text,
             Format(SSettingsNotSaved, Name("test.ini"), Name("test.ini.bad"), Name("test.ini")));
+}
+
+TEST_F(VAppForm, ADamagedFileInAFolderThatCannotKeepItIsNotPromisedACopy) {
+  // Root writes into any folder it may not: a read-only file system stops it as well.
+  test_support::TSmallFileSystem Small(64);
+  std::filesystem::path Folder = Dir / "ro";
+  if (Small.Mounted()) {
+    Folder = Small.Path("");
+  } else {
+    std::filesystem::create_directory(Folder);
+  }
+  WriteBytes(Folder / "test.ini", "Edit=\xFF\r\n");
+  if (Small.Mounted()) {
+    ASSERT_TRUE(Small.MakeReadOnly());
+  } else {
+    if (::geteuid() == 0) GTEST_SKIP() << Small.Reason();
+    std::filesystem::permissions(Folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  }
+  TTestAppForm::SettingsFile = FromPath(Folder / "test.ini");
+  Application->CreateForm<TTestAppForm>();
+  Application->DestroyForms();
+  if (!Small.Mounted()) std::filesystem::permissions(Folder, std::filesystem::perms::owner_all);
+  ASSERT_EQ(Boxes.Messages.size(), 1u);  // told once, at start, and truly
+  EXPECT_EQ(Boxes.Messages[0].Text.find(u"keeps the file"), String::npos) << Utf8Encode(Boxes.Messages[0].Text);
+  EXPECT_NE(Boxes.Messages[0].Text.find(u"does not let it be kept"), String::npos) << Utf8Encode(Boxes.Messages[0].Text);
+  EXPECT_EQ(ReadBytes(Folder / "test.ini"), "Edit=\xFF\r\n");
+  EXPECT_FALSE(std::filesystem::exists(Folder / "test.ini.bad"));
 }
 
 TEST_F(VAppForm, AMissingSettingsFolderIsCreatedAtSaving) {

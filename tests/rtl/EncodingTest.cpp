@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "rtl/CodePageNames.h"
 #include "rtl/Encoding.h"
 #include "rtl/SysUtils.h"
 
@@ -90,6 +91,34 @@ TEST(Encoding, AnsiDecodingNeverFails) {
   const String decoded = TEncoding::ANSI()->GetString(kInvalid);
   EXPECT_EQ(decoded.size() >= 2 ? decoded[0] : 0, u'a');
 }
+
+#ifndef _WIN32
+// Every ISO 8859 part that was published is known by name and decodes its own letters; part
+// 12 never was and is not a name.
+TEST(Encoding, EveryPublishedIso8859PartDecodes) {
+  struct {
+    int32_t Part;
+    uint8_t Byte;
+    Char Expected;
+  } const cases[] = {
+      {1, 0xE9, 0x00E9},  {2, 0xA1, 0x0104},  {3, 0xA1, 0x0126},  {4, 0xA1, 0x0104},  {5, 0xB0, 0x0410},
+      {6, 0xC7, 0x0627},  {7, 0xE1, 0x03B1},  {8, 0xE0, 0x05D0},  {9, 0xD0, 0x011E},  {10, 0xA1, 0x0104},
+      {11, 0xA1, 0x0E01}, {13, 0xA1, 0x201D}, {14, 0xA1, 0x1E02}, {15, 0xA4, 0x20AC}, {16, 0xA1, 0x0104},
+  };
+  for (const auto& c : cases) {
+    const String name = u"iso-8859-" + IntToStr(c.Part);
+    const int32_t codePage = CodePageOfName(name);
+    ASSERT_EQ(codePage, 28590 + c.Part) << c.Part;
+    TMBCSEncoding encoding(codePage);
+    EXPECT_TRUE(encoding.Available()) << c.Part;
+    EXPECT_EQ(encoding.GetString(TBytes{'a', c.Byte}), (String{u'a', c.Expected})) << c.Part;
+    EXPECT_EQ(encoding.GetBytes(String{c.Expected}), TBytes{c.Byte}) << c.Part;
+  }
+  EXPECT_EQ(CodePageOfName(u"iso-8859-12"), 0);
+  EXPECT_EQ(CodePageOfName(u"iso-8859-17"), 0);
+  EXPECT_NE(String(CodePageNamesHelp()).find(u"iso-8859-N (N 1-11, 13-16)"), String::npos);
+}
+#endif
 
 #ifdef _WIN32
 TEST(Encoding, CodePagesAreTheSystemsOnWindows) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -89,6 +90,49 @@ class AppSettingsLocation : public ::testing::Test {
   fs::path FRoot;
   std::optional<std::string> FSavedXdg;
 };
+
+#ifndef _WIN32
+// A folder whose name is not UTF-8 is the folder used, whichever way it is given; a saved
+// file lands in it and nowhere else.
+TEST_F(AppSettingsLocation, FoldersNamedWithBytesThatAreNotUtf8AreUsedAsTheyAre) {
+  const fs::path odd = FRoot / "conf\xE9";
+  const fs::path lookalike = FRoot / "conf\xEF\xBF\xBD";
+  fs::create_directories(odd);
+  fs::create_directories(lookalike);
+  const struct {
+    const char* What;
+    std::function<void()> Give;
+    fs::path Folder;
+  } cases[] = {
+      {"XDG_CONFIG_HOME", [&] { SetEnv("XDG_CONFIG_HOME", odd.string()); }, odd / "Ostrel"},
+      {"HOME", [&] { UnsetEnv("XDG_CONFIG_HOME"); SetEnv("HOME", odd.string()); }, odd / ".config" / "Ostrel"},
+      {"-settingsdir", [&] {
+         std::string program = "ostrel", option = "-settingsdir", folder = odd.string();
+         char* argv[] = {program.data(), option.data(), folder.data()};
+         SetCommandLine(3, argv);
+       }, odd},
+  };
+  const char* savedHome = std::getenv("HOME");
+  const std::string home = savedHome ? savedHome : "";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    ResetAppSettingsLocation();
+    CommandLine({});
+    c.Give();
+    const String dir = DataDir();
+    EXPECT_EQ(ToPath(dir), c.Folder);
+    TAppSettings store;
+    store.SetStringProperty(u"", u"A", u"1");
+    store.SaveToFile(ConfigPath(dir));
+    EXPECT_TRUE(fs::is_regular_file(c.Folder / "ostrel.ini"));
+    TAppSettings back;
+    back.LoadFromFile(ConfigPath(dir));
+    EXPECT_EQ(back.GetStringProperty(u"", u"A"), u"1");
+  }
+  SetEnv("HOME", home);
+  EXPECT_TRUE(fs::is_empty(lookalike)) << "the name with U+FFFD in its place is never touched";
+}
+#endif
 
 TEST_F(AppSettingsLocation, FirstRunCreatesTheUserFolderAndSeedsIt) {
   const String dir = TAppSettings::GetAppDataDir(u"Ostrel", u" ostrel.ini ; *.cfg;;missing.ini; *.ini");

@@ -14,6 +14,7 @@
 #include "settings/AppSettings.h"
 #include "support/SmallFileSystem.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ostrel {
@@ -530,6 +531,55 @@ TEST_F(AppSettingsFile, ANulCharacterEndsTheText) {
   TAppSettings store;
   Load(store, "A=1\r\nB=2\0C=3\r\n"s);
   EXPECT_EQ(Lines(store), (std::vector<String>{u"A=1", u"B=2"}));
+}
+
+TEST_F(AppSettingsFile, ANulIsNotedAsDamageWithItsLine) {
+  const struct {
+    std::string Bytes;
+    const char16_t* Note;
+  } cases[] = {
+      {"A=1\r\nB=2\0C=3\r\n"s, u"Line 2 holds a NUL character; nothing from there on was read"},
+      {"\0A=1\r\n"s, u"Line 1 holds a NUL character; nothing from there on was read"},
+      {"A=1\r\n\0"s, u"Line 2 holds a NUL character; nothing from there on was read"},
+      {"A=1\r\n"s, u""},
+  };
+  for (const auto& c : cases) {
+    TAppSettings store;
+    Load(store, c.Bytes);
+    EXPECT_EQ(store.DamageNote(), c.Note) << c.Bytes;
+  }
+  // A later load without one forgets it.
+  TAppSettings store;
+  Load(store, "A\0"s);
+  Load(store, "A=1"s);
+  EXPECT_EQ(store.DamageNote(), u"");
+}
+
+TEST_F(AppSettingsFile, WhatIsNotARegularFileIsNeitherReadNorReplaced) {
+  std::filesystem::create_directory(Utf8Encode(Path("dir.ini")));
+  std::vector<const char*> names{"dir.ini"};
+#ifndef _WIN32
+  const std::string fifo = Utf8Encode(Path("fifo.ini"));
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  names.push_back("fifo.ini");
+#endif
+  for (const char* name : names) {
+    TAppSettings store;
+    store.SetStringProperty(u"", u"Kept", u"yes");
+    EXPECT_THROW(store.LoadFromFile(Path(name)), EFOpenError) << name;  // and returns: no writer needed
+    EXPECT_EQ(Lines(store), (std::vector<String>{u"Kept=yes"}));
+    try {
+      store.SaveToFile(Path(name));
+      ADD_FAILURE() << name << " saved";
+    } catch (const EFCreateError& e) {
+      EXPECT_NE(e.Message().find(u", not a regular file"), String::npos) << Utf8Encode(e.Message());
+    }
+  }
+#ifndef _WIN32
+  struct stat st {};
+  ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+#endif
 }
 
 TEST_F(AppSettingsFile, InvalidUtf8FailsTheWholeLoadAndKeepsTheStore) {

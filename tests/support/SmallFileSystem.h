@@ -43,6 +43,14 @@ class TSmallFileSystem {
   TSmallFileSystem& operator=(const TSmallFileSystem&) = delete;
 
   bool Mounted() const { return FMounted; }
+  // From now on nothing can be written there, not even by root.
+  bool MakeReadOnly() {
+#ifndef _WIN32
+    return FMounted && ::mount("tmpfs", FPath.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+#else
+    return false;
+#endif
+  }
   const std::string& Reason() const { return FReason; }
   std::string Path(const std::string& name) const { return (FPath / name).string(); }
   // The names in the folder, sorted.

@@ -56,8 +56,87 @@ TEST_F(LineWriterFile, ReplaceAppendAndTheByteOrderMark) {
       {"new file with mark", nullptr, false, true, kBOM + "x\r\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(Write(c.before, c.append, c.bom, {u"x"}), c.after) << c.name;
-  EXPECT_EQ(Write("old", true, true, {u"a", u"b", u"c"}), "olda\r\nb\r\nc\r\n");
+  EXPECT_EQ(Write("old", true, true, {u"a", u"b", u"c"}), "old\r\na\r\nb\r\nc\r\n") << "the old last line is ended first";
   EXPECT_EQ(Write(hundred.c_str(), false, true, {}), "") << "no line, no mark: the file is left empty";
+}
+
+// A line appended to a file whose last line has no break is a line of its own: the writer's
+// line break ends the old one first, however the writer appends and writes.
+TEST_F(LineWriterFile, AppendingEndsAnUnendedLastLineFirst) {
+  struct Case {
+    const char* name;
+    std::string before, after;
+  };
+  const Case cases[] = {
+      {"no break", "old", "old\nx\n"},
+      {"LF", "old\n", "old\nx\n"},
+      {"CR LF", "old\r\n", "old\r\nx\n"},
+      {"CR alone", "old\r", "old\rx\n"},
+      {"only the mark", kBOM, kBOM + "x\n"},
+      {"mark and a line", kBOM + "old", kBOM + "old\nx\n"},
+  };
+  for (const char16_t* temp : {u"", u".tmp"}) {
+    for (const bool encoded : {false, true}) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (*temp ? ", by way of a temporary file" : ", in place") +
+                     (encoded ? ", as encoded lines" : ""));
+        WriteBytes(dir.Path("out.txt"), c.before);
+        TLineWriter writer(dir.Name("out.txt"), true, temp, nullptr, 1024);
+        writer.SetLineBreak(u"\n");
+        if (encoded)
+          writer.WriteEncodedLines(reinterpret_cast<const uint8_t*>("x\n"), 2, 1);
+        else
+          writer.WriteLine(u"x");
+        writer.Close();
+        EXPECT_EQ(ReadBytes(dir.Path("out.txt")), c.after);
+      }
+    }
+  }
+  // Nothing appended, nothing changed.
+  WriteBytes(dir.Path("out.txt"), "old");
+  TLineWriter writer(dir.Name("out.txt"), true, u"", nullptr, 1024);
+  writer.Close();
+  EXPECT_EQ(ReadBytes(dir.Path("out.txt")), "old");
+  // In UTF-16 the break is looked for as UTF-16.
+  TUnicodeEncoding utf16;
+  WriteBytes(dir.Path("out.txt"), std::string("o\0\n\0", 4));
+  TLineWriter wide(dir.Name("out.txt"), true, u"", &utf16, 1024);
+  wide.WriteLine(u"x");
+  wide.Close();
+  EXPECT_EQ(ReadBytes(dir.Path("out.txt")), std::string("o\0\n\0x\0\r\0\n\0", 10));
+}
+
+// While a writer holds its file no second one starts, whether or not the file was there
+// when the first began; a first writer freed without Close leaves no file it made.
+TEST_F(LineWriterFile, ASecondWriterIsRefusedWhetherOrNotTheFileExisted) {
+  for (const bool existed : {true, false}) {
+    for (const bool firstAppends : {false, true}) {
+      for (const bool secondAppends : {false, true}) {
+        SCOPED_TRACE(std::string(existed ? "a file" : "no file") + (firstAppends ? ", appended" : ", replaced") +
+                     (secondAppends ? ", then appended" : ", then replaced"));
+        std::filesystem::remove(dir.Path("out.txt"));
+        if (existed) WriteBytes(dir.Path("out.txt"), "old\r\n");
+        {
+          TLineWriter first(dir.Name("out.txt"), firstAppends, u"", nullptr, 1024);
+          first.WriteLine(u"first");
+          try {
+            TLineWriter second(dir.Name("out.txt"), secondAppends, u"", nullptr, 1024);
+            ADD_FAILURE() << "a second writer started";
+          } catch (const EFileStreamError& e) {
+            EXPECT_NE(e.Message().find(test_support::SharingViolationText()), String::npos) << Utf8Encode(e.Message());
+          }
+          first.Close();
+        }
+        EXPECT_EQ(ReadBytes(dir.Path("out.txt")), (existed && firstAppends ? "old\r\n" : "") + std::string("first\r\n"));
+      }
+    }
+  }
+  std::filesystem::remove(dir.Path("out.txt"));
+  for (const bool append : {false, true}) {
+    TLineWriter unfinished(dir.Name("out.txt"), append, u"", nullptr, 1024);
+    unfinished.WriteLine(u"lost");
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("")), {}), 0) << "no file is left";
 }
 
 TEST_F(LineWriterFile, TemporaryFileReplacesTheTargetAtClose) {

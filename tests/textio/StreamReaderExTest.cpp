@@ -126,6 +126,60 @@ TEST(StreamReaderEx, LinesWithBytesThatAreNotUtf8AreCountedOncePerLine) {
   EXPECT_EQ(reader.ReplacedLineCount(), 0);
 }
 
+// Every decoder counts the lines it had to replace input in, each in its own terms: bytes a
+// code page has no character for, unpaired UTF-16 surrogates, an odd last byte of UTF-16.
+TEST(StreamReaderEx, EveryEncodingCountsTheLinesWithInputItReplaced) {
+  const auto le = [](std::initializer_list<uint16_t> units) {
+    std::string s;
+    for (const uint16_t u : units) s += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+    return s;
+  };
+  const auto be = [](std::initializer_list<uint16_t> units) {
+    std::string s;
+    for (const uint16_t u : units) s += {static_cast<char>(u >> 8), static_cast<char>(u & 0xFF)};
+    return s;
+  };
+  // A pair that straddles the first 128-byte block, then a lone low surrogate.
+  std::string straddle = le({0xFEFF});
+  for (int i = 0; i < 62; ++i) straddle += le({'a'});
+  straddle += le({0xD83D, 0xDE00, '\n', 0xDE00, '\n', 'z'});
+  struct Case {
+    const char* name;
+    int32_t codePage;  // 0: chosen by the byte-order mark
+    std::string bytes;
+    int64_t replaced;
+    const char16_t* encodingName;
+  };
+  const Case cases[] = {
+#ifndef _WIN32
+      // Windows' own code pages map these bytes their own way (best fit, control characters)
+      // and have no ISO 8859-11: the system decides there.
+      {"ascii", 20127, "caf\xE9\ncaf\xE8\nok\n", 2, u"ASCII"},
+      {"cp1252", 1252, "a\x81\nb\x80\n", 1, u"CP1252"},
+      {"iso-8859-6", 28596, "a\xA1\n\xC7\n", 1, u"ISO-8859-6"},
+      {"iso-8859-11", 28601, "\xDB\n\xA1\n", 1, u"ISO-8859-11"},
+      {"latin1 has a character for every byte", 28591, "caf\xE9\n\xFF\n", 0, u"ISO-8859-1"},
+#endif
+      {"utf-16le lone surrogates", 0, le({0xFEFF, 'a', 0xD800, '\n', 0xDC00, 'b', '\n', 0xD83D, 0xDE00}), 2, u"UTF-16LE"},
+      {"utf-16be lone surrogate at the end", 0, be({0xFEFF, 'a', '\n', 0xDBFF}), 1, u"UTF-16BE"},
+      {"utf-16le odd last byte", 0, le({0xFEFF, 'a', '\n', 'b'}) + "c", 1, u"UTF-16LE"},
+      {"utf-16le pair across blocks", 0, straddle, 1, u"UTF-16LE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TMemoryStream> stream(MemoryStreamOf(c.bytes));
+    std::unique_ptr<TMBCSEncoding> codePage(c.codePage != 0 ? new TMBCSEncoding(c.codePage) : nullptr);
+    TStreamReaderEx reader(stream.get(), codePage ? codePage.get() : TEncoding::UTF8(), true, 128);
+    String line, text;
+    while (!reader.EndOfStream()) {
+      reader.ReadLine(line);
+      text += line + u"|";
+    }
+    EXPECT_EQ(reader.ReplacedLineCount(), c.replaced) << Utf8Encode(text);
+    EXPECT_EQ(TextEncodingName(reader.CurrentEncoding()), c.encodingName);
+  }
+}
+
 TEST(StreamReaderEx, CarriageReturnAndLineFeedAcrossABlockBoundaryAreOneBreak) {
   // CR is the 128th byte, LF the 129th: two blocks of 128.
   const std::string text = std::string(127, 'x') + "\r\n" + "y";
