@@ -43,6 +43,7 @@ class TTestAppForm : public TVAppForm {
   }
   void SaveAppSettings(TAppSettings* S, const String&) override {
     ++Saves;
+    ++AllSaves;
     SaveControls(S, Records());
   }
   std::vector<TCtrlRec> Records() {
@@ -54,6 +55,7 @@ class TTestAppForm : public TVAppForm {
 
   static inline String SettingsFile;
   static inline String ApplyError;  // raised by LoadAppSettings after the controls are loaded
+  static inline int AllSaves = 0;    // of every window, also of those destroyed since
   TEdit* Edit;
   TPageControl* Pages;
   TMemo* Memo;
@@ -67,6 +69,7 @@ class VAppForm : public testing::Test {
     std::filesystem::create_directories(Dir);
     TTestAppForm::SettingsFile = Utf8Decode((Dir / "test.ini").string());
     TTestAppForm::ApplyError.clear();
+    TTestAppForm::AllSaves = 0;
   }
   void TearDown() override {
     Application->DestroyForms();
@@ -195,8 +198,8 @@ TEST_F(VAppForm, ASettingsFileThatIsNoRegularFileIsNamedAndLeftAlone) {
     ASSERT_EQ(Boxes.Messages.size(), 1u);
     EXPECT_EQ(Boxes.Messages[0].Text, Format(SSettingsNotAFile, Name("test.ini"), Utf8Decode(c.What)));
     Form->SaveSettings();  // as when a run starts: not told twice
-    Application->DestroyForms();
-    EXPECT_EQ(Form->Saves, 0);
+    Application->DestroyForms();  // Form is gone
+    EXPECT_EQ(TTestAppForm::AllSaves, 0);
     EXPECT_EQ(Boxes.Messages.size(), 1u);
     EXPECT_EQ(std::filesystem::symlink_status(Path).type(), c.Type);
     EXPECT_FALSE(std::filesystem::exists(Dir / "test.ini.bad"));
@@ -205,10 +208,10 @@ TEST_F(VAppForm, ASettingsFileThatIsNoRegularFileIsNamedAndLeftAlone) {
 
 // One that becomes a FIFO while the window is open is not written either, and the user is told.
 TEST_F(VAppForm, ASettingsFileThatTurnsIntoAFifoIsNotSaved) {
-  auto* Form = Application->CreateForm<TTestAppForm>();
+  Application->CreateForm<TTestAppForm>();
   ASSERT_EQ(::mkfifo((Dir / "test.ini").c_str(), 0600), 0);
-  Application->DestroyForms();
-  EXPECT_EQ(Form->Saves, 0);
+  Application->DestroyForms();  // Form is gone
+  EXPECT_EQ(TTestAppForm::AllSaves, 0);
   ASSERT_EQ(Boxes.Messages.size(), 1u);
   EXPECT_EQ(Boxes.Messages[0].Text, Format(SSettingsNotAFile, Name("test.ini"), String(u"a FIFO")));
   EXPECT_EQ(Boxes.Messages[0].Owner, nullptr);
