@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "digest/DigestRegistry.h"
+#include "engine/PhoneNormaliser.h"
 
 namespace ostrel {
 
@@ -80,6 +81,9 @@ TTableLayout TTableLayout::Resolve(const TTableOptions& Options, const std::vect
     else if (Options.Profile && Options.Header) Options.Profile->KindOfHeader(Header[field], kind);
     if (kind == TFieldKind::Kept) continue;
     TTableColumn column{field, Options.Header ? Header[field] : IntToStr(static_cast<int64_t>(field + 1)), kind, {}};
+    if (kind == TFieldKind::Phone && !TPhoneNormaliser::Available())
+      throw ETableColumnError(u"column '" + column.Name +
+                              u"': telephone numbers are not available in this build (it has no libphonenumber)");
     if (kind == TFieldKind::Plain) {
       column.Rules.Text = Options.Hash.Normalise;
     } else if (Options.Profile) {

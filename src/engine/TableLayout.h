@@ -11,7 +11,8 @@
 
 namespace ostrel {
 
-// A column the options name that the table does not have, or a kind the profile has no rules for.
+// A column the options name that the table does not have, a kind the profile has no rules for,
+// or a phone column in a build without libphonenumber.
 OSTREL_EXCEPTION(ETableColumnError, Exception)
 
 struct TTableColumn {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "engine/FieldNormaliser.h"
@@ -26,13 +27,24 @@ TNormalised NormaliseUnder(const std::string& profile, TFieldKind kind, const st
   return {check, std::string(result)};
 }
 
+struct TRuleCase {
+  const char* profile;
+  TFieldKind kind;
+  std::string in, out;
+};
+
+void ExpectValidAs(const TRuleCase* Cases, size_t Count) {
+  for (const TRuleCase& c : std::span(Cases, Count)) {
+    SCOPED_TRACE(std::string(c.profile) + ": " + c.in);
+    const TNormalised n = NormaliseUnder(c.profile, c.kind, c.in);
+    EXPECT_EQ(n.Value, c.out);
+    EXPECT_EQ(n.Check, TFieldCheck::Valid);
+  }
+}
+
 TEST(FieldNormaliser, EachProfilesRules) {
   using K = TFieldKind;
-  struct Case {
-    const char* profile;
-    TFieldKind kind;
-    std::string in, out;
-  };
+  using Case = TRuleCase;
   const Case cases[] = {
       {"google", K::Email, " John.Smith+Ads@Gmail.com ", "john.smith+ads@gmail.com"},
       {"google-ec", K::Email, " John.Smith+Ads@Gmail.com ", "johnsmith+ads@gmail.com"},
@@ -48,18 +60,21 @@ TEST(FieldNormaliser, EachProfilesRules) {
       {"google", K::Name, "Val\xC3\xA9ry", "val\xC3\xA9ry"},
       {"meta", K::Name, "Val\xC3\xA9ry", "val\xC3\xA9ry"},
       {"meta", K::Name, " O'Brien-Smith, Jr. ", "obriensmith jr"},
+  };
+  ExpectValidAs(cases, std::size(cases));
+}
+
+TEST(FieldNormaliser, EachProfilesTelephoneNumbers) {
+  SKIP_WITHOUT_PHONE_NUMBERS();
+  using K = TFieldKind;
+  const TRuleCase cases[] = {
       {"google", K::Phone, "(212) 565-0000", "+12125650000"},
       {"uid2", K::Phone, "+1 212 565 0000", "+12125650000"},
       {"meta", K::Phone, "(650) 555-1212", "16505551212"},
       {"tiktok", K::Phone, "+44 20 7946 0958", "442079460958"},
       {"snap", K::Phone, "011 44 20 7946 0958", "442079460958"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.profile) + ": " + c.in);
-    const TNormalised n = NormaliseUnder(c.profile, c.kind, c.in);
-    EXPECT_EQ(n.Value, c.out);
-    EXPECT_EQ(n.Check, TFieldCheck::Valid);
-  }
+  ExpectValidAs(cases, std::size(cases));
 }
 
 // The check Meta publishes for its own rules.
@@ -68,32 +83,65 @@ TEST(FieldNormaliser, MetasPublishedEmailCheck) {
   EXPECT_EQ(Sha256(n.Value), "62a14e44f765419d10fea99367361a727c12365e2520f32218d505ed9aa0f62f");
 }
 
+struct TCheckCase {
+  TFieldKind kind;
+  std::string in;
+  String region;
+  TFieldCheck check;
+};
+
+void ExpectChecks(const TCheckCase* Cases, size_t Count) {
+  for (const TCheckCase& c : std::span(Cases, Count)) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(NormaliseUnder("google", c.kind, c.in, c.region).Check, c.check);
+  }
+}
+
 TEST(FieldNormaliser, InvalidAndEmptyValues) {
   using K = TFieldKind;
-  struct Case {
-    TFieldKind kind;
-    std::string in;
-    String region;
-    TFieldCheck check;
-  };
+  using Case = TCheckCase;
   const Case cases[] = {
       {K::Email, "no-at.example.com", u"", TFieldCheck::Invalid},
       {K::Email, "a@b@c.com", u"", TFieldCheck::Invalid},
       {K::Email, "dot.before@at", u"", TFieldCheck::Invalid},
       {K::Email, " \t ", u"", TFieldCheck::Empty},
+      {K::Name, " ", u"", TFieldCheck::Empty},
+  };
+  ExpectChecks(cases, std::size(cases));
+}
+
+TEST(FieldNormaliser, TelephoneNumbersThatDoNotParseAndRegions) {
+  SKIP_WITHOUT_PHONE_NUMBERS();
+  using K = TFieldKind;
+  const TCheckCase cases[] = {
       {K::Phone, "12", u"US", TFieldCheck::Invalid},
       {K::Phone, "not a number", u"US", TFieldCheck::Invalid},
       {K::Phone, "2125650000", u"", TFieldCheck::Invalid},  // national, and no region to place it
       {K::Phone, "+12125650000", u"", TFieldCheck::Valid},
       {K::Phone, "   ", u"US", TFieldCheck::Empty},
-      {K::Name, " ", u"", TFieldCheck::Empty},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.in);
-    EXPECT_EQ(NormaliseUnder("google", c.kind, c.in, c.region).Check, c.check);
-  }
+  ExpectChecks(cases, std::size(cases));
   EXPECT_TRUE(TPhoneNormaliser::IsKnownRegion(u"DE"));
   EXPECT_FALSE(TPhoneNormaliser::IsKnownRegion(u"XQ"));
+}
+
+// One normaliser keeps its latest results: a number that comes back, or another that takes
+// its place, gets what a fresh normaliser gives it.
+TEST(FieldNormaliser, RepeatedTelephoneNumbersGetTheirOwnResults) {
+  SKIP_WITHOUT_PHONE_NUMBERS();
+  const TFieldRules rules = DefaultFieldRules(TFieldKind::Phone);
+  TFieldNormaliser kept(TFieldKind::Phone, rules, u"US");
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 3000; i += round + 1) {
+      const std::string number = i % 7 == 0 ? std::to_string(i) : "(212) 555-" + std::to_string(1000 + i);
+      TFieldNormaliser fresh(TFieldKind::Phone, rules, u"US");
+      std::string_view a, b;
+      const TFieldCheck ca = kept.Normalise(number, a);
+      const TFieldCheck cb = fresh.Normalise(number, b);
+      ASSERT_EQ(ca, cb) << number;
+      ASSERT_EQ(a, b) << number;
+    }
+  }
 }
 
 TEST(FieldNormaliser, ProfileLinesThatCannotBeReadAreNamed) {

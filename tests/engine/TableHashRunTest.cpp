@@ -159,6 +159,7 @@ TEST(TableHashRun, CountsAndWhatBecomesOfInvalidValuesAndDigests) {
 }
 
 TEST(TableHashRun, AProfileFindsItsColumnsAndKeepsWhatItDoesNotHash) {
+  SKIP_WITHOUT_PHONE_NUMBERS();
   const TTableProfile google = ShippedProfile("google");
   TTableOptions options;
   options.Profile = &google;
@@ -172,6 +173,25 @@ TEST(TableHashRun, AProfileFindsItsColumnsAndKeepsWhatItDoesNotHash) {
                             Sha256("+12125650000") + "," + Sha256("maryann") + "," + Sha256("obrien") + ",us,10001,x\n");
   ASSERT_EQ(run.Result.Layout.Columns().size(), 5u) << "Email, Phone, both names and Country; Zip is kept";
   EXPECT_EQ(run.Result.Layout.Columns()[4].Kind, TFieldKind::Country);
+}
+
+// A build that cannot parse telephone numbers says so before it reads a row, rather than
+// hashing numbers as they were typed, which no platform would match.
+TEST(TableHashRun, APhoneColumnIsRefusedWhereTheBuildHasNoLibphonenumber) {
+  if (TPhoneNormaliser::Available()) GTEST_SKIP() << "this build parses telephone numbers";
+  const TTableProfile google = ShippedProfile("google");
+  TTableOptions options;
+  options.Profile = &google;
+  options.Hash.HashType = *google.HashType();
+  try {
+    RunTableOn(options, "Email,Phone\na@b.com,+12125650000\n", 1);
+    ADD_FAILURE();
+  } catch (const ETableColumnError& e) {
+    EXPECT_STREQ(e.what(), "column 'Phone': telephone numbers are not available in this build (it has no libphonenumber)");
+  }
+  options.Columns = {{u"Email", std::nullopt}};
+  EXPECT_EQ(RunTableOn(options, "Email,Phone\na@b.com,+12125650000\n", 1).Output,
+            "Email,Phone\n" + Sha256("a@b.com") + ",+12125650000\n");
 }
 
 }  // namespace

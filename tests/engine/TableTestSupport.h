@@ -8,6 +8,7 @@
 
 #include "digest/DigestRegistry.h"
 #include "engine/DigestText.h"
+#include "engine/PhoneNormaliser.h"
 #include "engine/TableHashRun.h"
 #include "engine/TableProfile.h"
 #include "textio/LineWriter.h"
@@ -53,6 +54,11 @@ inline TTableProfile ShippedProfile(const std::string& Name) {
   text << in.rdbuf();
   return TTableProfile::Parse(text.str(), Utf8Decode(Name));
 }
+
+// Telephone numbers need libphonenumber, which the Windows build does not have.
+#define SKIP_WITHOUT_PHONE_NUMBERS()                                                  \
+  if (!TPhoneNormaliser::Available())                                                 \
+  GTEST_SKIP() << "this build has no libphonenumber: telephone numbers are refused"
 
 // MD5 in lower-case hex of the named columns, as read.
 inline TTableOptions Md5Columns(std::initializer_list<const char16_t*> Columns) {
