@@ -14,6 +14,9 @@ enum class TDigestEncoding : uint8_t { Hex, HexUpper, Base64, Base64Url };
 bool DigestEncodingOfName(StringView Name, TDigestEncoding& Encoding);
 const char16_t* DigestEncodingName(TDigestEncoding Encoding);
 
+// Characters the text of one digest (at most 64 bytes) takes at most, in any encoding.
+constexpr size_t EncodedDigestSizeLimit = 128;
+
 // Characters the text of Size digest bytes takes.
 size_t EncodedDigestSize(TDigestEncoding Encoding, size_t Size);
 

@@ -8,12 +8,12 @@
 namespace ostrel {
 
 std::vector<uint8_t> TTableOptions::Digests() const {
-  if (!HashTypes.empty()) return HashTypes;
+  if (!Hash.HashTypes.empty()) return Hash.HashTypes;
   return {Hash.HashType};
 }
 
 TDigestEncoding TTableOptions::DigestEncoding() const {
-  if (Encoding) return *Encoding;
+  if (Hash.Encoding) return *Hash.Encoding;
   if (Profile && Profile->Encoding()) return *Profile->Encoding();
   return Hash.LowerCase ? TDigestEncoding::Hex : TDigestEncoding::HexUpper;
 }

@@ -28,14 +28,10 @@ struct TTableColumnRequest {
 };
 
 struct TTableOptions {
-  // The digest (HashType, or each of HashTypes), the salt (static only), the HMAC key, the
-  // case of hex digits, and the normalisation of plain columns.
+  // The digest (HashType, or each of HashTypes: one output column per digest, named
+  // <column>_<algorithm>), the encoding (nil: the profile's, else hex in the case LowerCase
+  // says), the salt (static only), the HMAC key, and the normalisation of plain columns.
   THashListOptions Hash;
-  // One output column per digest, named <column>_<algorithm>; empty: Hash.HashType alone,
-  // written in the column's place under its own name.
-  std::vector<uint8_t> HashTypes;
-  // Nil: hexadecimal in the case Hash.LowerCase says (or the profile's encoding).
-  std::optional<TDigestEncoding> Encoding;
   uint8_t Delimiter = ',';
   bool Header = true;
   // Empty: every column whose header the profile knows.

@@ -36,6 +36,7 @@ TTableRowComposer::TTableRowComposer(const TTableOptions& Options, const TTableL
   for (const uint8_t type : Options.Digests()) {
     THashListOptions hash = Options.Hash;
     hash.HashType = type;
+    hash.HashTypes.clear();  // one digest each
     auto digest = CreateHashDigest(hash);
     if (!digest) throw Exception(u"No digest is registered as number " + IntToStr(type));
     if (digest->GetTextForm() != TDigestTextForm::Encoded)

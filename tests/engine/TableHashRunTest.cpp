@@ -113,8 +113,8 @@ TEST(TableHashRun, ColumnsTheTableDoesNotHaveAreNamedWithTheHeader) {
 
 TEST(TableHashRun, SeveralDigestsGiveAColumnEachAndEncodingsApply) {
   TTableOptions options = Md5Columns({u"v"});
-  options.HashTypes = {0, 2};  // md5, sha256
-  options.Encoding = TDigestEncoding::Base64Url;
+  options.Hash.HashTypes = {0, 2};  // md5, sha256
+  options.Hash.Encoding = TDigestEncoding::Base64Url;
   const std::string out = RunTableOn(options, "k,v\n1,abc\n2,\n", 2).Output;
   EXPECT_EQ(out, "k,v_md5,v_sha256\n1," + Digest(u"md5", "abc", TDigestEncoding::Base64Url) + "," +
                      Digest(u"sha256", "abc", TDigestEncoding::Base64Url) + "\n2,,\n");
