@@ -12,7 +12,7 @@ const TCliOptionDef kOptions[] = {
      .Help = u"hash list file; \"-\" or absent: standard output"},
     {.Id = O::Algorithm, .Short = u'a', .Long = u"algorithm", .ValueName = u"NAME", .Group = G::General,
      .Help = u"{algorithms}; the window's names (\"SHA-256\" ...) are accepted too, in any case;\n"
-             u"with --csv several, as md5,sha1: one column each"},
+             u"several, as md5,sha1: one field each (-d between them), with --csv one column each"},
     {.Id = O::ListAlgorithms, .Long = u"list-algorithms", .Group = G::General,
      .Help = u"the algorithms' names, and the window's names for them"},
     {.Id = O::Salt, .Short = u's', .Long = u"salt", .ValueName = u"TEXT", .Group = G::General,
@@ -92,7 +92,7 @@ const TCliOptionDef kOptions[] = {
 
     {.Id = O::DigestEncoding, .Long = u"digest-encoding", .ValueName = u"hex|HEX|base64|base64url", .Group = G::Tables,
      .Help = u"how digests are written (default: hex in the case -l says); base64 and\n"
-             u"base64url are RFC 4648's, of the digest's bytes; with --csv"},
+             u"base64url are RFC 4648's, of the digest's bytes"},
     {.Id = O::Csv, .Long = u"csv", .Group = G::Tables,
      .Help = u"INPUT is a table (RFC 4180): the columns --columns names are hashed, every\n"
              u"other field is written back as it was read; -d sets its delimiter\n"

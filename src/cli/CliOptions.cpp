@@ -69,7 +69,7 @@ bool Apply(TCliOptionId id, const String& value, TCliCommand& command, String& e
       return true;
     case TCliOptionId::Algorithm: {
       // One name, or several split at commas: one digest each.
-      o.Table.HashTypes.clear();
+      o.Hash.HashTypes.clear();
       o.Table.AlgorithmGiven = true;
       for (size_t start = 0;;) {
         const size_t end = std::min(value.find(u',', start), value.size());
@@ -80,11 +80,11 @@ bool Apply(TCliOptionId id, const String& value, TCliCommand& command, String& e
           return false;
         }
         if (start == 0) o.Hash.HashType = static_cast<uint8_t>(found);
-        o.Table.HashTypes.push_back(static_cast<uint8_t>(found));
+        o.Hash.HashTypes.push_back(static_cast<uint8_t>(found));
         if (end == value.size()) break;
         start = end + 1;
       }
-      if (o.Table.HashTypes.size() == 1) o.Table.HashTypes.clear();
+      if (o.Hash.HashTypes.size() == 1) o.Hash.HashTypes.clear();
       return true;
     }
     case TCliOptionId::Salt: o.Hash.Salt = NameAsText(value); return true;
@@ -153,7 +153,15 @@ bool Apply(TCliOptionId id, const String& value, TCliCommand& command, String& e
       return true;
     case TCliOptionId::HexOutput: o.Hash.HexOutput = true; return true;
     case TCliOptionId::Raw: o.Hash.Raw = true; return true;
-    case TCliOptionId::DigestEncoding:
+    case TCliOptionId::DigestEncoding: {
+      TDigestEncoding encoding;
+      if (!DigestEncodingOfName(value, encoding)) {
+        error = u"--digest-encoding " + Quoted(value) + u" is none of hex, HEX, base64, base64url";
+        return false;
+      }
+      o.Hash.Encoding = encoding;
+      return true;
+    }
     case TCliOptionId::Csv:
     case TCliOptionId::NoHeader:
     case TCliOptionId::Columns:
@@ -187,13 +195,10 @@ String TableConflict(const TCliOptions& o) {
                          t.Invalid != TInvalidValues::Hash || t.Rehash || !t.Report.empty() || !t.Manifest.empty();
   if (!t.Csv && tableOnly)
     return u"--columns, --no-header, --profile, --region, --invalid, --rehash, --report and --manifest need --csv";
-  for (const uint8_t type : t.HashTypes)
-    if (!DigestTakesBytes(type) && (t.Csv || o.KeyedHash() || o.Hash.Raw))
-      return u"NTLM hashes a password's UTF-16 text: it cannot be one of several algorithms here";
-  if (!t.Csv) {
-    if (!t.HashTypes.empty() || t.Encoding) return u"several algorithms and --digest-encoding need --csv";
-    return String();
-  }
+  for (const uint8_t type : o.Hash.HashTypes)
+    if (!DigestTakesBytes(type))
+      return u"NTLM hashes a password's UTF-16 text: it cannot be one of several algorithms";
+  if (!t.Csv) return String();
   if (t.Columns.empty() && t.Profile.empty()) return u"--csv needs --columns or --profile";
   if (t.Columns.empty() && !t.Header) return u"--no-header needs --columns: there are no header names to go by";
   const String d = TableDelimiter(o);

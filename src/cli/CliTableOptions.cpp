@@ -45,15 +45,6 @@ bool ParseColumnList(const String& List, std::vector<TTableColumnRequest>& Colum
 
 bool ApplyTableOption(TCliOptionId Id, const String& Value, TCliTableOptions& Options, String& Error) {
   switch (Id) {
-    case TCliOptionId::DigestEncoding: {
-      TDigestEncoding encoding;
-      if (!DigestEncodingOfName(Value, encoding)) {
-        Error = u"--digest-encoding " + Quoted(Value) + u" is none of hex, HEX, base64, base64url";
-        return false;
-      }
-      Options.Encoding = encoding;
-      return true;
-    }
     case TCliOptionId::Csv: Options.Csv = true; return true;
     case TCliOptionId::NoHeader: Options.Header = false; return true;
     case TCliOptionId::Columns: return ParseColumnList(Value, Options.Columns, Error);

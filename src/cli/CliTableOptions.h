@@ -22,9 +22,6 @@ struct TCliTableOptions {
   bool Rehash = false;
   String Report;
   String Manifest;
-  std::optional<TDigestEncoding> Encoding;
-  // -a with several names: all of them, in order; empty for one.
-  std::vector<uint8_t> HashTypes;
   bool AlgorithmGiven = false;  // a profile's algorithm is used only without -a
 };
 

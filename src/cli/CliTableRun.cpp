@@ -67,8 +67,6 @@ int RunTableCommand(const TCliOptions& Options) {
 
   TTableOptions table;
   table.Hash = Options.Hash;
-  table.HashTypes = cli.HashTypes;
-  table.Encoding = cli.Encoding;
   table.Delimiter = static_cast<uint8_t>(TableDelimiter(Options)[0]);
   table.Header = cli.Header;
   table.Columns = cli.Columns;
@@ -90,7 +88,7 @@ int RunTableCommand(const TCliOptions& Options) {
   // The profile's algorithm unless -a named one.
   if (profile && profile->HashType() && !cli.AlgorithmGiven) {
     table.Hash.HashType = *profile->HashType();
-    table.HashTypes.clear();
+    table.Hash.HashTypes.clear();
   }
   if (!table.Region.empty() && !TPhoneNormaliser::IsKnownRegion(table.Region)) {
     PrintError("--region '" + Utf8Encode(table.Region) + "' is not a region code (ISO 3166: US, DE, GB ...)");
