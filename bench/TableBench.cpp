@@ -43,18 +43,33 @@ void MakeTable(const std::string& Path, int64_t Rows, int64_t Bytes) {
   out << text;
 }
 
-// The same job in Python: csv in and out, the google rules for the two columns.
+// The same job in Python, by the same rules: csv in and out; a value that already is a
+// SHA-256 hex digest stays, an empty one stays empty; e-mail trimmed and lower-cased;
+// telephone numbers parsed by the Python port of libphonenumber (Debian's
+// python3-phonenumbers, of the same version) with US as the region, a possible number written
+// in E.164, any other hashed as trimmed.
 void WritePythonTableJob(const std::string& Path) {
   std::ofstream(Path) << R"(import csv, hashlib, re, sys
-def h(s): return hashlib.sha256(s.encode()).hexdigest() if s else ""
+import phonenumbers
+DIGEST = re.compile(r"[0-9a-fA-F]{64}")
+E164 = phonenumbers.PhoneNumberFormat.E164
+def hashed(s, normalise):
+    t = s.strip(" \t")
+    if DIGEST.fullmatch(t): return s
+    v = normalise(s.strip())
+    return hashlib.sha256(v.encode()).hexdigest() if v else ""
+def email(s): return s.lower()
 def phone(s):
-    d = re.sub(r"[^0-9]", "", s)
-    return "+1" + d if len(d) == 10 else "+" + d
+    try:
+        n = phonenumbers.parse(s, "US")
+    except phonenumbers.NumberParseException:
+        return s
+    return phonenumbers.format_number(n, E164) if phonenumbers.is_possible_number(n) else s
 with open(sys.argv[1], newline="", encoding="utf-8") as f, open(sys.argv[2], "w", newline="", encoding="utf-8") as o:
     r = csv.reader(f); w = csv.writer(o, lineterminator="\n")
     w.writerow(next(r))
     for row in r:
-        row[0] = h(row[0].strip().lower()); row[1] = h(phone(row[1].strip()) if row[1].strip() else "")
+        row[0] = hashed(row[0], email); row[1] = hashed(row[1], phone)
         w.writerow(row)
 )";
 }
@@ -90,7 +105,8 @@ int RunTableBench(int argc, char** argv) {
     args.insert(args.end(), {"-j", threads, "-o", out, in});
     return args;
   };
-  TJob python{{"python3", script, in, py}, py};
+  // Debian's interpreter: the one python3-phonenumbers is installed for.
+  TJob python{{"/usr/bin/python3", script, in, py}, py};
   TJob single{with("1", one), one};
   TJob dual{with("2", two), two};
   if (!RunRounds({&python}, 1) || !RunRounds({&single, &dual}, kRounds)) {
@@ -104,6 +120,7 @@ int RunTableBench(int argc, char** argv) {
   std::printf("  ostrel-cli -j 2        %6.3f s   %5.2f x -j 1     peak %ld KiB\n", dual.Best.Seconds,
               single.Best.Seconds / dual.Best.Seconds, dual.Best.MaxRssKiB);
   std::printf("  -j 1 and -j 2 identical: %s\n", SameFile(one, two) ? "yes" : "NO");
+  std::printf("  Python's table identical: %s\n", SameFile(one, py) ? "yes" : "NO");
   if (big) {
     const std::string large = dir + "/big.csv";
     MakeTable(large, 0, int64_t{1} << 30);
