@@ -11,3 +11,4 @@ int RunSettingsBench(int argc, char** argv);  // --settings
 int RunLinesBench(int argc, char** argv);     // --lines
 int RunLanesBench(int argc, char** argv);     // --lanes
 int RunSlowBench(int argc, char** argv);      // --slow
+int RunTableBench(int argc, char** argv);     // --table

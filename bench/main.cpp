@@ -21,6 +21,7 @@ const TMode Modes[] = {
     {"--settings", &RunSettingsBench, "settings store load and save, 10,000 against 100,000 lines"},
     {"--lines", &RunLinesBench, "lines per second of ostrel-cli beside our digests alone, Python and an older build"},
     {"--slow", &RunSlowBench, "the password-storage formats: hashes per second, -j 1 and -j 2, beside Python"},
+    {"--table", &RunTableBench, "ostrel-cli --csv under the google profile beside Python's csv and hashlib"},
     {"--lanes", &RunLanesBench, "our multi-buffer digests against intel-ipsec-mb's job API, 8 B to 1,000 B messages"},
 };
 

@@ -34,9 +34,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${OSTREL_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.larkmoor-software.example/ostrel.php")
-# dpkg-shlibdeps finds the libraries the programs link; the SVG icon engine is a Qt plug-in,
-# loaded at run time, that it cannot see. libxcrypt and libargon2 make the password-storage
-# formats; they are named too, so that a package built without the search still has them.
+# dpkg-shlibdeps finds the libraries the programs link (libphonenumber8 for ostrel-cli's
+# telephone numbers among them); the SVG icon engine is a Qt plug-in, loaded at run time, that
+# it cannot see. libxcrypt and libargon2 make the password-storage formats; they are named too,
+# so that a package built without the search still has them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libcrypt1, libargon2-1")
 # The synopsis, then the long description, which cpack indents.

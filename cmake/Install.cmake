@@ -22,6 +22,9 @@ if(TARGET ostrel-cli)
   install(FILES resources/completions/ostrel-cli.bash
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ostrel-cli)
   install(FILES resources/completions/_ostrel-cli DESTINATION ${OSTREL_ZSH_COMPLETION_DIR})
+  # The platforms' rules for --profile, found from the program's folder at ../share/ostrel/profiles.
+  install(DIRECTORY resources/profiles/ DESTINATION ${CMAKE_INSTALL_DATADIR}/ostrel/profiles
+          FILES_MATCHING PATTERN "*.profile")
 endif()
 
 if(TARGET ostrel)

@@ -51,6 +51,15 @@ for page in "$work"/root/usr/share/man/man1/*.1.gz; do
   [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
 done
 
+echo "== dependencies and profiles"
+# ostrel-cli parses telephone numbers with libphonenumber: the package must pull its run time in.
+depends=$(dpkg-deb -f "$deb" Depends)
+grep -Eq '(^|, )libphonenumber[0-9]+' <<<"$depends" || fail "Depends has no libphonenumber run time: $depends"
+for profile in resources/profiles/*.profile; do
+  cmp -s "$profile" "$work/root/usr/share/ostrel/profiles/$(basename "$profile")" ||
+    fail "the package does not hold $(basename "$profile") as it is in the sources"
+done
+
 echo "== install"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb"
 installed=true
@@ -65,6 +74,14 @@ printf 'abc\n' >"$work/in.txt"
 /usr/bin/ostrel-cli -a sha256 -q -o "$work/out.txt" "$work/in.txt"
 [ "$(cat "$work/out.txt")" = BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD ] ||
   fail "SHA-256 of 'abc' came out as '$(cat "$work/out.txt")'"
+# A table under a shipped profile, read from where the package put it, from a folder of no
+# profiles of its own.
+printf 'Email,Phone,Zip\r\n John@Example.com ,(212) 565-0000,10001\r\n' >"$work/in.csv"
+(cd "$work" && HOME="$work" XDG_CONFIG_HOME="$work/none" /usr/bin/ostrel-cli -q --csv --profile google --region US \
+  -o "$work/out.csv" "$work/in.csv") || fail "ostrel-cli --csv --profile google failed"
+expected_table="Email,Phone,Zip\r\n$(printf 'john@example.com' | sha256sum | cut -c1-64),$(printf '+12125650000' | sha256sum | cut -c1-64),10001\r\n"
+[ "$(cat "$work/out.csv")" = "$(printf "$expected_table")" ] ||
+  fail "the google profile's table came out as '$(cat "$work/out.csv")'"
 MANPAGER=cat MANWIDTH=80 man ostrel-cli >"$work/man.txt" 2>"$work/man-errors.txt" ||
   fail "man ostrel-cli: $(cat "$work/man-errors.txt")"
 grep -q 'ostrel-cli - turn a list of strings' "$work/man.txt" || fail "man ostrel-cli shows no NAME line"

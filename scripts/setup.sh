@@ -6,12 +6,15 @@
 # are already present: apt-get runs only for what is missing.
 set -euo pipefail
 
+# python3-phonenumbers: the table bench's Python job parses telephone numbers as ours does.
 packages=(
   g++ cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev
   libicu-dev
   libcrypt-dev libargon2-dev
+  libphonenumber-dev
+  python3 python3-phonenumbers
   qt6-base-dev libgl-dev libqt6svg6
   libpam0g-dev libpam-wrapper
   clang-14 libclang-rt-14-dev llvm-14

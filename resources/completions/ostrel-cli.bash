@@ -33,7 +33,24 @@ _ostrel_cli() {
       COMPREPLY=($(compgen -v -- "$cur"))
       return
       ;;
-    -s | --salt | -n | --salt-length | -d | --delimiter | -j | --threads | --encoding | --cost | --argon2-memory | --argon2-lanes)
+    --digest-encoding)
+      COMPREPLY=($(compgen -W 'hex HEX base64 base64url' -- "$cur"))
+      return
+      ;;
+    --profile)
+      COMPREPLY=($(compgen -W 'google google-ec meta tiktok snap x uid2' -- "$cur"))
+      _filedir profile
+      return
+      ;;
+    --invalid)
+      COMPREPLY=($(compgen -W 'keep empty error' -- "$cur"))
+      return
+      ;;
+    --report | --manifest)
+      _filedir
+      return
+      ;;
+    -s | --salt | -n | --salt-length | -d | --delimiter | -j | --threads | --encoding | --columns | --region | --cost | --argon2-memory | --argon2-lanes)
       return
       ;;
   esac
@@ -45,7 +62,8 @@ _ostrel_cli() {
       --append --bom --line-ending -j --threads -q --quiet -h --help --version
       --normalize-trim --normalize-lower --normalize-nfc --normalize-email --hash-first
       --hex-input --hex-input= --hex-output --raw --encoding --list-algorithms
-      --hmac-key-file --hmac-key-env --cost --argon2-memory --argon2-lanes --verify' -- "$cur"))
+      --hmac-key-file --hmac-key-env --cost --argon2-memory --argon2-lanes --verify --digest-encoding
+      --csv --no-header --columns --profile --region --invalid --rehash --report --manifest' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi

@@ -12,7 +12,8 @@ const TCliOptionDef kOptions[] = {
      .Help = u"hash list file; \"-\" or absent: standard output"},
     {.Id = O::Algorithm, .Short = u'a', .Long = u"algorithm", .ValueName = u"NAME", .Group = G::General,
      .Help = u"{algorithms}; the window's names (\"SHA-256\" ...) are accepted too, in any case,\n"
-             u"and the cracking tools' mode numbers (1400, 3200 ...)"},
+             u"and the cracking tools' mode numbers (1400, 3200 ...); several digests,\n"
+             u"as md5,sha1: a field each (-d between), with --csv a column each"},
     {.Id = O::ListAlgorithms, .Long = u"list-algorithms", .Group = G::General,
      .Help = u"the algorithms' names, their mode numbers and the window's names for\n"
              u"them; the password-storage formats with their costs"},
@@ -107,6 +108,36 @@ const TCliOptionDef kOptions[] = {
              u"lines whose hash does not match; exit status 1 when any does not. The hash\n"
              u"is of -a's kind, or of any format above or digest length when -a is not given",
      .Example = u"ostrel-cli --verify -d : hashes.txt"},
+    {.Id = O::DigestEncoding, .Long = u"digest-encoding", .ValueName = u"hex|HEX|base64|base64url", .Group = G::Tables,
+     .Help = u"how digests are written (default: hex in the case -l says); base64 and\n"
+             u"base64url are RFC 4648's, of the digest's bytes"},
+    {.Id = O::Csv, .Long = u"csv", .Group = G::Tables,
+     .Help = u"INPUT is a table (RFC 4180): the columns --columns names are hashed, every\n"
+             u"other field is written back as it was read; -d sets its delimiter\n"
+             u"(one character, \"tab\" for a tab; default \",\")",
+     .Example = u"ostrel-cli --csv --profile google --columns Email,Phone -o upload.csv customers.csv"},
+    {.Id = O::NoHeader, .Long = u"no-header", .Group = G::Tables,
+     .Help = u"the table's first row is data; columns are named by number"},
+    {.Id = O::Columns, .Long = u"columns", .ValueName = u"LIST", .Group = G::Tables,
+     .Help = u"the columns to hash, by header name or 1-based number, each with a kind\n"
+             u"if wanted: Email:email,Phone:phone,First Name:name (kinds: plain, email,\n"
+             u"phone, name, kept, country); default: the columns the profile knows"},
+    {.Id = O::Profile, .Long = u"profile", .ValueName = u"NAME", .Group = G::Tables,
+     .Help = u"a platform's rules: google, google-ec, meta, tiktok, snap, x, uid2, or a\n"
+             u".profile file; one in ~/.config/ostrel/profiles takes the place of ours"},
+    {.Id = O::Region, .Long = u"region", .ValueName = u"CODE", .Group = G::Tables,
+     .Help = u"the country of telephone numbers without a country code (US, DE ...)"},
+    {.Id = O::Invalid, .Long = u"invalid", .ValueName = u"keep|empty|error", .Group = G::Tables,
+     .Help = u"an invalid value is written as read, written empty, or stops the run\n"
+             u"(default: hashed as normalised, and counted)"},
+    {.Id = O::Rehash, .Long = u"rehash", .Group = G::Tables,
+     .Help = u"hash values that already are hex digests of the algorithm's length\n"
+             u"(default: they are written as read, and counted)"},
+    {.Id = O::Report, .Long = u"report", .ValueName = u"FILE", .Group = G::Tables,
+     .Help = u"the counts of every hashed column as JSON, with the first row of each problem"},
+    {.Id = O::Manifest, .Long = u"manifest", .ValueName = u"FILE", .Group = G::Tables,
+     .Help = u"JSON that lets a partner hash the same way: version, algorithms, encoding,\n"
+             u"profile and rules of each column, salt and key by fingerprint only, counts"},
 };
 
 }  // namespace

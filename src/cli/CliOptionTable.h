@@ -12,11 +12,12 @@ enum class TCliOptionId {
   Append, Bom, LineEnding, Threads, Quiet, Help, Version,
   NormalizeTrim, NormalizeLower, NormalizeNfc, NormalizeEmail, HashFirst, HexInput, HexOutput, Raw, Encoding,
   ListAlgorithms, HmacKeyFile, HmacKeyEnv,
-  Cost, Argon2Memory, Argon2Lanes, Verify
+  Cost, Argon2Memory, Argon2Lanes, Verify,
+  DigestEncoding, Csv, NoHeader, Columns, Profile, Region, Invalid, Rehash, Report, Manifest
 };
 
 // The sections of --help, in their order there.
-enum class TCliOptionGroup { General, BeforeHashing, PasswordTools, Keyed, Storage };
+enum class TCliOptionGroup { General, BeforeHashing, PasswordTools, Keyed, Storage, Tables };
 
 struct TCliOptionDef {
   TCliOptionId Id;

@@ -71,22 +71,36 @@ bool Apply(TCliOptionId id, const String& value, TCliCommand& command, String& e
       o.Output = value;
       return true;
     case TCliOptionId::Algorithm: {
+      // One name, or several digests split at commas: one field each. A password-storage
+      // format or a mode number stands alone.
       o.AlgorithmGiven = true;
+      o.Table.AlgorithmGiven = true;
       o.Hash.PasswordFormat = -1;
-      int32_t found = FindAlgorithm(value);
-      if (found < 0) {
-        if (const TPasswordFormatInfo* format = FindPasswordFormat(value)) {
-          o.Hash.PasswordFormat = PasswordFormatIndex(format);
-          return true;
+      o.Hash.HashTypes.clear();
+      for (size_t start = 0;;) {
+        const size_t end = std::min(value.find(u',', start), value.size());
+        const String name = value.substr(start, end - start);
+        int32_t found = FindAlgorithm(name);
+        if (found < 0 && start == 0 && end == value.size()) {
+          if (const TPasswordFormatInfo* format = FindPasswordFormat(name)) {
+            o.Hash.PasswordFormat = PasswordFormatIndex(format);
+            return true;
+          }
         }
-        int32_t mode;
-        if (TryStrToInt(value, mode)) found = DigestOfMode(mode);
+        if (found < 0) {
+          int32_t mode;
+          if (TryStrToInt(name, mode)) found = DigestOfMode(mode);
+        }
+        if (found < 0) {
+          error = u"unknown algorithm " + Quoted(name) + u" (--list-algorithms lists them)";
+          return false;
+        }
+        if (start == 0) o.Hash.HashType = static_cast<uint8_t>(found);
+        o.Hash.HashTypes.push_back(static_cast<uint8_t>(found));
+        if (end == value.size()) break;
+        start = end + 1;
       }
-      if (found < 0) {
-        error = u"unknown algorithm " + Quoted(value) + u" (--list-algorithms lists them)";
-        return false;
-      }
-      o.Hash.HashType = static_cast<uint8_t>(found);
+      if (o.Hash.HashTypes.size() == 1) o.Hash.HashTypes.clear();
       return true;
     }
     case TCliOptionId::Salt: o.Hash.Salt = NameAsText(value); return true;
@@ -166,6 +180,24 @@ bool Apply(TCliOptionId id, const String& value, TCliCommand& command, String& e
       o.PasswordParamsGiven = true;
       return ParseIntIn(value, 1, 2147483647, u"--argon2-lanes", o.Hash.Password.Lanes, error);
     case TCliOptionId::Verify: o.Verify = true; return true;
+    case TCliOptionId::DigestEncoding: {
+      TDigestEncoding encoding;
+      if (!DigestEncodingOfName(value, encoding)) {
+        error = u"--digest-encoding " + Quoted(value) + u" is none of hex, HEX, base64, base64url";
+        return false;
+      }
+      o.Hash.Encoding = encoding;
+      return true;
+    }
+    case TCliOptionId::Csv:
+    case TCliOptionId::NoHeader:
+    case TCliOptionId::Columns:
+    case TCliOptionId::Profile:
+    case TCliOptionId::Region:
+    case TCliOptionId::Invalid:
+    case TCliOptionId::Rehash:
+    case TCliOptionId::Report:
+    case TCliOptionId::Manifest: return ApplyTableOption(id, value, o.Table, error);
     case TCliOptionId::Encoding: {
       const int32_t codePage = CodePageOfName(value);
       if (codePage == 0) {
@@ -181,6 +213,30 @@ bool Apply(TCliOptionId id, const String& value, TCliCommand& command, String& e
     }
   }
   return true;
+}
+
+// The options of tables that contradict each other or the rest; empty when they agree.
+String TableConflict(const TCliOptions& o) {
+  const TCliTableOptions& t = o.Table;
+  const bool tableOnly = !t.Header || !t.Columns.empty() || !t.Profile.empty() || !t.Region.empty() ||
+                         t.Invalid != TInvalidValues::Hash || t.Rehash || !t.Report.empty() || !t.Manifest.empty();
+  if (!t.Csv && tableOnly)
+    return u"--columns, --no-header, --profile, --region, --invalid, --rehash, --report and --manifest need --csv";
+  for (const uint8_t type : o.Hash.HashTypes)
+    if (!DigestTakesBytes(type))
+      return u"NTLM hashes a password's UTF-16 text: it cannot be one of several algorithms";
+  if (!t.Csv) return String();
+  if (t.Columns.empty() && t.Profile.empty()) return u"--csv needs --columns or --profile";
+  if (t.Columns.empty() && !t.Header) return u"--no-header needs --columns: there are no header names to go by";
+  const String d = TableDelimiter(o);
+  if (d.size() != 1 || d[0] > 0x7F || d[0] == u'"' || d[0] == u'\r' || d[0] == u'\n')
+    return u"with --csv, -d is the table's delimiter: one ASCII character other than '\"', CR and LF (\"tab\" for a tab)";
+  if (o.Hash.RandomSalt) return u"--csv takes a static salt only: a random salt per row could never be matched";
+  if (o.Hash.OutSource || o.Hash.HashFirst || o.Hash.HexInput != THexInput::Off || o.Hash.HexOutput || o.Hash.Raw ||
+      o.Append || o.SourceCodePage != 0 || o.WriteBOM)
+    return u"--csv keeps every field, the row ends and the byte-order mark as read: -S, --hash-first, --hex-input, "
+           u"--hex-output, --raw, --append, --encoding and --bom do not go with it";
+  return String();
 }
 
 // Options that contradict each other; empty when they agree.
@@ -202,12 +258,18 @@ String Conflict(const TCliOptions& o) {
       return u"the salt layouts (-t, -r, -n) do not apply to " + name +
              u": its salt is inside its string; -s fixes it, otherwise every line gets a fresh one";
     if (o.KeyedHash()) return name + u" has no key: drop --hmac-key-file or --hmac-key-env";
+    if (o.Table.Csv) return name + u" writes the strings that systems store, not table fields: --csv does not go with it";
+    if (h.Encoding) return name + u" writes its own encoded string: --digest-encoding does not apply to it";
     if (String problem = CheckPasswordOptions(h); !problem.empty()) return problem;
   } else if (o.PasswordParamsGiven) {
     return u"--cost, --argon2-memory and --argon2-lanes go with a password-storage format (-a bcrypt, -a 1800 ...)";
   }
   if (!DigestTakesBytes(h.HashType) && h.Raw) return u"NTLM hashes a password's UTF-16 text, not raw bytes: drop --raw";
   if (o.Verify && h.RandomSalt) return u"--verify cannot check random salts: the output does not hold them";
+  if (o.Verify && (o.Table.Csv || !h.HashTypes.empty() || h.Encoding))
+    return u"--verify checks hex digests and storage strings of one kind: --csv, several -a names and "
+           u"--digest-encoding do not go with it";
+  if (String table = TableConflict(o); !table.empty()) return table;
   return String();
 }
 
@@ -219,6 +281,10 @@ TCliCommand UsageError(String message) {
 }
 
 }  // namespace
+
+String TableDelimiter(const TCliOptions& Options) {
+  return Options.Hash.Delimiter == u"tab" ? String(u"\t") : Options.Hash.Delimiter;
+}
 
 String PlatformLineBreak() {
 #ifdef _WIN32
@@ -331,6 +397,8 @@ const TCliSection kSections[] = {
      u"Password-storage formats (-a bcrypt, -a 3200 ...; --list-algorithms lists them): every line\n"
      u"gets a fresh salt from the system, unless -s gives one as the format writes it:\n",
      28},
+    {TCliOptionGroup::Tables,
+     u"Tables (--csv), and how digests are written:\n", 28},
 };
 
 // Every registered digest's name, the default one marked.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "cli/CliTableOptions.h"
 #include "engine/HashLineComposer.h"
 #include "rtl/Types.h"
 
@@ -35,6 +36,8 @@ struct TCliOptions {
   bool SaltLayoutGiven = false;
   // Whether --cost, --argon2-memory or --argon2-lanes was given.
   bool PasswordParamsGiven = false;
+  // --csv and the other options of tables, --digest-encoding, and -a with several names.
+  TCliTableOptions Table;
 };
 
 enum class TCliAction { Run, Help, Version, ListAlgorithms, UsageError };
@@ -50,6 +53,9 @@ TCliCommand ParseCliOptions(const std::vector<String>& Args);
 
 // The text of --help.
 String CliUsage();
+
+// The delimiter of a table: -d, with "tab" standing for a tab.
+String TableDelimiter(const TCliOptions& Options);
 
 // The line break a new file gets on this platform.
 String PlatformLineBreak();

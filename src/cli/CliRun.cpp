@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "OstrelVersion.h"
+#include "cli/CliTableRun.h"
 #include "cli/FileIdentity.h"
 #include "cli/HmacKey.h"
 #include "cli/ObservedStream.h"
@@ -251,6 +252,7 @@ int RunCliCommand(const TCliCommand& Command) {
     case TCliAction::Run:
       break;
   }
+  if (Command.Options.Table.Csv) return RunTableCommand(Command.Options);
   return RunGeneration(Command.Options);
 }
 

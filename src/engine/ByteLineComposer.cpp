@@ -9,6 +9,7 @@
 #endif
 
 #include "digest/LanesKernel.h"
+#include "engine/DigestSet.h"
 #include "engine/HexLines.h"
 
 #include "rtl/Encoding.h"
@@ -78,25 +79,35 @@ TByteLineComposer::TByteLineComposer(THashDigest& Digest, const THashListOptions
       FNormalise(Options.Normalise.Any() && !Options.Raw),
       FTransforms(FHexInput != THexInput::Off || FNormalise),
       FDigestSize(static_cast<size_t>(Digest.GetHashSize() / 8)),
+      FPartSizes(DigestPartSizes(Digest)),
+      FDigestEncoding(Options.DigestEncoding()),
       FSalt(!FSaltLayout.Salted() ? std::string() : Utf8Encode(Options.Salt)),
       FDelimiter(Utf8Encode(Options.Delimiter)),
       FLineBreak(LineBreak.begin(), LineBreak.end()),
       FDigits(Options.LowerCase ? "0123456789abcdef" : "0123456789ABCDEF"),
-      FNormaliser(Options.Normalise) {
+      FHexDigits(FDigestEncoding == TDigestEncoding::HexUpper ? "0123456789ABCDEF" : "0123456789abcdef"),
+      FNormaliser(Options.Normalise),
+      FDigests(BatchSize * FDigestSize) {
   // Both characters of a byte's hex text, in memory order, for one store per byte.
   for (uint32_t b = 0; b < 256; ++b) {
-    const char pair[2] = {FDigits[b >> 4], FDigits[b & 0x0F]};
+    const char pair[2] = {FHexDigits[b >> 4], FHexDigits[b & 0x0F]};
     std::memcpy(&FHexPairs[b], pair, sizeof pair);
   }
 }
 
-uint8_t* TByteLineComposer::PutHex(uint8_t* To, const uint8_t* Digest) const {
+uint8_t* TByteLineComposer::PutDigest(uint8_t* To, const uint8_t* Digest, size_t Size) const {
+  if (FDigestEncoding == TDigestEncoding::Hex || FDigestEncoding == TDigestEncoding::HexUpper)
+    return PutHex(To, Digest, Size);
+  return EncodeDigest(FDigestEncoding, Digest, Size, To);
+}
+
+uint8_t* TByteLineComposer::PutHex(uint8_t* To, const uint8_t* Digest, size_t Size) const {
   size_t k = 0;
 #ifdef OSTREL_HEX_SSE2
   // Sixteen bytes at a time: nibbles side by side, then '0' + n, and past 9 the letters.
   const __m128i low = _mm_set1_epi8(0x0F), nine = _mm_set1_epi8(9), zero = _mm_set1_epi8('0');
-  const __m128i letters = _mm_set1_epi8(static_cast<char>(FDigits[10] - '0' - 10));
-  for (; k + 16 <= FDigestSize; k += 16) {
+  const __m128i letters = _mm_set1_epi8(static_cast<char>(FHexDigits[10] - '0' - 10));
+  for (; k + 16 <= Size; k += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Digest + k));
     const __m128i hi = _mm_and_si128(_mm_srli_epi16(bytes, 4), low), lo = _mm_and_si128(bytes, low);
     for (int half = 0; half < 2; ++half) {
@@ -106,8 +117,8 @@ uint8_t* TByteLineComposer::PutHex(uint8_t* To, const uint8_t* Digest) const {
     }
   }
 #endif
-  for (; k < FDigestSize; ++k) std::memcpy(To + 2 * k, &FHexPairs[Digest[k]], 2);
-  return To + 2 * FDigestSize;
+  for (; k < Size; ++k) std::memcpy(To + 2 * k, &FHexPairs[Digest[k]], 2);
+  return To + 2 * Size;
 }
 
 bool TByteLineComposer::AddText(StringView Line, TByteBlock& Out) {
@@ -155,7 +166,11 @@ std::string_view TByteLineComposer::SourceOutput(size_t i) {
 
 size_t TByteLineComposer::FixedLineBytes() const {
   const size_t salt = FRandomSalt ? static_cast<size_t>(FSaltLength) : FSalt.size();
-  return 2 * FDigestSize + FLineBreak.size() + (FOutSource ? FDelimiter.size() : 0) + (FSaltLayout.WritesSalt() ? salt : 0);
+  size_t digests = 0;
+  for (const size_t size : FPartSizes) digests += EncodedDigestSize(FDigestEncoding, size);
+  const size_t parts = FPartSizes.size();
+  return digests + (parts - 1) * FDelimiter.size() + FLineBreak.size() + (FOutSource ? FDelimiter.size() : 0) +
+         (FSaltLayout.WritesSalt() ? parts * salt : 0);
 }
 
 void TByteLineComposer::Compose(TByteBlock& Out) {
@@ -185,13 +200,13 @@ void TByteLineComposer::Compose(TByteBlock& Out) {
     FMessagePointers[i] = reinterpret_cast<const uint8_t*>(message.data());
     FMessageSizes[i] = static_cast<uint32_t>(message.size());
   }
-  FDigest.DigestMessages(FMessagePointers, FMessageSizes, n, FDigests);
+  FDigest.DigestMessages(FMessagePointers, FMessageSizes, n, FDigests.data());
 
   const size_t fixed = FixedLineBytes();
   for (size_t i = 0; i < n; ++i) {
     const std::string& salt = FRandomSalt ? FSalts[i] : FSalt;
     const std::string_view source = FOutSource ? SourceOutput(i) : std::string_view();
-    PutLine(salt, source, FDigests + i * FDigestSize, fixed, Out);
+    PutLine(salt, source, FDigests.data() + i * FDigestSize, fixed, Out);
   }
 }
 
@@ -203,9 +218,13 @@ void TByteLineComposer::PutLine(const std::string& Salt, std::string_view Source
     p = Put(p, Source.data(), Source.size());
     p = Put(p, FDelimiter.data(), FDelimiter.size());
   }
-  if (FSaltLayout.SaltBeforeHash()) p = Put(p, Salt.data(), Salt.size());
-  p = PutHex(p, Digest);
-  if (FSaltLayout.SaltAfterHash()) p = Put(p, Salt.data(), Salt.size());
+  for (size_t k = 0; k < FPartSizes.size(); ++k) {
+    if (k > 0) p = Put(p, FDelimiter.data(), FDelimiter.size());
+    if (FSaltLayout.SaltBeforeHash()) p = Put(p, Salt.data(), Salt.size());
+    p = PutDigest(p, Digest, FPartSizes[k]);
+    if (FSaltLayout.SaltAfterHash()) p = Put(p, Salt.data(), Salt.size());
+    Digest += FPartSizes[k];
+  }
   if (FHashFirst) {
     p = Put(p, FDelimiter.data(), FDelimiter.size());
     p = Put(p, Source.data(), Source.size());
@@ -238,8 +257,8 @@ void TByteLineComposer::StreamBytes(const uint8_t* Bytes, size_t Count) {
 void TByteLineComposer::EndStream(TByteBlock& Out) {
   const std::string& salt = FRandomSalt ? FSalts[0] : FSalt;
   if (!salt.empty() && !FSaltLayout.SaltFirst()) FDigest.Update(salt.data(), static_cast<uint32_t>(salt.size()));
-  FDigest.Final(FDigests);
-  PutLine(salt, std::string_view(), FDigests, FixedLineBytes(), Out);
+  FDigest.Final(FDigests.data());
+  PutLine(salt, std::string_view(), FDigests.data(), FixedLineBytes(), Out);
 }
 
 }  // namespace ostrel

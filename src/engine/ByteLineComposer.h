@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "digest/HashDigest.h"
 #include "engine/HashLineComposer.h"
@@ -77,8 +78,9 @@ class TByteLineComposer {
   size_t FixedLineBytes() const;
   // Appends one output line: Fixed is FixedLineBytes().
   void PutLine(const std::string& Salt, std::string_view Source, const uint8_t* Digest, size_t Fixed, TByteBlock& Out);
-  // Writes the digest's hex text at To; returns its end.
-  uint8_t* PutHex(uint8_t* To, const uint8_t* Digest) const;
+  // Writes the text of a digest of Size bytes at To; returns its end.
+  uint8_t* PutDigest(uint8_t* To, const uint8_t* Digest, size_t Size) const;
+  uint8_t* PutHex(uint8_t* To, const uint8_t* Digest, size_t Size) const;
 
   THashDigest& FDigest;
   const TSaltLayout FSaltLayout;
@@ -90,11 +92,14 @@ class TByteLineComposer {
   const THexInput FHexInput;
   const bool FNormalise;
   const bool FTransforms;  // a line's message may differ from its bytes
-  const size_t FDigestSize;
+  const size_t FDigestSize;  // of all parts
+  const std::vector<size_t> FPartSizes;
+  const TDigestEncoding FDigestEncoding;
   std::string FSalt;  // the static salt as UTF-8
   std::string FDelimiter;
   std::string FLineBreak;
-  const char* FDigits;
+  const char* FDigits;     // of random salts
+  const char* FHexDigits;  // of digests
   uint16_t FHexPairs[256];
 
   TLineNormaliser FNormaliser;
@@ -111,7 +116,7 @@ class TByteLineComposer {
   std::string FMessages[BatchSize];  // each salted line's message
   const uint8_t* FMessagePointers[BatchSize];
   uint32_t FMessageSizes[BatchSize];
-  uint8_t FDigests[BatchSize * 64];
+  std::vector<uint8_t> FDigests;  // BatchSize * FDigestSize
 };
 
 }  // namespace ostrel

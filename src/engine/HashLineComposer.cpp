@@ -4,6 +4,7 @@
 
 #include "digest/DigestRegistry.h"
 #include "digest/HMACDigest.h"
+#include "engine/DigestSet.h"
 #include "engine/HexLines.h"
 #include "rtl/Random.h"
 #include "rtl/Unicode.h"
@@ -22,11 +23,28 @@ std::unique_ptr<THashDigest> CreateHashDigest(uint8_t HashType) {
   return HashType < digests.size() ? digests[HashType].Create() : nullptr;
 }
 
-std::unique_ptr<THashDigest> CreateHashDigest(const THashListOptions& Options) {
-  auto digest = CreateHashDigest(Options.HashType);
+namespace {
+
+std::unique_ptr<THashDigest> CreateOneDigest(uint8_t HashType, const THashListOptions& Options) {
+  auto digest = CreateHashDigest(HashType);
   if (digest == nullptr || Options.HmacKey == nullptr) return digest;
   return std::make_unique<THMACDigest>(std::move(digest), Options.HmacKey->Data(),
                                        static_cast<uint32_t>(Options.HmacKey->Size()));
+}
+
+}  // namespace
+
+std::unique_ptr<THashDigest> CreateHashDigest(const THashListOptions& Options) {
+  if (Options.HashTypes.size() <= 1) return CreateOneDigest(Options.HashType, Options);
+  std::vector<std::unique_ptr<THashDigest>> parts;
+  for (const uint8_t type : Options.HashTypes) {
+    auto part = CreateOneDigest(type, Options);
+    if (part == nullptr) return nullptr;
+    if (part->GetTextForm() != TDigestTextForm::Encoded)
+      throw EDigestError(part->GetAlgorithm() + u" hashes UTF-16 text and cannot be one of several digests");
+    parts.push_back(std::move(part));
+  }
+  return std::make_unique<TDigestSet>(std::move(parts));
 }
 
 bool DigestTakesBytes(uint8_t HashType) {
@@ -52,7 +70,10 @@ THashLineComposer::THashLineComposer(THashDigest& Digest, TEncoding& Encoding, c
       FSaltLayout(Options.SaltType),
       FRandomSalt(Options.RandomSalt && FSaltLayout.Salted()),
       FDigestSize(static_cast<uint32_t>(Digest.GetHashSize() / 8)),
-      FHexDigits(Options.LowerCase ? kLowerHex : kUpperHex),
+      FPartSizes(DigestPartSizes(Digest)),
+      FDigestEncoding(Options.DigestEncoding()),
+      FHexDigits(FDigestEncoding == TDigestEncoding::HexUpper ? kUpperHex : kLowerHex),
+      FDigests(BatchSize * FDigestSize),
       FNormaliser(Options.Normalise),
       FNormalise(Options.Normalise.Any()) {
   // Both characters of a byte's hex text, in memory order, for one store per byte.
@@ -70,7 +91,7 @@ StringView THashLineComposer::ComposeLine(StringView S) {
 size_t THashLineComposer::ComposeLines(const StringView* Lines, size_t Count) {
   size_t ready = 0;
   while (ready < Count && PrepareMessage(Lines[ready], ready)) ++ready;
-  FDigest.DigestMessages(FMessages, FSizes, ready, FDigests);
+  FDigest.DigestMessages(FMessages, FSizes, ready, FDigests.data());
   for (size_t i = 0; i < ready; ++i) FormatLine(Lines[i], i);
   return ready;
 }
@@ -125,6 +146,19 @@ void THashLineComposer::AppendSource(StringView S, String& Out) {
   AppendHexLine(FHexBytes, Out);
 }
 
+void THashLineComposer::AppendDigest(const uint8_t* Digest, size_t Size, String& Out) {
+  Char text[EncodedDigestSizeLimit];
+  if (FDigestEncoding == TDigestEncoding::Hex || FDigestEncoding == TDigestEncoding::HexUpper) {
+    for (size_t i = 0; i < Size; ++i) std::memcpy(text + 2 * i, &FHexPairs[Digest[i]], sizeof(uint32_t));
+    Out.append(text, 2 * Size);
+    return;
+  }
+  uint8_t bytes[EncodedDigestSizeLimit];
+  const size_t n = static_cast<size_t>(EncodeDigest(FDigestEncoding, Digest, Size, bytes) - bytes);
+  for (size_t i = 0; i < n; ++i) text[i] = bytes[i];
+  Out.append(text, n);
+}
+
 void THashLineComposer::FormatLine(StringView S, size_t Index) {
   const StringView salt = !FSaltLayout.Salted() ? StringView() : FRandomSalt ? StringView(FSalts[Index]) : FOptions.Salt;
   String& out = FOutputs[Index];
@@ -133,12 +167,14 @@ void THashLineComposer::FormatLine(StringView S, size_t Index) {
     AppendSource(S, out);
     out.append(FOptions.Delimiter);
   }
-  if (FSaltLayout.SaltBeforeHash()) out.append(salt);
-  const uint8_t* digest = FDigests + Index * FDigestSize;
-  Char hex[2 * 64];
-  for (uint32_t i = 0; i < FDigestSize; ++i) std::memcpy(hex + 2 * i, &FHexPairs[digest[i]], sizeof(uint32_t));
-  out.append(hex, 2 * FDigestSize);
-  if (FSaltLayout.SaltAfterHash()) out.append(salt);
+  const uint8_t* digest = FDigests.data() + Index * FDigestSize;
+  for (size_t k = 0; k < FPartSizes.size(); ++k) {
+    if (k > 0) out.append(FOptions.Delimiter);
+    if (FSaltLayout.SaltBeforeHash()) out.append(salt);
+    AppendDigest(digest, FPartSizes[k], out);
+    if (FSaltLayout.SaltAfterHash()) out.append(salt);
+    digest += FPartSizes[k];
+  }
   if (FOptions.HashFirst) {
     out.append(FOptions.Delimiter);
     AppendSource(S, out);

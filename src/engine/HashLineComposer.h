@@ -1,9 +1,11 @@
 #pragma once
-// Turns one source line into one output line of hexadecimal digest text. The generation
+// Turns one source line into one output line of digest text (hex, or Base64; several digests
+// with the delimiter between them). The generation
 // engine runs one composer; a threaded front end runs one per worker.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "digest/HashDigest.h"
 #include "digest/LanesKernel.h"
@@ -17,8 +19,8 @@ namespace ostrel {
 
 // The digest object for HashType (an index into RegisteredDigests()); nil for any other value.
 std::unique_ptr<THashDigest> CreateHashDigest(uint8_t HashType);
-// The digest a run of Options uses: HashType's, as HMAC when Options has a key; nil when
-// HashType names none. Raises EDigestError when the digest has no HMAC (NTLM).
+// The digest a run of Options uses: HashType's, or a TDigestSet of HashTypes' when there are
+// several, each as HMAC when Options has a key; nil when a type names none. Raises EDigestError when the digest has no HMAC (NTLM).
 std::unique_ptr<THashDigest> CreateHashDigest(const THashListOptions& Options);
 // Whether HashType's digest is defined over bytes: every digest but NTLM, which takes UTF-16
 // text. Only such a digest has an HMAC and can hash raw lines.
@@ -54,6 +56,8 @@ class THashLineComposer {
   bool PrepareMessage(StringView S, size_t Index);
   // Builds the output line from the digest in FDigests.
   void FormatLine(StringView S, size_t Index);
+  // Appends one digest's text.
+  void AppendDigest(const uint8_t* Digest, size_t Size, String& Out);
   // Appends the source as it is written: as $HEX[...] of its UTF-8 when it must be.
   void AppendSource(StringView S, String& Out);
 
@@ -62,14 +66,16 @@ class THashLineComposer {
   const THashListOptions& FOptions;
   const TSaltLayout FSaltLayout;
   const bool FRandomSalt;      // a fresh salt per line
-  const uint32_t FDigestSize;  // bytes
+  const uint32_t FDigestSize;  // bytes, of all parts
+  const std::vector<size_t> FPartSizes;
+  const TDigestEncoding FDigestEncoding;
   const Char* const FHexDigits;
   String FSalts[BatchSize];               // each line's random salt
   String FComposed;                       // the string that is digested
   std::string FBytes[BatchSize];          // each line's encoded message
   const uint8_t* FMessages[BatchSize];
   uint32_t FSizes[BatchSize];
-  uint8_t FDigests[BatchSize * 64];
+  std::vector<uint8_t> FDigests;  // BatchSize * FDigestSize
   String FOutputs[BatchSize];
   uint32_t FHexPairs[256];
   TLineNormaliser FNormaliser;

@@ -2,9 +2,12 @@
 // The options of a generation run, as both front ends gather them.
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "digest/PasswordFormat.h"
 #include "digest/SecretBytes.h"
+#include "engine/DigestText.h"
 #include "engine/LineNormaliser.h"
 #include "rtl/Types.h"
 
@@ -26,6 +29,12 @@ struct THashListOptions {
   // 0 MD5, 1 SHA-1, 2 SHA-256, 3 SHA-384, 4 SHA-512, and after them the other digests in
   // the registry's order (RegisteredDigests()).
   uint8_t HashType = 0;
+  // Several digests of every message, one field each in this order (HashType the first);
+  // empty: HashType alone. A line gets them with the delimiter between them, a table one
+  // column each.
+  std::vector<uint8_t> HashTypes;
+  // How a digest is written; nil: hexadecimal in the case LowerCase says.
+  std::optional<TDigestEncoding> Encoding;
   String Salt;
   int32_t SaltType = 0;  // 0..6, see TSaltLayout
   bool RandomSalt = false;
@@ -55,6 +64,10 @@ struct THashListOptions {
 
   // Whether the source goes into the output line.
   bool WritesSource() const { return OutSource || HashFirst; }
+  // The encoding of the digests: Encoding, else hex in the case LowerCase says.
+  TDigestEncoding DigestEncoding() const {
+    return Encoding ? *Encoding : LowerCase ? TDigestEncoding::Hex : TDigestEncoding::HexUpper;
+  }
 };
 
 }  // namespace ostrel

@@ -142,6 +142,50 @@ TEST(HashListRunModes, EveryDigestAndHmacRunAlikeInEveryMode) {
     }
 }
 
+// Several digests of a line are fields of it, the delimiter between them and each with its
+// salt where the layout writes it, in any encoding; every mode writes the same.
+TEST(HashListRunModes, SeveralDigestsAreAFieldEachInEveryEncoding) {
+  const auto encoded = [](uint8_t Type, const std::string& Message, TDigestEncoding Encoding) {
+    const auto digest = CreateHashDigest(Type);
+    digest->Init();
+    digest->Update(Message.data(), static_cast<uint32_t>(Message.size()));
+    uint8_t bytes[64];
+    digest->Final(bytes);
+    const size_t size = static_cast<size_t>(digest->GetHashSize() / 8);
+    std::string text(EncodedDigestSize(Encoding, size), '\0');
+    EncodeDigest(Encoding, bytes, size, reinterpret_cast<uint8_t*>(text.data()));
+    return text;
+  };
+  THashListOptions options;
+  options.HashTypes = {0, 1, 2};  // md5, sha1, sha256
+  options.HashType = 0;
+  options.Salt = u"s";
+  options.SaltType = 4;  // salt + line digested, salt before each digest
+  options.OutSource = true;
+  options.Delimiter = u";";
+  for (const TDigestEncoding encoding :
+       {TDigestEncoding::Hex, TDigestEncoding::HexUpper, TDigestEncoding::Base64, TDigestEncoding::Base64Url}) {
+    SCOPED_TRACE(Utf8Encode(DigestEncodingName(encoding)));
+    options.Encoding = encoding;
+    std::string expected;
+    for (const std::string line : {"abc", "", "caf\xC3\xA9"}) {
+      expected += line;
+      for (const uint8_t type : options.HashTypes) expected += ";s" + encoded(type, "s" + line, encoding);
+      expected += "\n";
+    }
+    for (const bool asBytes : {false, true})
+      EXPECT_EQ(HashText("abc\n\ncaf\xC3\xA9\n", options, 1, asBytes).Output, expected);
+    ExpectEveryModeAlike(SourceText(700), options);
+  }
+  options.Raw = true;
+  options.SaltType = 5;
+  ExpectEveryModeAlike(SourceText(700), options);
+  options.HashTypes = {2, 0};
+  options.HashType = 2;
+  options.HmacKey = std::make_shared<const TSecretBytes>("key", 3);
+  ExpectEveryModeAlike(SourceText(700), options);
+}
+
 TEST(HashListRunModes, EveryModeAgreesWithTheOptionsThatChangeALine) {
   // SourceText has upper case, non-ASCII letters, outer white space (tabs), lines that start
   // with a mark, control characters and bytes that are not UTF-8; $HEX[ lines are added.

@@ -1,0 +1,37 @@
+#pragma once
+// Telephone numbers in E.164 form, by way of Debian's libphonenumber: the numbering plans of
+// every country are that library's job, not ours. A build without the library (Windows here)
+// has the class, but no number parses in it: Available() says which build this is.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "rtl/Types.h"
+
+namespace ostrel {
+
+class TPhoneNormaliser {
+ public:
+  // Region: the ISO 3166 code ("US") a number without a country code belongs to; empty: such
+  // a number is invalid.
+  explicit TPhoneNormaliser(const String& Region);
+  TPhoneNormaliser(TPhoneNormaliser&&) noexcept;
+  ~TPhoneNormaliser();
+
+  // "+12125650000" for a number that parses and is a possible number of its country; false
+  // (Out untouched) otherwise. One caller at a time: the normaliser keeps the latest results.
+  bool ToE164(std::string_view Number, std::string& Out);
+
+  // Whether this build parses telephone numbers at all.
+  static bool Available();
+  // Whether the library knows Region as a region ("US", "DE"; upper case). Without the library
+  // any two letters A to Z pass: no number is parsed by them.
+  static bool IsKnownRegion(const String& Region);
+
+ private:
+  struct TParser;
+  std::string FRegion;
+  std::unique_ptr<TParser> FParser;  // made by the first number
+};
+
+}  // namespace ostrel
