@@ -41,7 +41,24 @@ struct TPhoneNormaliser::TParser {
     if (Util.Parse(Text, Region, &Number) != PhoneNumberUtil::NO_PARSING_ERROR) return false;
     if (!Util.IsPossibleNumber(Number)) return false;
     Util.Format(Number, PhoneNumberUtil::E164, &Out);
-    return true;
+    return TrunkPrefixSettled(Out);
+  }
+
+  // The library drops one national (trunk) prefix after a country code ("+91 0 ..."); when
+  // what remains starts with that prefix again ("+91-0-0111..."), parsing the E.164 form would
+  // drop it once more and give another number, so a partner normalising our result again
+  // would hash something else. Such a number counts as invalid. Only then is it parsed twice.
+  bool TrunkPrefixSettled(const std::string& E164) {
+    std::string region, prefix, national;
+    Util.GetRegionCodeForCountryCode(Number.country_code(), &region);
+    Util.GetNddPrefixForRegion(region, true, &prefix);
+    Util.GetNationalSignificantNumber(Number, &national);
+    if (prefix.empty() || national.compare(0, prefix.size(), prefix) != 0) return true;
+    PhoneNumber Again;
+    std::string Reformatted;
+    if (Util.Parse(E164, "ZZ", &Again) != PhoneNumberUtil::NO_PARSING_ERROR) return false;
+    Util.Format(Again, PhoneNumberUtil::E164, &Reformatted);
+    return Reformatted == E164;
   }
 };
 

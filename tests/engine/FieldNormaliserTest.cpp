@@ -119,6 +119,10 @@ TEST(FieldNormaliser, TelephoneNumbersThatDoNotParseAndRegions) {
       {K::Phone, "2125650000", u"", TFieldCheck::Invalid},  // national, and no region to place it
       {K::Phone, "+12125650000", u"", TFieldCheck::Valid},
       {K::Phone, "   ", u"US", TFieldCheck::Empty},
+      // A trunk prefix twice: its E.164 form would lose the second one when normalised again.
+      {K::Phone, "+91-0-0111111316", u"US", TFieldCheck::Invalid},
+      {K::Phone, "+91 0 22 1234 5678", u"US", TFieldCheck::Valid},  // one, as people write it
+      {K::Phone, "+39 06 1234 5678", u"US", TFieldCheck::Valid},    // Italy keeps its leading 0
   };
   ExpectChecks(cases, std::size(cases));
   EXPECT_TRUE(TPhoneNormaliser::IsKnownRegion(u"DE"));
