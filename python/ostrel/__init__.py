@@ -19,8 +19,11 @@ __version__ = _ostrel.__version__
 __all__ = ["hash", "hash_columns", "algorithms", "profiles", "__version__"]
 
 _NORMALISATIONS = ("trim", "lower", "nfc", "email")
-# The build folder's profiles, for a module imported from build/python.
-_BUILD_PROFILES = _Path(__file__).resolve().parent.parent.parent / "profiles"
+# The build folder's profiles, for a module imported from build/python, and the installed
+# ones under the module's prefix (PREFIX/lib/python3/dist-packages/ostrel).
+_HERE = _Path(__file__).resolve().parent
+_MORE_PROFILES = [_HERE.parents[1] / "profiles", _HERE.parents[2] / "share" / "ostrel" / "profiles",
+                  _HERE.parents[3] / "share" / "ostrel" / "profiles"]
 
 
 def algorithms():
@@ -29,7 +32,7 @@ def algorithms():
 
 
 def _profile_folders():
-    return [_Path(f) for f in _ostrel.profile_folders()] + [_BUILD_PROFILES]
+    return [_Path(f) for f in _ostrel.profile_folders()] + _MORE_PROFILES
 
 
 def profiles():
