@@ -40,6 +40,12 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.larkmoor-software.example/ostrel.
 # so that a package built without the search still has them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libcrypt1, libargon2-1")
+# The Python package's extension is built for one version of Debian's python3.
+if(TARGET _ostrel)
+  math(EXPR OSTREL_PYTHON_NEXT_MINOR "${Python_VERSION_MINOR} + 1")
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR})"
+         ", python3 (<< ${Python_VERSION_MAJOR}.${OSTREL_PYTHON_NEXT_MINOR})")
+endif()
 # The synopsis, then the long description, which cpack indents.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn lists of strings into lists of message digests")
 set(CPACK_PACKAGE_DESCRIPTION_FILE ${CMAKE_CURRENT_SOURCE_DIR}/resources/debian/description)

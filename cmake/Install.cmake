@@ -27,6 +27,20 @@ if(TARGET ostrel-cli)
           FILES_MATCHING PATTERN "*.profile")
 endif()
 
+# The Python package, where Debian's python3 finds it: the folder of Debian's own packages
+# under /usr, the version's folder under any other prefix (/usr/local/lib/python3.11/dist-packages).
+if(TARGET _ostrel)
+  if(OSTREL_DEB_PACKAGE OR CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    set(OSTREL_DEFAULT_PYTHON_DIR lib/python3/dist-packages)
+  else()
+    set(OSTREL_DEFAULT_PYTHON_DIR lib/python${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}/dist-packages)
+  endif()
+  set(OSTREL_PYTHON_DIR ${OSTREL_DEFAULT_PYTHON_DIR} CACHE STRING "Folder for the Python package, relative to the prefix")
+  install(TARGETS _ostrel LIBRARY DESTINATION ${OSTREL_PYTHON_DIR}/ostrel
+          PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  install(FILES python/ostrel/__init__.py python/ostrel/dask.py DESTINATION ${OSTREL_PYTHON_DIR}/ostrel)
+endif()
+
 if(TARGET ostrel)
   install(TARGETS ostrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 

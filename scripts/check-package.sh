@@ -82,6 +82,12 @@ printf 'Email,Phone,Zip\r\n John@Example.com ,(212) 565-0000,10001\r\n' >"$work/
 expected_table="Email,Phone,Zip\r\n$(printf 'john@example.com' | sha256sum | cut -c1-64),$(printf '+12125650000' | sha256sum | cut -c1-64),10001\r\n"
 [ "$(cat "$work/out.csv")" = "$(printf "$expected_table")" ] ||
   fail "the google profile's table came out as '$(cat "$work/out.csv")'"
+# The Python package, from where Debian's python3 finds it, with the installed profile.
+py_digest=$(cd "$work" && HOME="$work" XDG_CONFIG_HOME="$work/none" PYTHONPATH= /usr/bin/python3 -c \
+  'import ostrel; print(ostrel.hash([" John@Example.com "], profile="google", kind="email")[0])') ||
+  fail "import ostrel from the package failed"
+[ "$py_digest" = "$(printf 'john@example.com' | sha256sum | cut -c1-64)" ] ||
+  fail "ostrel.hash under the google profile came out as '$py_digest'"
 MANPAGER=cat MANWIDTH=80 man ostrel-cli >"$work/man.txt" 2>"$work/man-errors.txt" ||
   fail "man ostrel-cli: $(cat "$work/man-errors.txt")"
 grep -q 'ostrel-cli - turn a list of strings' "$work/man.txt" || fail "man ostrel-cli shows no NAME line"

@@ -7,6 +7,8 @@
 set -euo pipefail
 
 # python3-phonenumbers: the table bench's Python job parses telephone numbers as ours does.
+# pybind11-dev and python3-dev build the Python package; pytest, NumPy, pandas, Dask and
+# distributed test it.
 packages=(
   g++ cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -15,6 +17,7 @@ packages=(
   libcrypt-dev libargon2-dev
   libphonenumber-dev
   python3 python3-phonenumbers
+  pybind11-dev python3-dev python3-pytest python3-numpy python3-pandas python3-dask python3-distributed
   qt6-base-dev libgl-dev libqt6svg6
   libpam0g-dev libpam-wrapper
   clang-14 libclang-rt-14-dev llvm-14
