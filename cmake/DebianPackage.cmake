@@ -40,6 +40,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.larkmoor-software.example/ostrel.
 # so that a package built without the search still has them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libcrypt1, libargon2-1")
+# The bash completion of ostrel-cli calls _init_completion, which bash-completion defines.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bash-completion")
 # The synopsis, then the long description, which cpack indents.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn lists of strings into lists of message digests")
 set(CPACK_PACKAGE_DESCRIPTION_FILE ${CMAKE_CURRENT_SOURCE_DIR}/resources/debian/description)
