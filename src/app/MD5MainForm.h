@@ -208,6 +208,9 @@ class TMD5MainForm : public TVAppForm {
   // The status line's controls, under the names the tracker binds.
   void CreateStatusControls();
   void ShowStatus(const String& Text);
+  // Empties the status text and hides the last run's count, rate and time, as a new start does
+  // before its checks.
+  void ClearRunStatus();
   // The window's size, place and maximised state, in keys after the controls' ones. A place
   // on no screen there is now is not taken: the window stays centred on the primary screen.
   void LoadWindowPlacement(TAppSettings* AppSettings);
