@@ -248,7 +248,7 @@ class TMD5MainForm : public TVAppForm {
 };
 
 // The caption of the main window: "<title> <version>", the version as the build wrote it
-// (for example "1.0.0 (c780829)"); the title alone without a version.
+// (for example "1.0.0+gc780829"); the title alone without a version.
 String FormatCaptionVersion(const String& Title, const String& Version);
 
 // A count as the status line shows it: in digit groups as the user's locale writes them.
