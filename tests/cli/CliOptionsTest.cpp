@@ -102,6 +102,9 @@ TEST(CliOptions, HelpAndVersionEndTheParsing) {
   EXPECT_EQ(Parse({u"-lh", u"--bogus"}).Action, TCliAction::Help);
   EXPECT_EQ(Parse({u"--version", u"-n", u"x"}).Action, TCliAction::Version);
   EXPECT_NE(CliUsage().find(u"--line-ending lf|crlf"), String::npos);
+  // Every code page name the option takes, and the SHA spellings -a takes.
+  for (const char16_t* Text : {u"koi8-r", u"koi8-u", u"iso-8859-N", u"windows-NNNN", u"SHA-1"})
+    EXPECT_NE(CliUsage().find(Text), String::npos) << Utf8Encode(Text);
 }
 
 TEST(CliOptions, SaltLengthAndThreadsTakeTheEndsOfTheirRanges) {
