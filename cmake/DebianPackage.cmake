@@ -46,6 +46,8 @@ if(TARGET _ostrel)
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR})"
          ", python3 (<< ${Python_VERSION_MAJOR}.${OSTREL_PYTHON_NEXT_MINOR})")
 endif()
+# The bash completion of ostrel-cli calls _init_completion, which bash-completion defines.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bash-completion")
 # The synopsis, then the long description, which cpack indents.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn lists of strings into lists of message digests")
 set(CPACK_PACKAGE_DESCRIPTION_FILE ${CMAKE_CURRENT_SOURCE_DIR}/resources/debian/description)

@@ -55,6 +55,9 @@ echo "== dependencies and profiles"
 # ostrel-cli parses telephone numbers with libphonenumber: the package must pull its run time in.
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -Eq '(^|, )libphonenumber[0-9]+' <<<"$depends" || fail "Depends has no libphonenumber run time: $depends"
+# The bash completion needs bash-completion's _init_completion.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -Eq '(^|, )bash-completion($|[ ,])' <<<"$recommends" || fail "Recommends lacks bash-completion: $recommends"
 for profile in resources/profiles/*.profile; do
   cmp -s "$profile" "$work/root/usr/share/ostrel/profiles/$(basename "$profile")" ||
     fail "the package does not hold $(basename "$profile") as it is in the sources"

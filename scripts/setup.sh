@@ -9,6 +9,8 @@ set -euo pipefail
 # python3-phonenumbers: the table bench's Python job parses telephone numbers as ours does.
 # pybind11-dev and python3-dev build the Python package; pytest, NumPy, pandas, Dask and
 # distributed test it.
+# scdoc and librsvg2-bin (rsvg-convert): the manual pages and the PNG icons that
+# `cmake --install` installs.
 packages=(
   g++ cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -21,14 +23,14 @@ packages=(
   qt6-base-dev libgl-dev libqt6svg6
   libpam0g-dev libpam-wrapper
   clang-14 libclang-rt-14-dev llvm-14
+  scdoc librsvg2-bin
 )
 # The bench's multi-buffer reference exists for x86-64 only.
 [ "$(dpkg --print-architecture)" = amd64 ] && packages+=(libipsec-mb-dev)
 
-# Manual pages (scdoc), bitmap icons (rsvg-convert), cpack's dependency search (dpkg-shlibdeps,
-# file), and the checks of the package.
+# cpack's dependency search (dpkg-shlibdeps, file) and the checks of the package.
 packaging_packages=(
-  scdoc librsvg2-bin gzip dpkg-dev file
+  gzip dpkg-dev file
   lintian desktop-file-utils appstream man-db
 )
 # The Windows cross build and its tests under Wine (scripts/build-windows.sh): MinGW-w64 with

@@ -58,6 +58,9 @@ void TMD5MainForm::FormCreate(QObject*) {
   Label3->setText(ToQString(FormatEdition()));
   SourcePageControl->setCurrentWidget(SrcListTabSheet);
   ResultPageControl->setCurrentWidget(OutListTabSheet);
+  // Before the settings load: without a stored choice a file gets the platform's own line
+  // end, as ostrel-cli writes it ("Windows" is CR LF, "Unix" LF).
+  OutFileEndingsComboBox->setCurrentIndex(PlatformLineBreak() == u"\n" ? 1 : 0);
 }
 
 void TMD5MainForm::FormShow(QObject*) { Label14->setText(ToQString(FormatCopyright(CopyrightStartYear))); }

@@ -208,6 +208,9 @@ class TMD5MainForm : public TVAppForm {
   // The status line's controls, under the names the tracker binds.
   void CreateStatusControls();
   void ShowStatus(const String& Text);
+  // Empties the status text and hides the last run's count, rate and time, as a new start does
+  // before its checks.
+  void ClearRunStatus();
   // The window's size, place and maximised state, in keys after the controls' ones. A place
   // on no screen there is now is not taken: the window stays centred on the primary screen.
   void LoadWindowPlacement(TAppSettings* AppSettings);
@@ -245,7 +248,7 @@ class TMD5MainForm : public TVAppForm {
 };
 
 // The caption of the main window: "<title> <version>", the version as the build wrote it
-// (for example "1.0.0 (c780829)"); the title alone without a version.
+// (for example "1.0.0+gc780829"); the title alone without a version.
 String FormatCaptionVersion(const String& Title, const String& Version);
 
 // A count as the status line shows it: in digit groups as the user's locale writes them.

@@ -53,7 +53,7 @@ void TMD5MainForm::Button1Click(QObject*) {
   // What the last run reported goes before this run's checks can warn.
   FileCompletedLabel->hide();
   ResultMemoChange(ResultMemo);
-  ShowStatus(String());
+  ClearRunStatus();
   if (!CheckRunInput(SourceFileName, ResultFileName, SaltLength)) return;
 
   FRun = PrepareRun(SourceFileName, ResultFileName, SaltLength);
@@ -141,6 +141,7 @@ void TMD5MainForm::ProgressBeforeStart(TObject*, bool& Allow) {
   // A few redraws a second while the run goes on.
   if (TProgress* P = Progress()) P->SetUpdatePeriod(250);
   UpdateControlsState(true);
+  if (TLog* L = Log()) L->ClearLog();
 }
 
 void TMD5MainForm::ProgressStart(QObject*) {

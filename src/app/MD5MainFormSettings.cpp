@@ -1,5 +1,6 @@
-// The main window's settings: nineteen controls and the salt radio buttons in ostrel.ini, then
-// the source file's encoding, the window's placement and the password-storage format's cost.
+// The main window's settings in ostrel.ini: the sixteen designed controls and the salt radio
+// buttons, then the keys added since (the "Before hashing" boxes, the source file's encoding,
+// the window's placement and the password-storage format's cost) after every designed entry.
 #include "app/MD5MainForm.h"
 #include "forms/ControlPersistence.h"
 
@@ -28,16 +29,19 @@ std::vector<TCtrlRec> SettingsRecords(TMD5MainForm* F) {
       CtrlRec(F->ResultPageControl, u"OutType", 0),
       CtrlRec(F->OutFileFormatComboBox, u"OutFileFormat", 0),
       CtrlRec(F->OutFileEndingsComboBox, u"OutFileEndings", 0),
-      // Later additions: a file without them leaves the boxes unticked.
-      CtrlRec(F->TrimCheckBox, u"NormaliseTrim", 0),
-      CtrlRec(F->LowerTextCheckBox, u"NormaliseLowerCase", 0),
-      CtrlRec(F->NfcCheckBox, u"NormaliseNFC", 0),
   };
 }
 
-// Keys added after the designed ones; a file without them leaves "Automatic" and the
-// window's default size and place.
-std::vector<TCtrlRec> LaterRecords(TMD5MainForm* F) { return {CtrlRec(F->SourceEncodingComboBox, u"SrcEncoding", 0)}; }
+// Keys added after the designed ones, SaltR included; a file without them leaves the
+// "Before hashing" boxes unticked, "Automatic" and the window's default size and place.
+std::vector<TCtrlRec> LaterRecords(TMD5MainForm* F) {
+  return {
+      CtrlRec(F->TrimCheckBox, u"NormaliseTrim", 0),
+      CtrlRec(F->LowerTextCheckBox, u"NormaliseLowerCase", 0),
+      CtrlRec(F->NfcCheckBox, u"NormaliseNFC", 0),
+      CtrlRec(F->SourceEncodingComboBox, u"SrcEncoding", 0),
+  };
+}
 
 // After the placement: the cost, read once HashType has set the format's range (a value
 // outside it is not taken, the format's default stays).

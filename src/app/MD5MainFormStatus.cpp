@@ -21,6 +21,10 @@ constexpr int RunPollInterval = 100;
 
 const char16_t* const SGenerateRunningCaption = u"&Stop";
 
+// The run's counters and time: shown from a run's start on, hidden when a new start begins.
+const char* const SRunCounterNames[] = {"ProcessedTitleLabel", "ProcessedLabel", "RateLabel", "ElapsedTitleLabel",
+                                        "ElapsedLabel"};
+
 }  // namespace
 
 void TMD5MainForm::CreateStatusControls() {
@@ -33,7 +37,8 @@ void TMD5MainForm::CreateStatusControls() {
     return Label;
   };
   Layout->setStretchFactor(AddLabel("StatusLabel", u""), 1);
-  // Counters and time, shown from the first run on; they keep the last run's values.
+  // Counters and time, shown from a run's start on; they keep the run's values until the next
+  // start.
   for (QWidget* W : {AddLabel("ProcessedTitleLabel", u"Lines:"), AddLabel("ProcessedLabel", u"0"),
                      RateLabel = AddLabel("RateLabel", u""), AddLabel("ElapsedTitleLabel", u"Elapsed:"),
                      AddLabel("ElapsedLabel", u"0:00:00")})
@@ -66,6 +71,13 @@ void TMD5MainForm::ShowStatus(const String& Text) {
   if (auto* Label = StatusPanel->findChild<TLabel*>(QStringLiteral("StatusLabel"))) Label->setText(ToQString(Text));
 }
 
+void TMD5MainForm::ClearRunStatus() {
+  ShowStatus(String());
+  RateLabel->clear();
+  for (const char* Name : SRunCounterNames)
+    if (auto* W = StatusPanel->findChild<QWidget*>(QLatin1String(Name))) W->hide();
+}
+
 void TMD5MainForm::UpdateControlsState(bool Running) {
   // Disabling the focused control loses the focus: Stop takes it while the run goes on, and
   // it goes back once the run ended.
@@ -92,7 +104,7 @@ void TMD5MainForm::UpdateControlsState(bool Running) {
   for (const char* Name : {"TotalProgressBar", "ProgressLabel"})
     if (auto* W = StatusPanel->findChild<QWidget*>(QLatin1String(Name))) W->setVisible(Running);
   if (Running)
-    for (const char* Name : {"ProcessedTitleLabel", "ProcessedLabel", "RateLabel", "ElapsedTitleLabel", "ElapsedLabel"})
+    for (const char* Name : SRunCounterNames)
       if (auto* W = StatusPanel->findChild<QWidget*>(QLatin1String(Name))) W->show();
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,8 +15,11 @@
 
 #include "app/MD5MainForm.h"
 #include "rtl/FileReplacement.h"
+#include "rtl/Files.h"
+#include "rtl/NameBytes.h"
 #include "rtl/ParamStr.h"
 #include "ui/Application.h"
+#include "ui/QtMessageFilter.h"
 #include "ui/QtString.h"
 
 namespace {
@@ -30,6 +34,21 @@ bool HasDisplay() {
   };
   return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM");
 #endif
+}
+
+// The command-line front end beside this program (build/ostrel-cli in a build tree,
+// /usr/bin/ostrel-cli installed), as a shell takes it; its bare name when it is not there.
+std::string SiblingCli() {
+  using namespace ostrel;
+  const String Path = ExtractFilePath(GetModuleFileName()) + u"ostrel-cli";
+  if (!FileExists(Path)) return "ostrel-cli";
+  const std::string Bytes = NameToBytes(Path);
+  if (Bytes.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._+-") ==
+      std::string::npos)
+    return Bytes;
+  std::string Quoted = "'";
+  for (const char C : Bytes) Quoted += C == '\'' ? std::string("'\\''") : std::string(1, C);
+  return Quoted + "'";
 }
 
 int Screenshot(ostrel::TApplication& App, const char* FileName) {
@@ -87,9 +106,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "ostrel: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
                  "Use the command-line front end instead, for example:\n"
-                 "  ostrel-cli --help\n");
+                 "  %s --help\n",
+                 SiblingCli().c_str());
     return 1;
   }
+  InstallQtMessageFilter();
 
   TApplication App(argc, argv);
 #ifdef OSTREL_APP_ID

@@ -11,7 +11,8 @@ const TCliOptionDef kOptions[] = {
     {.Id = O::Output, .Short = u'o', .Long = u"output", .ValueName = u"FILE", .Group = G::General,
      .Help = u"hash list file; \"-\" or absent: standard output"},
     {.Id = O::Algorithm, .Short = u'a', .Long = u"algorithm", .ValueName = u"NAME", .Group = G::General,
-     .Help = u"{algorithms}; the window's names (\"SHA-256\" ...) are accepted too, in any case,\n"
+     .Help = u"{algorithms}; the window's names (\"SHA-256\" ...) and the SHA names as the\n"
+             u"standards write them (SHA-1, SHA-512/224) are accepted too, in any case,\n"
              u"and the cracking tools' mode numbers (1400, 3200 ...); several digests,\n"
              u"as md5,sha1: a field each (-d between), with --csv a column each"},
     {.Id = O::ListAlgorithms, .Long = u"list-algorithms", .Group = G::General,
@@ -80,9 +81,7 @@ const TCliOptionDef kOptions[] = {
              u"hashed as it is read, or with -S, --hash-first is an error",
      .Example = u"ostrel-cli --raw -a sha1 latin1-words.txt"},
     {.Id = O::Encoding, .Long = u"encoding", .ValueName = u"NAME", .Group = G::PasswordTools,
-     .Help = u"read an input without a byte-order mark in this code page\n"
-             u"(utf-8, latin1, iso-8859-N with N 1-11 or 13-16, cpNNNN,\n"
-             u"windows-NNNN, ascii, koi8-r, koi8-u)",
+     .Help = u"read an input without a byte-order mark in this code page\n({encodings})",
      .Example = u"ostrel-cli --encoding cp1252 words.txt"},
 
     {.Id = O::HmacKeyFile, .Long = u"hmac-key-file", .ValueName = u"FILE", .Group = G::Keyed,

@@ -1,6 +1,7 @@
 #include "cli/CliOptions.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "cli/CliOptionTable.h"
 #include "digest/DigestModes.h"
@@ -8,6 +9,7 @@
 #include "digest/PasswordFormat.h"
 #include "engine/PasswordHashList.h"
 #include "rtl/CodePageNames.h"
+#include "rtl/Files.h"
 #include "rtl/NameBytes.h"
 #include "rtl/Encoding.h"
 #include "rtl/SysUtils.h"
@@ -16,12 +18,25 @@ namespace ostrel {
 
 namespace {
 
-// The digest's place in the registry (its HashType) for a short name ("sha3-256") or the
-// window's name ("SHA-256", "BLAKE2b-512"), compared without case; -1 for none.
+// A SHA family member as the standards write it ("SHA-1", "SHA-512/224", also "SHA-512-224")
+// in the registry's short form ("sha1", "sha512-224"); any other name as it is.
+String ShortShaName(StringView Name) {
+  String name(Name);
+  if (name.size() > 4 && SameText(StringView(name).substr(0, 4), u"sha-") && name[4] >= u'0' && name[4] <= u'9') {
+    name.erase(3, 1);
+    std::replace(name.begin(), name.end(), u'/', u'-');
+  }
+  return name;
+}
+
+// The digest's place in the registry (its HashType) for a short name ("sha3-256"), the
+// window's name ("SHA-256", "BLAKE2b-512") or a SHA name as the standards write it ("SHA-1"),
+// compared without case; -1 for none.
 int32_t FindAlgorithm(StringView Name) {
   const auto digests = RegisteredDigests();
+  const String shortName = ShortShaName(Name);
   for (size_t i = 0; i < digests.size(); ++i)
-    if (SameText(Name, digests[i].Name) || SameText(Name, digests[i].Title)) return static_cast<int32_t>(i);
+    if (SameText(shortName, digests[i].Name) || SameText(Name, digests[i].Title)) return static_cast<int32_t>(i);
   return -1;
 }
 
@@ -39,10 +54,11 @@ const TCliOptionDef* FindLong(StringView name) {
 
 String Quoted(StringView s) { return u"'" + String(s) + u"'"; }
 
-// An integer in the platform's notation; the platform's message when it is none.
-bool ParseInt(const String& value, int32_t& result, String& error) {
+// An integer in the platform's notation; the platform's message after the option's name
+// when it is none.
+bool ParseInt(const String& value, const char16_t* option, int32_t& result, String& error) {
   if (TryStrToInt(value, result)) return true;
-  error = Format(SInvalidInteger, value);
+  error = String(option) + u": " + Format(SInvalidInteger, value);
   return false;
 }
 
@@ -50,7 +66,7 @@ bool ParseInt(const String& value, int32_t& result, String& error) {
 bool ParseIntIn(const String& value, int32_t Min, int32_t Max, const char16_t* option, int32_t& result,
                 String& error) {
   int32_t n;
-  if (!ParseInt(value, n, error)) return false;
+  if (!ParseInt(value, option, n, error)) return false;
   if (n < Min || n > Max) {
     error = String(option) + u": " + Quoted(value) + u" is not within " + IntToStr(Min) + u" to " + IntToStr(Max);
     return false;
@@ -106,7 +122,7 @@ bool Apply(TCliOptionId id, const String& value, TCliCommand& command, String& e
     case TCliOptionId::Salt: o.Hash.Salt = NameAsText(value); return true;
     case TCliOptionId::SaltType: {
       int32_t n;
-      if (!ParseInt(value, n, error)) return false;
+      if (!ParseInt(value, u"-t/--salt-type", n, error)) return false;
       if (n < 0 || n > 6) {
         error = u"salt type " + Quoted(value) + u" is not one of 0 to 6";
         return false;
@@ -286,14 +302,6 @@ String TableDelimiter(const TCliOptions& Options) {
   return Options.Hash.Delimiter == u"tab" ? String(u"\t") : Options.Hash.Delimiter;
 }
 
-String PlatformLineBreak() {
-#ifdef _WIN32
-  return u"\r\n";
-#else
-  return u"\n";
-#endif
-}
-
 TCliCommand ParseCliOptions(const std::vector<String>& Args) {
   TCliCommand command;
   command.Options.LineBreak = PlatformLineBreak();
@@ -447,10 +455,13 @@ void AppendRow(String& out, const String& head, StringView text, size_t Column) 
   AppendText(out, text, at, Column);
 }
 
+// The help text with the lists that the program knows put in: the digests and the code pages.
 String OptionText(const TCliOptionDef& Option) {
   String text = Option.Help;
-  constexpr StringView placeholder = u"{algorithms}";
-  if (const size_t at = text.find(placeholder); at != String::npos) text.replace(at, placeholder.size(), AlgorithmNames());
+  const std::pair<StringView, String> lists[] = {{u"{algorithms}", AlgorithmNames()},
+                                                 {u"{encodings}", CodePageNamesHelp()}};
+  for (const auto& [placeholder, list] : lists)
+    if (const size_t at = text.find(placeholder); at != String::npos) text.replace(at, placeholder.size(), list);
   return text;
 }
 

@@ -57,7 +57,4 @@ String CliUsage();
 // The delimiter of a table: -d, with "tab" standing for a tab.
 String TableDelimiter(const TCliOptions& Options);
 
-// The line break a new file gets on this platform.
-String PlatformLineBreak();
-
 }  // namespace ostrel

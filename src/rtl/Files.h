@@ -13,6 +13,15 @@ constexpr Char PathDelim = u'\\';
 constexpr Char PathDelim = u'/';
 #endif
 
+// The line break a new text file gets on this platform.
+inline String PlatformLineBreak() {
+#ifdef _WIN32
+  return u"\r\n";
+#else
+  return u"\n";
+#endif
+}
+
 // A name as the file system takes it, and back.
 std::filesystem::path ToPath(const String& s);
 String FromPath(const std::filesystem::path& p);

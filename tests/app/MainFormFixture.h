@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 
 #include "app/MD5MainForm.h"
+#include "rtl/Files.h"
 #include "rtl/ParamStr.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"

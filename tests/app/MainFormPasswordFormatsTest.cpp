@@ -72,6 +72,7 @@ TEST_F(MainForm, ListsInACryptFormatAreReadBackByLibxcrypt) {
   Form->CheckBox1->setChecked(true);  // lower case: not for a format's string
   Form->CheckBox2->setChecked(true);
   Form->Edit3->setText(QStringLiteral("\t"));
+  Form->OutFileEndingsComboBox->setCurrentIndex(0);  // CR LF in the file, as in the list
   struct TCase {
     const char16_t* Format;
     int Cost;

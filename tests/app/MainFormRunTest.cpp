@@ -214,6 +214,7 @@ TEST_F(MainForm, TypedExistingDestinationIsReplacedOnlyAfterConsent) {
   SetSource(u"abc\r\n");
   Form->CheckBox1->setChecked(true);
   ChooseFileDestination("out.txt");
+  Form->OutFileEndingsComboBox->setCurrentIndex(0);  // CR LF
 
   Boxes.MessageAnswer = false;
   Generate();
@@ -253,6 +254,7 @@ TEST_F(MainForm, RunFailingHalfWayLeavesTheExistingDestinationAsItWas) {
   WriteBytes(Dir / "out.txt", "old bytes\n");
   SetSource(NumberedLines(4000));  // about 136 KB of hashes
   ChooseFileDestination("out.txt");
+  Form->OutFileEndingsComboBox->setCurrentIndex(0);  // CR LF
   Boxes.FileAnswers.push_back(PathOf("out.txt"));
   Form->ResultBrowseButton->click();  // chosen: no question
   {

@@ -186,5 +186,62 @@ TEST_F(MainForm, ASourceFileIsReadInTheChosenCodePage) {
   EXPECT_NE(Result().find(u"caf\uFFFD,"), String::npos);
 }
 
+TEST_F(MainForm, AFirstRunWritesFilesWithThePlatformsLineEndAndAStoredOneStillCounts) {
+  const std::string Eol = Utf8Encode(PlatformLineBreak());
+  EXPECT_EQ(Form->OutFileEndingsComboBox->currentText(), Eol == "\n" ? QStringLiteral("Unix") : QStringLiteral("Windows"))
+      << "no settings file: the platform's own";
+  SetSource(u"abc\r\n");
+  Form->CheckBox1->setChecked(true);
+  ChooseFileDestination("out.txt");
+  Generate();
+  EXPECT_EQ(ReadBytes(Dir / "out.txt"), "900150983cd24fb0d6963f7d28e17f72" + Eol);
+  Restart();
+  EXPECT_NE(ReadBytes(SettingsFile()).find(Eol == "\n" ? "OutFileEndings=Unix\r\n" : "OutFileEndings=Windows\r\n"),
+            std::string::npos);
+
+  // A file without the key, as older settings files may be, gets the platform's own too; a
+  // stored choice of either is taken.
+  for (const auto& [Stored, Written] : {std::pair<std::string, std::string>{"", Eol}, {"Windows", "\r\n"}, {"Unix", "\n"}}) {
+    SCOPED_TRACE(Stored);
+    Application->DestroyForms();
+    WriteBytes(SettingsFile(), "HashType=MD5\r\nLowerCaseMD5=1\r\nStrings1=abc\r\nStringsN=1\r\n" +
+                                   (Stored.empty() ? "" : "OutFileEndings=" + Stored + "\r\n"));
+    Form = Application->CreateForm<TMD5MainForm>();
+    ChooseFileDestination("out.txt");
+    std::filesystem::remove(Dir / "out.txt");
+    Generate();
+    EXPECT_EQ(ReadBytes(Dir / "out.txt"), "900150983cd24fb0d6963f7d28e17f72" + Written);
+  }
+}
+
+// Every designed key in its designed place, the ones added since after all of them.
+TEST_F(MainForm, SavedKeysKeepTheDesignedOrderWithNewOnesAfter) {
+  SetSource(u"a\r\nb\r\n");
+  Form->Edit1->setText(QStringLiteral("salt"));
+  Form->SourceFileEdit->setText(QStringLiteral("in.txt"));
+  Form->ResultFileEdit->setText(QStringLiteral("out.txt"));
+  Form->TrimCheckBox->setChecked(true);
+  Restart();
+  std::vector<std::string> Keys;
+  const std::string Ini = ReadBytes(SettingsFile());
+  for (size_t At = Ini.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0; At < Ini.size();) {
+    const size_t End = std::min(Ini.find("\r\n", At), Ini.size());
+    std::string Key = Ini.substr(At, Ini.find('=', At) - At);
+    // The source list's numbered lines and its count are the one entry "Strings".
+    if (Key.rfind("Strings", 0) == 0) Key = "Strings";
+    if (Keys.empty() || Keys.back() != Key) Keys.push_back(Key);
+    At = End + 2;
+  }
+  const std::vector<std::string> Designed = {"HashType",      "Strings",   "SaltType",     "Salt",    "LowerCaseMD5",
+                                             "OutSource",     "SaveDelimiter", "SaltLength", "OutDelimiter",
+                                             "Append",        "SrcFileName", "OutFileName", "SrcType", "OutType",
+                                             "OutFileFormat", "OutFileEndings", "SaltR"};
+  ASSERT_GT(Keys.size(), Designed.size()) << Ini;
+  EXPECT_EQ(std::vector<std::string>(Keys.begin(), Keys.begin() + Designed.size()), Designed) << Ini;
+  for (size_t i = Designed.size(); i < Keys.size(); ++i)
+    EXPECT_EQ(std::find(Designed.begin(), Designed.end(), Keys[i]), Designed.end()) << Keys[i] << " twice";
+  EXPECT_NE(std::find(Keys.begin(), Keys.end(), "NormaliseTrim"), Keys.end());
+}
+
 }  // namespace
 }  // namespace ostrel::test

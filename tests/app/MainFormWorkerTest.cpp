@@ -64,6 +64,7 @@ TEST_F(MainFormWorker, StatusControlsAreBoundAndAFileRunReportsProgressAndComple
   Form->SourcePageControl->setCurrentWidget(Form->SrcFileTabSheet);
   Form->SourceFileEdit->setText(ToQString(PathOf("in.txt")));
   ChooseFileDestination("out.txt");
+  Form->OutFileEndingsComboBox->setCurrentIndex(0);  // CR LF
   Generate();
   EXPECT_TRUE(Boxes.Messages.empty());
   EXPECT_EQ(std::filesystem::file_size(Dir / "out.txt"), 3u * 34u);
@@ -74,9 +75,37 @@ TEST_F(MainFormWorker, StatusControlsAreBoundAndAFileRunReportsProgressAndComple
   EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"in.txt", "out.txt"}));
 
   // A new run clears the last run's status, also when it ends at a warning.
+  const char* const Counters[] = {"ProcessedTitleLabel", "ProcessedLabel", "RateLabel", "ElapsedTitleLabel",
+                                  "ElapsedLabel"};
+  for (const char* Name : Counters) EXPECT_FALSE(Status(Name)->isHidden()) << Name;
   Form->ResultFileEdit->clear();
   Form->Button1->click();
   EXPECT_EQ(Text(Status("StatusLabel")), u"");
+  for (const char* Name : Counters) EXPECT_TRUE(Status(Name)->isHidden()) << Name << ": the last run's";
+  EXPECT_EQ(Text(Status("RateLabel")), u"");
+
+  // The next run that starts shows its own.
+  ChooseFileDestination("out.txt");
+  Generate();
+  for (const char* Name : Counters) EXPECT_FALSE(Status(Name)->isHidden()) << Name;
+  EXPECT_EQ(Text(Status("ProcessedLabel")), u"3");
+}
+
+// A run that starts empties the log; one that stops at its checks leaves it. A run into the
+// result list reports its count in the status line too.
+TEST_F(MainFormWorker, AStartedRunClearsTheLogAndAListRunReportsItsCount) {
+  auto* LogMemo = new TMemo(Form);
+  Form->Log()->SetLogMemo(LogMemo);
+  LogMemo->setPlainText(QStringLiteral("earlier run"));
+  Form->Button1->click();  // an empty source list: a warning
+  ASSERT_EQ(Boxes.Messages.size(), 1u);
+  EXPECT_EQ(LogMemo->toPlainText(), QStringLiteral("earlier run"));
+
+  SetSource(u"abc\r\nx\r\n");
+  Generate();
+  EXPECT_EQ(LogMemo->toPlainText(), QString());
+  EXPECT_EQ(Text(Status("StatusLabel")), u"Completed. 2 HASH values generated.");
+  EXPECT_EQ(Form->ResultLines()->Count(), 2);
 }
 
 TEST_F(MainFormWorker, StopLeavesAFileDestinationAsItWasAndRestoresTheControls) {

@@ -112,7 +112,7 @@ TEST_F(CliEndToEnd, ErrorsGiveTheirMessageAndExitStatus) {
       {dir.Path(""), 1, "Cannot open file \"" + dir.Path("") + "\". Is a directory"},
       {"-o /dev/full " + in, 1, "Cannot write file \"/dev/full\". No space left on device"},
       {"--bogus", 2, "unknown option '--bogus'"},
-      {"-n abc -o " + dir.Path("never.txt") + " " + in, 2, "'abc' is not a valid integer value"},
+      {"-n abc -o " + dir.Path("never.txt") + " " + in, 2, "-n/--salt-length: 'abc' is not a valid integer value"},
       {"-t 9 " + in, 2, "salt type '9' is not one of 0 to 6"},
   };
   for (const auto& c : cases) {

@@ -73,12 +73,20 @@ TEST(CliOptions, AlgorithmNames) {
   };
   const Case cases[] = {{u"md5", 0},     {u"MD5", 0},     {u"sha1", 1},    {u"SHA1", 1},    {u"sha256", 2},
                         {u"SHA-256", 2}, {u"sha-256", 2}, {u"Sha384", 3},  {u"SHA-384", 3}, {u"sha512", 4},
-                        {u"SHA-512", 4}};
+                        {u"SHA-512", 4},
+                        // every SHA as the standards write it, in any case
+                        {u"SHA-1", 1},   {u"sha-1", 1},   {u"Sha-1", 1},   {u"SHA-224", 5}, {u"sha-224", 5},
+                        {u"SHA-512/224", 6}, {u"SHA-512-224", 6}, {u"sha-512/224", 6}, {u"SHA-512/256", 7},
+                        {u"sha-512-256", 7}, {u"SHA3-224", 8}, {u"SHA3-256", 9}, {u"sha3-384", 10}, {u"SHA-3-512", 11},
+                        {u"SHA-384", 3}, {u"sha-512", 4}};
   for (const auto& c : cases) {
     const TCliCommand r = Parse({u"-a", c.name});
     ASSERT_EQ(r.Action, TCliAction::Run) << Utf8Encode(c.name);
     EXPECT_EQ(r.Options.Hash.HashType, c.type) << Utf8Encode(c.name);
   }
+  const TCliCommand several = Parse({u"-a", u"SHA-1,sha-512/256,SHA3-256"});
+  ASSERT_EQ(several.Action, TCliAction::Run) << Utf8Encode(several.Error);
+  EXPECT_EQ(several.Options.Hash.HashTypes, (std::vector<uint8_t>{1, 7, 9}));
 }
 
 TEST(CliOptions, InputAndOutputDashes) {
@@ -94,6 +102,9 @@ TEST(CliOptions, HelpAndVersionEndTheParsing) {
   EXPECT_EQ(Parse({u"-lh", u"--bogus"}).Action, TCliAction::Help);
   EXPECT_EQ(Parse({u"--version", u"-n", u"x"}).Action, TCliAction::Version);
   EXPECT_NE(CliUsage().find(u"--line-ending lf|crlf"), String::npos);
+  // Every code page name the option takes, and the SHA spellings -a takes.
+  for (const char16_t* Text : {u"koi8-r", u"koi8-u", u"iso-8859-N", u"windows-NNNN", u"SHA-1"})
+    EXPECT_NE(CliUsage().find(Text), String::npos) << Utf8Encode(Text);
 }
 
 TEST(CliOptions, SaltLengthAndThreadsTakeTheEndsOfTheirRanges) {
@@ -150,11 +161,15 @@ TEST(CliOptions, UsageErrors) {
       {{u"-o"}, u"option '-o' needs a value"},
       {{u"--salt"}, u"option '--salt' needs a value"},
       {{u"--lower=yes"}, u"option '--lower' takes no value"},
-      {{u"-n", u"abc"}, u"'abc' is not a valid integer value"},
-      {{u"--salt-length=1.5"}, u"'1.5' is not a valid integer value"},
+      {{u"-n", u"abc"}, u"-n/--salt-length: 'abc' is not a valid integer value"},
+      {{u"--salt-length=1.5"}, u"-n/--salt-length: '1.5' is not a valid integer value"},
+      {{u"-j", u"two"}, u"-j/--threads: 'two' is not a valid integer value"},
+      {{u"--cost", u"ten"}, u"--cost: 'ten' is not a valid integer value"},
       {{u"-t", u"7"}, u"salt type '7' is not one of 0 to 6"},
-      {{u"-t", u"x"}, u"'x' is not a valid integer value"},
-      {{u"-a", u"sha-1"}, u"unknown algorithm 'sha-1' (--list-algorithms lists them)"},
+      {{u"-t", u"x"}, u"-t/--salt-type: 'x' is not a valid integer value"},
+      {{u"-a", u"sha-2"}, u"unknown algorithm 'sha-2' (--list-algorithms lists them)"},
+      {{u"-a", u"sha-"}, u"unknown algorithm 'sha-' (--list-algorithms lists them)"},
+      {{u"-a", u"sha-512/384"}, u"unknown algorithm 'sha-512/384' (--list-algorithms lists them)"},
       {{u"--line-ending", u"cr"}, u"line ending 'cr' is neither lf nor crlf"},
       {{u"-j", u"0"}, u"-j/--threads: '0' is not within 1 to 1024"},
       {{u"--threads=1025"}, u"-j/--threads: '1025' is not within 1 to 1024"},
