@@ -105,6 +105,8 @@ String OwnershipNotKept(int fd, uid_t Owner, gid_t Group, int& Error) {
 
 TFileReplacement::TFileReplacement(const String& FileName, TLinkHandling Links, bool Sync, const String& Suffix)
     : FFileName(FileName), FSync(Sync) {
+  // A file made here and the slot that undoes it on a signal are taken as one step.
+  const TSignalsHeld held;
   const std::string Given = NameToBytes(FileName);
   const std::string Target = Links == TLinkHandling::FollowLink ? FollowLinks(Given) : Given;
   FTargetName = NameFromBytes(Target);

@@ -72,6 +72,17 @@ extern "C" void UndoAndDie(int Signal) {
 
 }  // namespace
 
+static_assert(sizeof(sigset_t) <= 128, "the held mask fits its room");
+
+TSignalsHeld::TSignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int Signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&held, Signal);
+  ::pthread_sigmask(SIG_BLOCK, &held, reinterpret_cast<sigset_t*>(FOld));
+}
+
+TSignalsHeld::~TSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(FOld), nullptr); }
+
 int32_t RemoveOnSignal(const std::string& Path) { return Register(TAction::Remove, Path, -1, 0); }
 
 int32_t RemoveMadeFileOnSignal(const std::string& Path, intptr_t Handle) {
@@ -108,6 +119,8 @@ void RemoveTemporaryFilesOnSignals() {
 int32_t RemoveOnSignal(const std::string&) { return -1; }
 int32_t RemoveMadeFileOnSignal(const std::string&, intptr_t) { return -1; }
 int32_t TruncateOnSignal(intptr_t, int64_t) { return -1; }
+TSignalsHeld::TSignalsHeld() {}
+TSignalsHeld::~TSignalsHeld() {}
 void ForgetOnSignal(int32_t) {}
 void RemoveTemporaryFilesOnSignals() {}
 

@@ -20,6 +20,22 @@ int32_t TruncateOnSignal(intptr_t Handle, int64_t Length);
 // The slot's action is no longer wanted; -1 is ignored. Before the handle is closed.
 void ForgetOnSignal(int32_t Slot);
 
+// While one lives, the signals above wait for this thread: a file made and its slot taken in
+// that time are one step, so that a signal never finds the file without its slot. Nothing on
+// Windows.
+class TSignalsHeld {
+ public:
+  TSignalsHeld();
+  ~TSignalsHeld();
+  TSignalsHeld(const TSignalsHeld&) = delete;
+  TSignalsHeld& operator=(const TSignalsHeld&) = delete;
+
+ private:
+#ifndef _WIN32
+  unsigned char FOld[128];  // the thread's signal mask before, as sigset_t (at most 128 bytes)
+#endif
+};
+
 // From now on SIGINT, SIGTERM, SIGHUP and SIGPIPE first carry out the actions above, then end
 // the process as they would have; SIGXFSZ is ignored, so that a file-size limit is a write
 // error ("File too large") that the writer handles. Programs call it once at start-up.
