@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "rtl/SecureZero.h"
-#include "rtl/SystemRandom.h"
 #include "rtl/Unicode.h"
 
 namespace ostrel {
@@ -33,7 +32,7 @@ TCryptFormat::~TCryptFormat() {
 
 std::string TCryptFormat::Setting(std::string_view Salt) const {
   uint8_t random[kRandomBytes];
-  SystemRandomBytes(random, sizeof random);
+  RandomSaltBytes(random, sizeof random);
   char setting[CRYPT_GENSALT_OUTPUT_SIZE];
   const unsigned long count = FInfo.Cost.Exists() ? static_cast<unsigned long>(FParams.Cost) : 0;
   if (crypt_gensalt_rn(FPrefix, count, reinterpret_cast<const char*>(random), sizeof random, setting, sizeof setting) ==
