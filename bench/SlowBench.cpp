@@ -21,8 +21,13 @@ namespace fs = std::filesystem;
 namespace ostrel::bench {
 namespace {
 
-// A run of a format takes about this long on one worker.
-constexpr double kRunSeconds = 1.5;
+// A run of a format takes about this long on one worker, so that two workers still run for
+// a second: the start of the process and the last line then cost little beside the run.
+constexpr double kRunSeconds = 2.0;
+// At least this many lines, so that two workers share them evenly: with 8 lines of a
+// slow format, one line more or less on a worker is an eighth of j2/j1.
+constexpr int64_t kMinLines = 40;
+constexpr int64_t kMaxLines = 5000000;
 
 // Hashes argv[2]'s lines as argv[1] says, with argv[3] the setting or iterations; prints the
 // seconds of the loop alone (the interpreter's start does not count).
@@ -93,25 +98,28 @@ int RunSlowBench(int argc, char** argv) {
   fs::create_directories(dir);
   const std::string script = dir + "/slow.py", in = dir + "/words.txt", out = dir + "/out.txt";
   WritePythonSlowJob(script);
-  std::printf("%-21s %9s %7s %12s %12s %12s %7s %7s %12s %7s\n", "format", "cost", "lines", "in-process/s", "-j 1 /s",
-              "-j 2 /s", "j2/j1", "j1/lib", "python /s", "py/lib");
+  std::printf("%-21s %9s %8s %12s %12s %12s %6s %6s %7s %7s %12s %7s\n", "format", "cost", "lines", "in-process/s",
+              "-j 1 /s", "-j 2 /s", "j1 s", "j2 s", "j2/j1", "j1/lib", "python /s", "py/lib");
   for (const TPasswordFormatInfo& info : RegisteredPasswordFormats()) {
     const std::string name = Utf8Encode(info.Name);
     if (!only.empty() && only.find("," + name + ",") == std::string::npos) continue;
     auto format = info.Create(info, TPasswordParams());
-    // The library's own speed: one hash to size the runs, then enough for a second.
+    // The library's own speed: one hash to guess it, then a second's worth; that rate sizes
+    // the runs (one hash alone is too rough: the first pays for cold caches).
     auto start = Clock::now();
     const std::string sample = format->Hash("calibrate", "");
     const double one = std::max(Since(start), 1e-7);
-    const int64_t lines = std::clamp<int64_t>(static_cast<int64_t>(kRunSeconds / one), 8, 200000);
-    const int64_t inProcess = std::clamp<int64_t>(static_cast<int64_t>(1.0 / one), 4, 200000);
+    const int64_t inProcess = std::clamp<int64_t>(static_cast<int64_t>(1.0 / one), 4, kMaxLines);
     start = Clock::now();
     for (int64_t i = 0; i < inProcess; ++i) Sink = static_cast<uint8_t>(format->Hash("word" + std::to_string(i), "")[5]);
     const double library = static_cast<double>(inProcess) / Since(start);
+    int64_t lines = std::clamp<int64_t>(static_cast<int64_t>(kRunSeconds * library), kMinLines, kMaxLines);
+    lines += lines % 2;  // the same share for each of two workers
     MakeLines(in, 0, lines, 6, 16);
-    double rate[2] = {0, 0};
+    double rate[2] = {0, 0}, seconds[2] = {0, 0};
     for (const int threads : {1, 2}) {
       const TRun r = Spawn({cli, "-q", "-a", name, "-j", std::to_string(threads), "-o", out, in}, false);
+      seconds[threads - 1] = r.Seconds;
       rate[threads - 1] = r.Status == 0 ? static_cast<double>(lines) / r.Seconds : 0;
     }
     const TPythonJob job = PythonJobFor(name, sample, format->Params().Cost);
@@ -121,9 +129,9 @@ int RunSlowBench(int argc, char** argv) {
       std::snprintf(python, sizeof python, "%12.1f", static_cast<double>(lines) / py);
       std::snprintf(pyRatio, sizeof pyRatio, "%7.2f", static_cast<double>(lines) / py / library);
     }
-    std::printf("%-21s %9d %7lld %12.1f %12.1f %12.1f %7.2f %7.2f %12s %7s\n", name.c_str(), format->Params().Cost,
-                static_cast<long long>(lines), library, rate[0], rate[1], rate[0] > 0 ? rate[1] / rate[0] : 0,
-                rate[0] / library, python, pyRatio);
+    std::printf("%-21s %9d %8lld %12.1f %12.1f %12.1f %6.2f %6.2f %7.2f %7.2f %12s %7s\n", name.c_str(),
+                format->Params().Cost, static_cast<long long>(lines), library, rate[0], rate[1], seconds[0], seconds[1],
+                rate[0] > 0 ? rate[1] / rate[0] : 0, rate[0] / library, python, pyRatio);
     std::fflush(stdout);
   }
   std::error_code ec;

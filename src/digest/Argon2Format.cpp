@@ -4,7 +4,6 @@
 
 #include "rtl/Base64.h"
 #include "rtl/SecureZero.h"
-#include "rtl/SystemRandom.h"
 #include "rtl/Unicode.h"
 
 namespace ostrel {
@@ -65,7 +64,7 @@ std::string TArgon2Format::Hash(std::string_view Password, std::string_view Salt
   std::string salt;
   if (Salt.empty()) {
     salt.resize(kSaltBytes);
-    SystemRandomBytes(salt.data(), salt.size());
+    RandomSaltBytes(salt.data(), salt.size());
   } else if (!Base64Decode(Salt, false, salt)) {
     throw EPasswordFormatError(u"the salt is not Base64 without padding");
   }

@@ -96,6 +96,29 @@ class TBlockHashDigest : public THashDigest {
   void Burn() override { Wipe(); }
   int32_t GetBlockSize() const override { return static_cast<int32_t>(BlockSize); }
 
+  size_t StateSize() const override { return sizeof(TSaved); }
+  void SaveState(void* State) const override {
+    if (!fInitialized) RaiseNotInitialized();
+    TSaved saved;
+    saved.LenHi = LenHi;
+    saved.LenLo = LenLo;
+    saved.Index = Index;
+    std::memcpy(saved.CurrentHash, CurrentHash, sizeof CurrentHash);
+    std::memcpy(saved.HashBuffer, HashBuffer, sizeof HashBuffer);
+    std::memcpy(State, &saved, sizeof saved);
+    SecureZero(&saved, sizeof saved);
+  }
+  void LoadState(const void* State) override {
+    // Straight from the caller's bytes: this runs twice per HMAC message.
+    const auto* saved = static_cast<const uint8_t*>(State);
+    std::memcpy(&LenHi, saved + offsetof(TSaved, LenHi), sizeof LenHi);
+    std::memcpy(&LenLo, saved + offsetof(TSaved, LenLo), sizeof LenLo);
+    std::memcpy(&Index, saved + offsetof(TSaved, Index), sizeof Index);
+    std::memcpy(CurrentHash, saved + offsetof(TSaved, CurrentHash), sizeof CurrentHash);
+    std::memcpy(HashBuffer, saved + offsetof(TSaved, HashBuffer), sizeof HashBuffer);
+    fInitialized = true;
+  }
+
   void Update(const void* Buffer, uint32_t Size) override {
     if (!fInitialized) RaiseNotInitialized();
     CountBits(Size);
@@ -128,6 +151,14 @@ class TBlockHashDigest : public THashDigest {
   uint32_t Index = 0;  // bytes waiting in HashBuffer; every byte past them is zero
   TWord CurrentHash[StateWords] = {};
   alignas(16) uint8_t HashBuffer[BlockSize] = {};
+
+  // What SaveState writes.
+  struct TSaved {
+    TLength LenHi, LenLo;
+    uint32_t Index;
+    TWord CurrentHash[StateWords];
+    uint8_t HashBuffer[BlockSize];
+  };
 
   // Compresses the full HashBuffer and empties it.
   void ProcessBlock() {

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "rtl/SecureZero.h"
-#include "rtl/SystemRandom.h"
 #include "rtl/Unicode.h"
 
 namespace ostrel {
@@ -33,7 +32,7 @@ TCryptFormat::~TCryptFormat() {
 
 std::string TCryptFormat::Setting(std::string_view Salt) const {
   uint8_t random[kRandomBytes];
-  SystemRandomBytes(random, sizeof random);
+  RandomSaltBytes(random, sizeof random);
   char setting[CRYPT_GENSALT_OUTPUT_SIZE];
   const unsigned long count = FInfo.Cost.Exists() ? static_cast<unsigned long>(FParams.Cost) : 0;
   if (crypt_gensalt_rn(FPrefix, count, reinterpret_cast<const char*>(random), sizeof random, setting, sizeof setting) ==
@@ -52,7 +51,9 @@ std::string TCryptFormat::Crypt(std::string_view Password, const std::string& Se
   if (Password.find('\0') != std::string_view::npos)
     throw EPasswordFormatError(String(FInfo.Name) + u" cannot hash a password that holds a NUL byte");
   FPassword.assign(Password);
-  std::memset(FData.get(), 0, sizeof(crypt_data));
+  // FData was zeroed when made, which is all the library asks before the first call; it
+  // wipes its own work space after each, so zeroing 32 KiB here again (a seventh of a
+  // descrypt line) would buy nothing.
   const char* hash = crypt_rn(FPassword.c_str(), Setting.c_str(), FData.get(), sizeof(crypt_data));
   WipeString(FPassword);
   // The library answers a setting it refuses with nil or with a string starting with '*'.

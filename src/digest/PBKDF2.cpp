@@ -7,7 +7,6 @@
 #include "digest/HMACDigest.h"
 #include "rtl/Base64.h"
 #include "rtl/SecureZero.h"
-#include "rtl/SystemRandom.h"
 
 namespace ostrel {
 
@@ -82,7 +81,7 @@ std::string TPBKDF2Format::Hash(std::string_view Password, std::string_view Salt
       constexpr size_t n = sizeof kDjangoSaltAlphabet - 1;
       while (salt.size() < kDjangoSaltLength) {
         uint8_t b[32];
-        SystemRandomBytes(b, sizeof b);
+        RandomSaltBytes(b, sizeof b);
         for (const uint8_t v : b)
           if (v < 256 / n * n && salt.size() < kDjangoSaltLength) salt += kDjangoSaltAlphabet[v % n];
       }
@@ -91,7 +90,7 @@ std::string TPBKDF2Format::Hash(std::string_view Password, std::string_view Salt
     }
   } else if (Salt.empty()) {
     salt.resize(kSaltBytes);
-    SystemRandomBytes(salt.data(), salt.size());
+    RandomSaltBytes(salt.data(), salt.size());
   } else if (!Base64Decode(Salt, true, salt)) {
     throw EPasswordFormatError(u"the salt is not Base64 with '=' padding");
   }

@@ -1,9 +1,11 @@
 #include "digest/PasswordFormat.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "rtl/Base64.h"
 #include "rtl/SysUtils.h"
+#include "rtl/SystemRandom.h"
 #include "rtl/Unicode.h"
 
 namespace ostrel {
@@ -33,6 +35,19 @@ TPasswordFormat::TPasswordFormat(const TPasswordFormatInfo& Info, const TPasswor
               OrDefault(Params.Lanes, Info.Lanes)} {
   if (const String problem = CheckPasswordParams(Info, FParams); !problem.empty())
     throw EPasswordFormatError(problem);
+}
+
+void TPasswordFormat::RandomSaltBytes(void* Out, size_t Size) const {
+  if (Size > kRandomPoolSize) {
+    SystemRandomBytes(Out, Size);
+    return;
+  }
+  if (kRandomPoolSize - FRandomUsed < Size) {
+    SystemRandomBytes(FRandomPool, kRandomPoolSize);
+    FRandomUsed = 0;
+  }
+  std::memcpy(Out, FRandomPool + FRandomUsed, Size);
+  FRandomUsed += Size;
 }
 
 const TPasswordFormatInfo* FindPasswordFormat(StringView Name) {

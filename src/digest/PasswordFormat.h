@@ -4,6 +4,7 @@
 // Each format is described once (TPasswordFormatInfo: names, mode number, cost and salt
 // rules), so that the command line, its checks and a window's fields all read the same table;
 // an instance (TPasswordFormat) hashes and checks on one thread.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -81,8 +82,18 @@ class TPasswordFormat {
   virtual bool Recognises(std::string_view Text) const = 0;
 
  protected:
+  // Size bytes from the system's generator for a fresh salt. They come from a pool filled
+  // 1 KiB at a time: one system call for dozens of lines of a fast format (descrypt spends
+  // a tenth of its time in getrandom otherwise). Salts are not secret.
+  void RandomSaltBytes(void* Out, size_t Size) const;
+
   const TPasswordFormatInfo& FInfo;
   TPasswordParams FParams;
+
+ private:
+  static constexpr size_t kRandomPoolSize = 1024;
+  mutable uint8_t FRandomPool[kRandomPoolSize];
+  mutable size_t FRandomUsed = kRandomPoolSize;
 };
 
 // Every format, in the order lists show them.

@@ -2,7 +2,6 @@
 
 #include "digest/MD5Digest.h"
 #include "rtl/SecureZero.h"
-#include "rtl/SystemRandom.h"
 
 namespace ostrel {
 
@@ -62,7 +61,7 @@ std::string TPhpassFormat::Hash(std::string_view Password, std::string_view Salt
   std::string salt(Salt);
   if (salt.empty()) {
     uint8_t random[6];  // eight characters of six bits
-    SystemRandomBytes(random, sizeof random);
+    RandomSaltBytes(random, sizeof random);
     salt = Encode64(random, sizeof random);
   }
   return Encode('P', FParams.Cost, salt, Password);

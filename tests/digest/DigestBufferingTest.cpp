@@ -61,6 +61,29 @@ TEST_P(DigestBuffering, PiecesIncludingZeroByteUpdatesEqualOneUpdate) {
   });
 }
 
+// A state saved in the middle of a message (a partial block waiting, and on a block's edge)
+// goes on, in another object, to the same digest; the source may be reused meanwhile.
+TEST_P(DigestBuffering, SavedStateContinuesTheMessageElsewhere) {
+  const TDigestCase& c = GetParam();
+  auto source = c.Create(), target = c.Create();
+  if (source->StateSize() == 0) GTEST_SKIP() << c.Name << " keeps no state it can save";
+  const TByteVector message = Pattern(3 * c.BlockSize + 5, 11);
+  const std::string expected = ToHex(c.Reference(message));
+  for (const size_t cut : {size_t{0}, size_t{7}, size_t{c.BlockSize}, size_t{2 * c.BlockSize + 3}}) {
+    std::vector<uint8_t> state(source->StateSize());
+    source->Init();
+    source->Update(message.data(), static_cast<uint32_t>(cut));
+    source->SaveState(state.data());
+    (void)DigestOf(*source, Pattern(9, 1));
+    target->LoadState(state.data());
+    EXPECT_TRUE(target->Initialized());
+    target->Update(message.data() + cut, static_cast<uint32_t>(message.size() - cut));
+    TByteVector out(expected.size() / 2);
+    target->Final(out.data());
+    EXPECT_EQ(ToHex(out), expected) << "cut at " << cut;
+  }
+}
+
 TEST_P(DigestBuffering, BitCounterCarriesIntoHighHalf) {
   const TDigestCase& c = GetParam();
   auto digest = c.Create();
