@@ -11,6 +11,7 @@
 #include "engine/ByteLineComposer.h"
 #include "engine/HexLines.h"
 #include "engine/OrderedBlocks.h"
+#include "engine/StreamBlockSource.h"
 #include "rtl/Encoding.h"
 #include "rtl/Random.h"
 #include "textio/ByteLineScanner.h"
@@ -65,7 +66,7 @@ class TByteRun {
   TByteRun(const THashListOptions& Options, TStream& Stream, TLineReader& Reader, TLineWriter& Writer,
            THashListRunState* State, int32_t Threads)
       : FOptions(Options),
-        FStream(Stream),
+        FSource(Stream, State),
         FReader(Reader),
         FWriter(Writer),
         FState(State),
@@ -116,7 +117,7 @@ class TByteRun {
       FReader.GiveBack(FCarry.Data(), FCarry.Size(), FTextLeftAtStart);
       return TByteRunEnd::TextLeft;
     }
-    if (FReadError) std::rethrow_exception(FReadError);
+    if (FSource.Failure()) std::rethrow_exception(FSource.Failure());
     return completed ? TByteRunEnd::Done : TByteRunEnd::Stopped;
   }
 
@@ -133,11 +134,11 @@ class TByteRun {
     size_t want = FBlockBytes.load(std::memory_order_relaxed);
     size_t end = 0;
     for (;;) {
-      while (bytes.Size() < want && !FAtEnd) ReadMore(bytes, want - bytes.Size());
+      while (bytes.Size() < want && !FSource.AtEnd()) FSource.ReadMore(bytes, want - bytes.Size());
       if (FAtStart && !TakeStart(bytes)) return false;
       const size_t size = bytes.Size();
-      if (FAtEnd) {
-        end = FReadError ? WholeLinesEnd(bytes.Data(), size) : size;
+      if (FSource.AtEnd()) {
+        end = FSource.Failure() ? WholeLinesEnd(bytes.Data(), size) : size;
         FEnded = true;
       } else {
         end = WholeLinesEnd(bytes.Data(), size);
@@ -168,7 +169,7 @@ class TByteRun {
     }
     if (!FEnded) FCarry.Append(bytes.Data() + end, bytes.Size() - end);
     Input.Size = end;
-    Input.AtEnd = FEnded && !FReadError;
+    Input.AtEnd = FEnded && !FSource.Failure();
     Input.Turn = FBlocks.TakeTurn();
     return true;
   }
@@ -197,47 +198,27 @@ class TByteRun {
       if (at < size) {
         // LF, CR LF or CR ends it; a CR last in the block may be followed by the LF of its pair.
         size_t next = at + 1;
-        if (data[at] == '\r' && next == size && !FAtEnd) ReadMore(Bytes, kBlockBytes);
+        if (data[at] == '\r' && next == size && !FSource.AtEnd()) FSource.ReadMore(Bytes, kBlockBytes);
         data = Bytes.Data();
         if (data[at] == '\r' && next < Bytes.Size() && data[next] == '\n') ++next;
         FCarry.Append(data + next, Bytes.Size() - next);
         break;
       }
       Bytes.Clear();
-      if (FAtEnd) {
-        if (FReadError) {
+      if (FSource.AtEnd()) {
+        if (FSource.Failure()) {
           FEnded = true;
           return false;
         }
         break;  // the last line, without a break
       }
-      ReadMore(Bytes, kBlockBytes);
+      FSource.ReadMore(Bytes, kBlockBytes);
     }
-    if (FAtEnd && FCarry.Size() == 0) FEnded = true;
+    if (FSource.AtEnd() && FCarry.Size() == 0) FEnded = true;
     Composer.EndStream(output);
     Bytes.Clear();
     Bytes.Append(output.Data(), output.Size());
     return true;
-  }
-
-  void ReadMore(TByteBlock& Bytes, size_t Count) {
-    const auto count = static_cast<int32_t>(std::min<size_t>(Count, 1 << 30));
-    int32_t got = 0;
-    try {
-      got = FStream.Read(Bytes.Reserve(static_cast<size_t>(count)), count);
-    } catch (...) {
-      // The whole lines before the failure are still written, then the error is raised.
-      FReadError = std::current_exception();
-      FAtEnd = true;
-      return;
-    }
-    if (got <= 0) {
-      FAtEnd = true;
-      return;
-    }
-    Bytes.Commit(static_cast<size_t>(got));
-    FBytesRead += got;
-    if (FState) FState->BytesRead.store(FBytesRead, std::memory_order_relaxed);
   }
 
   // The stream's first bytes: a UTF-8 byte-order mark is dropped, as the reader drops it; a
@@ -318,7 +299,7 @@ class TByteRun {
   }
 
   const THashListOptions& FOptions;
-  TStream& FStream;
+  TStreamBlockSource FSource;
   TLineReader& FReader;
   TLineWriter& FWriter;
   THashListRunState* FState;
@@ -326,15 +307,12 @@ class TByteRun {
   const bool FStreamsLongLines;  // a raw line too long to hold is digested as it is read
   const int64_t FFirstLine;  // lines the reader had read before
 
-  std::mutex FReadLock;  // the stream and everything down to FBytesRead
+  std::mutex FReadLock;  // the source and the reading state below it
   TByteBlock FCarry;     // bytes read after the last whole line taken
   bool FAtStart = true;
-  bool FAtEnd = false;  // the stream has nothing more
   bool FEnded = false;  // no block is left to take
   bool FTextLeft = false;
   bool FTextLeftAtStart = false;
-  std::exception_ptr FReadError;
-  int64_t FBytesRead = 0;
   std::atomic<size_t> FBlockBytes{kBlockBytes};
 
   // Written by the worker that writes, read after the workers.

@@ -1,11 +1,10 @@
 #include "engine/DigestText.h"
 
+#include "rtl/Base64.h"
+
 namespace ostrel {
 
 namespace {
-
-constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr char kBase64Url[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 bool IsHexDigit(uint8_t c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
 
@@ -44,24 +43,8 @@ uint8_t* EncodeDigest(TDigestEncoding Encoding, const uint8_t* Digest, size_t Si
     }
     return To;
   }
-  const char* alphabet = Encoding == TDigestEncoding::Base64 ? kBase64 : kBase64Url;
-  size_t i = 0;
-  for (; i + 3 <= Size; i += 3) {
-    const uint32_t n = (uint32_t{Digest[i]} << 16) | (uint32_t{Digest[i + 1]} << 8) | Digest[i + 2];
-    *To++ = static_cast<uint8_t>(alphabet[n >> 18]);
-    *To++ = static_cast<uint8_t>(alphabet[(n >> 12) & 63]);
-    *To++ = static_cast<uint8_t>(alphabet[(n >> 6) & 63]);
-    *To++ = static_cast<uint8_t>(alphabet[n & 63]);
-  }
-  if (i < Size) {
-    const bool two = i + 1 < Size;
-    const uint32_t n = (uint32_t{Digest[i]} << 16) | (two ? uint32_t{Digest[i + 1]} << 8 : 0);
-    *To++ = static_cast<uint8_t>(alphabet[n >> 18]);
-    *To++ = static_cast<uint8_t>(alphabet[(n >> 12) & 63]);
-    *To++ = two ? static_cast<uint8_t>(alphabet[(n >> 6) & 63]) : '=';
-    *To++ = '=';
-  }
-  return To;
+  char* end = Base64EncodeTo(Digest, Size, reinterpret_cast<char*>(To), true, Encoding == TDigestEncoding::Base64Url);
+  return reinterpret_cast<uint8_t*>(end);
 }
 
 bool IsHexDigest(const uint8_t* Text, size_t TextSize, size_t Size) {

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/OrderedBlocks.h"
+#include "engine/StreamBlockSource.h"
 #include "engine/TableRowComposer.h"
 #include "rtl/Unicode.h"
 #include "textio/CsvRecordScanner.h"
@@ -44,7 +45,7 @@ class TTableRun {
  public:
   TTableRun(const TTableOptions& Options, TStream& Input, TLineWriter& Writer, THashListRunState* State,
             int32_t Threads)
-      : FOptions(Options), FInput(Input), FWriter(Writer), FState(State), FScanner(Options.Delimiter),
+      : FOptions(Options), FSource(Input, State), FWriter(Writer), FState(State), FScanner(Options.Delimiter),
         FBlocks(Threads, State) {}
 
   // Reads the first row, finds the columns and writes the header. False for an empty table.
@@ -54,10 +55,10 @@ class TTableRun {
     TCsvScan scan;
     for (;;) {
       pos = FBom;
-      scan = FScanner.Next(FCarry.Data(), FCarry.Size(), FAtEnd, pos, &fields, breakSize);
-      if (scan != TCsvScan::NoMore || FAtEnd) break;
+      scan = FScanner.Next(FCarry.Data(), FCarry.Size(), FSource.AtEnd(), pos, &fields, breakSize);
+      if (scan != TCsvScan::NoMore || FSource.AtEnd()) break;
       if (FCarry.Size() > kLongestRow) throw ETableRowError(1, u"row 1 is longer than 16 MiB");
-      ReadMore(FCarry, kBlockBytes);
+      FSource.ReadMore(FCarry, kBlockBytes);
       const uint8_t* start = FCarry.Data();
       if (FCarry.Size() >= 3 && start[0] == 0xEF && start[1] == 0xBB && start[2] == 0xBF) FBom = 3;
     }
@@ -113,7 +114,7 @@ class TTableRun {
 
   bool Finish() {
     const bool completed = FBlocks.Finish();
-    if (FReadError) std::rethrow_exception(FReadError);
+    if (FSource.Failure()) std::rethrow_exception(FSource.Failure());
     return completed;
   }
 
@@ -130,9 +131,9 @@ class TTableRun {
     int64_t rows = 0;
     size_t want = kBlockBytes;
     for (;;) {
-      while (bytes.Size() < want && !FAtEnd) ReadMore(bytes, want - bytes.Size());
+      while (bytes.Size() < want && !FSource.AtEnd()) FSource.ReadMore(bytes, want - bytes.Size());
       TCsvScan scan;
-      while ((scan = FScanner.Next(bytes.Data(), bytes.Size(), FAtEnd, pos, nullptr, breakSize)) == TCsvScan::Record) {
+      while ((scan = FScanner.Next(bytes.Data(), bytes.Size(), FSource.AtEnd(), pos, nullptr, breakSize)) == TCsvScan::Record) {
         whole = pos;
         ++rows;
       }
@@ -142,7 +143,7 @@ class TTableRun {
         FEnded = true;
         break;
       }
-      if (FAtEnd) {
+      if (FSource.AtEnd()) {
         FEnded = true;
         break;
       }
@@ -164,25 +165,6 @@ class TTableRun {
     return true;
   }
 
-  void ReadMore(TByteBlock& Bytes, size_t Count) {
-    const auto count = static_cast<int32_t>(std::min<size_t>(Count, 1 << 30));
-    int32_t got = 0;
-    try {
-      got = FInput.Read(Bytes.Reserve(static_cast<size_t>(count)), count);
-    } catch (...) {
-      FReadError = std::current_exception();
-      FAtEnd = true;
-      return;
-    }
-    if (got <= 0) {
-      FAtEnd = true;
-      return;
-    }
-    Bytes.Commit(static_cast<size_t>(got));
-    FBytesRead += got;
-    if (FState) FState->BytesRead.store(FBytesRead, std::memory_order_relaxed);
-  }
-
   void Write(const uint8_t* Bytes, size_t Count, int64_t Rows) {
     FWriter.WriteEncodedLines(Bytes, Count, static_cast<int32_t>(Rows));
     FRowsWritten += Rows;
@@ -190,21 +172,18 @@ class TTableRun {
   }
 
   const TTableOptions& FOptions;
-  TStream& FInput;
+  TStreamBlockSource FSource;
   TLineWriter& FWriter;
   THashListRunState* FState;
   const TCsvRecordScanner FScanner;
   const TTableLayout* FLayout = nullptr;
   std::vector<TTableColumnCounts>* FCounts = nullptr;
 
-  std::mutex FReadLock;  // the stream and everything down to FBytesRead
+  std::mutex FReadLock;  // the source and the reading state below it
   TByteBlock FCarry;
   size_t FBom = 0;
-  bool FAtEnd = false;
   bool FEnded = false;
   int64_t FNextRow = 1;
-  std::exception_ptr FReadError;
-  int64_t FBytesRead = 0;
 
   int64_t FRowsWritten = 0;  // by the worker that writes
   TOrderedBlocks<TTableOutput> FBlocks;

@@ -7,8 +7,11 @@ namespace ostrel {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kUrlAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
-int32_t ValueOf(char c) {
+}  // namespace
+
+int32_t Base64Value(char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
   if (c >= 'a' && c <= 'z') return c - 'a' + 26;
   if (c >= '0' && c <= '9') return c - '0' + 52;
@@ -17,25 +20,32 @@ int32_t ValueOf(char c) {
   return -1;
 }
 
-}  // namespace
+char* Base64EncodeTo(const uint8_t* Bytes, size_t Size, char* To, bool Padded, bool UrlAlphabet) {
+  const char* alphabet = UrlAlphabet ? kUrlAlphabet : kAlphabet;
+  size_t i = 0;
+  for (; i + 3 <= Size; i += 3) {
+    const uint32_t v = (uint32_t{Bytes[i]} << 16) | (uint32_t{Bytes[i + 1]} << 8) | Bytes[i + 2];
+    *To++ = alphabet[v >> 18];
+    *To++ = alphabet[(v >> 12) & 63];
+    *To++ = alphabet[(v >> 6) & 63];
+    *To++ = alphabet[v & 63];
+  }
+  if (const size_t rest = Size - i) {
+    uint32_t v = uint32_t{Bytes[i]} << 16;
+    if (rest == 2) v |= uint32_t{Bytes[i + 1]} << 8;
+    *To++ = alphabet[v >> 18];
+    *To++ = alphabet[(v >> 12) & 63];
+    if (rest == 2) *To++ = alphabet[(v >> 6) & 63];
+    if (Padded)
+      for (size_t k = rest; k < 3; ++k) *To++ = '=';
+  }
+  return To;
+}
 
 std::string Base64Encode(std::string_view Bytes, bool Padded) {
-  std::string out;
-  out.reserve((Bytes.size() + 2) / 3 * 4);
-  size_t i = 0;
-  for (; i + 3 <= Bytes.size(); i += 3) {
-    const uint32_t v = (uint32_t{static_cast<uint8_t>(Bytes[i])} << 16) |
-                       (uint32_t{static_cast<uint8_t>(Bytes[i + 1])} << 8) | static_cast<uint8_t>(Bytes[i + 2]);
-    for (int shift = 18; shift >= 0; shift -= 6) out += kAlphabet[(v >> shift) & 63];
-  }
-  if (const size_t rest = Bytes.size() - i) {
-    uint32_t v = uint32_t{static_cast<uint8_t>(Bytes[i])} << 16;
-    if (rest == 2) v |= uint32_t{static_cast<uint8_t>(Bytes[i + 1])} << 8;
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    if (rest == 2) out += kAlphabet[(v >> 6) & 63];
-    if (Padded) out.append(3 - rest, '=');
-  }
+  std::string out((Bytes.size() + 2) / 3 * 4, '\0');
+  char* end = Base64EncodeTo(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size(), out.data(), Padded);
+  out.resize(static_cast<size_t>(end - out.data()));
   return out;
 }
 
@@ -53,7 +63,7 @@ bool Base64Decode(std::string_view Text, bool Padded, std::string& Bytes) {
   uint32_t v = 0;
   int32_t bits = 0;
   for (const char c : Text) {
-    const int32_t d = ValueOf(c);
+    const int32_t d = Base64Value(c);
     if (d < 0) return false;
     v = (v << 6) | static_cast<uint32_t>(d);
     bits += 6;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "digest/HashDigest.h"
+#include "rtl/Base64.h"
 
 namespace ostrel {
 
@@ -17,47 +18,7 @@ const char16_t* const SInvalidKeySize = u"Invalid key size";
 // ---------------------------------------------------------------------------------------
 // Base64
 
-namespace {
-
-const char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int Base64Value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
-}  // namespace
-
-RawByteString Base64EncodeStr(const RawByteString& Data) {
-  RawByteString out;
-  out.reserve((Data.size() + 2) / 3 * 4);
-  const auto* p = reinterpret_cast<const uint8_t*>(Data.data());
-  size_t n = Data.size(), i = 0;
-  for (; i + 3 <= n; i += 3) {
-    const uint32_t v = (static_cast<uint32_t>(p[i]) << 16) | (static_cast<uint32_t>(p[i + 1]) << 8) | p[i + 2];
-    out += kBase64Alphabet[(v >> 18) & 63];
-    out += kBase64Alphabet[(v >> 12) & 63];
-    out += kBase64Alphabet[(v >> 6) & 63];
-    out += kBase64Alphabet[v & 63];
-  }
-  if (n - i == 1) {
-    const uint32_t v = static_cast<uint32_t>(p[i]) << 16;
-    out += kBase64Alphabet[(v >> 18) & 63];
-    out += kBase64Alphabet[(v >> 12) & 63];
-    out += "==";
-  } else if (n - i == 2) {
-    const uint32_t v = (static_cast<uint32_t>(p[i]) << 16) | (static_cast<uint32_t>(p[i + 1]) << 8);
-    out += kBase64Alphabet[(v >> 18) & 63];
-    out += kBase64Alphabet[(v >> 12) & 63];
-    out += kBase64Alphabet[(v >> 6) & 63];
-    out += '=';
-  }
-  return out;
-}
+RawByteString Base64EncodeStr(const RawByteString& Data) { return Base64Encode(Data, true); }
 
 RawByteString Base64DecodeStr(const RawByteString& Text) {
   RawByteString out;
