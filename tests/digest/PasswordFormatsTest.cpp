@@ -72,7 +72,7 @@ TEST(PasswordFormats, PublishedStringsVerifyAndAreWrittenAgain) {
     TPasswordParams Params;  // Cost 0: the string's parameters are not ours to write
     std::string Salt;
   } cases[] = {
-      // Drepper's SHA-crypt specification.
+      // Drepper's SHA-crypt description.
       {u"sha512crypt", "Hello world!",
        "$6$saltstring$svn8UoSVapNtMuq1ukKS4tPQd8iKwSMHWjl/O817G3uBnIFNjnQJuesI68u4OTLiBFdcbYEdFCoEOfaS35inz1",
        {5000}, "saltstring"},
