@@ -42,10 +42,11 @@ void TFieldDigests::Digest(const std::string& Messages, const std::vector<size_t
 
 void TFieldDigests::AppendText(size_t K, size_t M, std::string& Out) const {
   const size_t size = FSizes[K];
-  uint8_t encoded[EncodedDigestSizeLimit];
-  const size_t length = static_cast<size_t>(EncodeDigest(FEncoding, FOut[K].data() + M * size, size, encoded) - encoded);
   if (FSaltLayout.SaltBeforeHash()) Out.append(FSalt);
-  Out.append(reinterpret_cast<const char*>(encoded), length);
+  // Encoded in place: a digest's text is written once.
+  const size_t at = Out.size();
+  Out.resize(at + EncodedDigestSize(FEncoding, size));
+  EncodeDigest(FEncoding, FOut[K].data() + M * size, size, reinterpret_cast<uint8_t*>(Out.data() + at));
   if (FSaltLayout.SaltAfterHash()) Out.append(FSalt);
 }
 
