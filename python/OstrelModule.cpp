@@ -56,45 +56,59 @@ class TPyHasher {
     if (!seq) throw py::error_already_set();
     const Py_ssize_t n = PySequence_Fast_GET_SIZE(seq.ptr());
     py::list result(n);
-    std::vector<py::object> held;  // another thread may change the list while the GIL is free
-    std::vector<std::string_view> views;
-    std::vector<Py_ssize_t> places;
+    std::vector<const char*> data;
+    std::vector<size_t> sizes;
     THashedValues out;
     for (Py_ssize_t start = 0; start < n; start += static_cast<Py_ssize_t>(kValuesPerBatch)) {
       const Py_ssize_t end = std::min(n, start + static_cast<Py_ssize_t>(kValuesPerBatch));
-      held.clear();
-      views.clear();
-      places.clear();
-      for (Py_ssize_t i = start; i < end; ++i) {
-        PyObject* item = PySequence_Fast_GET_ITEM(seq.ptr(), i);
-        const char* data = nullptr;
+      // The batch's own references: another thread may change the list while the GIL is free.
+      py::object batch = py::reinterpret_steal<py::object>(PySequence_GetSlice(seq.ptr(), start, end));
+      if (!batch) throw py::error_already_set();
+      PyObject** items = PySequence_Fast_ITEMS(batch.ptr());
+      const size_t count = static_cast<size_t>(end - start);
+      data.assign(count, nullptr);
+      sizes.assign(count, 0);
+      // Every value has its place, so that a refused one is named by it; missing ones are empty.
+      for (size_t i = 0; i < count; ++i) {
+        PyObject* item = items[i];
         Py_ssize_t size = 0;
         if (PyUnicode_Check(item)) {
-          data = PyUnicode_AsUTF8AndSize(item, &size);
-          if (!data) throw py::error_already_set();
+          data[i] = PyUnicode_AsUTF8AndSize(item, &size);
+          if (!data[i]) throw py::error_already_set();
         } else if (PyBytes_Check(item)) {
-          PyBytes_AsStringAndSize(item, const_cast<char**>(&data), &size);
+          data[i] = PyBytes_AS_STRING(item);
+          size = PyBytes_GET_SIZE(item);
         } else if (!IsMissing(item)) {
-          throw py::type_error("value " + std::to_string(i + 1) + " is a " + Py_TYPE(item)->tp_name +
-                               ", neither str nor bytes");
+          throw py::type_error("value " + std::to_string(start + static_cast<Py_ssize_t>(i) + 1) + " is a " +
+                               Py_TYPE(item)->tp_name + ", neither str nor bytes");
         }
-        if (size == 0) {
-          result[i] = py::reinterpret_borrow<py::object>(item);
-          continue;
-        }
-        held.push_back(py::reinterpret_borrow<py::object>(item));
-        views.emplace_back(data, static_cast<size_t>(size));
-        places.push_back(i);
+        sizes[i] = static_cast<size_t>(size);
       }
       {
         py::gil_scoped_release free;
-        FHasher->Hash(views, Threads, out);
+        FHasher->Hash(data.data(), sizes.data(), count, static_cast<size_t>(start) + 1, Threads, out);
       }
-      for (size_t k = 0; k < places.size(); ++k) {
-        PyObject* s = PyUnicode_FromStringAndSize(out.Text.data() + out.Starts[k],
-                                                  static_cast<Py_ssize_t>(out.Starts[k + 1] - out.Starts[k]));
-        if (!s) throw py::error_already_set();
-        PyList_SET_ITEM(result.ptr(), places[k], s);  // a new list's slots are empty
+      const bool ascii = FHasher->AsciiOutput();
+      size_t i = 0;
+      for (const THashedPart& part : out) {
+        size_t from = 0;
+        for (const size_t to : part.Ends) {
+          PyObject* s;
+          if (sizes[i] == 0) {
+            s = items[i];
+            Py_INCREF(s);
+          } else if (ascii) {
+            // Digest text is ASCII: the compact string is filled in place, with no UTF-8 decoding.
+            s = PyUnicode_New(static_cast<Py_ssize_t>(to - from), 127);
+            if (s) std::memcpy(PyUnicode_DATA(s), part.Text.data() + from, to - from);
+          } else {
+            s = PyUnicode_FromStringAndSize(part.Text.data() + from, static_cast<Py_ssize_t>(to - from));
+          }
+          if (!s) throw py::error_already_set();
+          PyList_SET_ITEM(result.ptr(), start + static_cast<Py_ssize_t>(i), s);  // a new list's slots are empty
+          from = to;
+          ++i;
+        }
       }
     }
     return result;

@@ -7,66 +7,17 @@
 #include "cli/CliOptions.h"
 #include "cli/HmacKey.h"
 #include "cli/ProfileFiles.h"
+#include "engine/ColumnValueHasher.h"
 #include "engine/PhoneNormaliser.h"
-#include "engine/TableRowComposer.h"
+#include "engine/SaltLayout.h"
 #include "rtl/Unicode.h"
-#include "textio/CsvRecordScanner.h"
 
 namespace ostrel {
 
 namespace {
 
-// Values made into one table at a time by a worker: the table and its output stay small.
-constexpr size_t kValuesPerTable = 4096;
 // Fewer values than this per worker are not worth a thread.
 constexpr size_t kValuesPerThread = 2048;
-
-// One worker's share: Values[0, Count), the first of them value First (0-based).
-struct TShare {
-  const std::string_view* Values = nullptr;
-  size_t Count = 0;
-  size_t First = 0;
-  std::string Text;
-  std::vector<size_t> Sizes;
-  TTableRowFailure Failure;
-  std::exception_ptr Error;
-};
-
-void HashShare(const TTableOptions& Options, const TTableLayout& Layout, TShare& Share) {
-  TTableRowComposer composer(Options, Layout);
-  std::vector<TTableColumnCounts> counts(1);
-  std::string table;
-  TByteBlock out;
-  Share.Sizes.reserve(Share.Count);
-  for (size_t start = 0; start < Share.Count && Share.Failure.Row == 0; start += kValuesPerTable) {
-    const size_t end = std::min(Share.Count, start + kValuesPerTable);
-    // Empty values stay empty; a table has no empty rows to hold them.
-    table.clear();
-    for (size_t i = start; i < end; ++i) {
-      if (Share.Values[i].empty()) continue;
-      AppendCsvField(Share.Values[i], Options.Delimiter, table);
-      table += '\n';
-    }
-    out.Clear();
-    composer.ComposeRows(reinterpret_cast<const uint8_t*>(table.data()), table.size(),
-                         static_cast<int64_t>(Share.First + start + 1), out, counts, Share.Failure);
-    if (Share.Failure.Row != 0) break;
-    // One output row per value given, each ending in LF: a digest, a blank, or a value that
-    // already is a digest (hexadecimal), none of which holds a line break.
-    const char* row = reinterpret_cast<const char*>(out.Data());
-    const char* const rowsEnd = row + out.Size();
-    for (size_t i = start; i < end; ++i) {
-      if (Share.Values[i].empty()) {
-        Share.Sizes.push_back(0);
-        continue;
-      }
-      const char* lf = std::find(row, rowsEnd, '\n');
-      Share.Text.append(row, lf);
-      Share.Sizes.push_back(static_cast<size_t>(lf - row));
-      row = lf + 1;
-    }
-  }
-}
 
 }  // namespace
 
@@ -134,43 +85,44 @@ TValueHasher::TValueHasher(const std::vector<String>& Args, const String& Column
     if (FProfile && !column.Kind && FLayout.Columns()[0].Kind == TFieldKind::Plain)
       throw EValueOptionError(u"profile " + FProfile->Name() + u" has no kind for column '" + column.Column +
                               u"': give kind (email, phone, name or plain)");
-    TTableRowComposer check(FOptions, FLayout);  // refuses a digest without an HMAC, or of UTF-16 text
+    TColumnValueHasher check(FOptions, FLayout.Columns()[0]);  // refuses a digest without an HMAC, or of UTF-16 text
   } catch (const Exception& e) {
     throw EValueOptionError(e.Message());
   }
+  if (TSaltLayout(FOptions.Hash.SaltType).WritesSalt())
+    for (const Char c : FOptions.Hash.Salt) FAsciiOutput = FAsciiOutput && c < 0x80;
 }
 
 TValueHasher::~TValueHasher() = default;
 
-void TValueHasher::Hash(const std::vector<std::string_view>& Values, int32_t Threads, THashedValues& Out) const {
-  const size_t workers = std::clamp<size_t>(Values.size() / kValuesPerThread, 1, static_cast<size_t>(std::max(1, Threads)));
-  std::vector<TShare> shares(workers);
-  for (size_t w = 0; w < workers; ++w) {
-    const size_t first = Values.size() * w / workers, end = Values.size() * (w + 1) / workers;
-    shares[w].Values = Values.data() + first;
-    shares[w].Count = end - first;
-    shares[w].First = first;
-  }
-  auto run = [this](TShare& share) {
+void TValueHasher::Hash(const char* const* Data, const size_t* Sizes, size_t Count, size_t FirstPlace,
+                        int32_t Threads, THashedValues& Out) const {
+  const size_t workers = std::clamp<size_t>(Count / kValuesPerThread, 1, static_cast<size_t>(std::max(1, Threads)));
+  Out.resize(workers);
+  std::vector<TTableRowFailure> failures(workers);
+  std::vector<std::exception_ptr> errors(workers);
+  auto run = [&, this](size_t w) {
+    const size_t first = Count * w / workers, end = Count * (w + 1) / workers;
+    THashedPart& part = Out[w];
+    part.Text.clear();
+    part.Ends.clear();
+    part.Ends.reserve(end - first);
     try {
-      HashShare(FOptions, FLayout, share);
+      TColumnValueHasher hasher(FOptions, FLayout.Columns()[0]);
+      TTableColumnCounts counts;
+      hasher.Hash(Data + first, Sizes + first, end - first, static_cast<int64_t>(FirstPlace + first), part.Text,
+                  part.Ends, counts, failures[w]);
     } catch (...) {
-      share.Error = std::current_exception();
+      errors[w] = std::current_exception();
     }
   };
   std::vector<std::thread> threads;
-  for (size_t w = 1; w < workers; ++w) threads.emplace_back(run, std::ref(shares[w]));
-  run(shares[0]);
+  for (size_t w = 1; w < workers; ++w) threads.emplace_back(run, w);
+  run(0);
   for (std::thread& t : threads) t.join();
-
-  Out.Text.clear();
-  Out.Starts.assign(1, 0);
-  Out.Starts.reserve(Values.size() + 1);
-  for (TShare& share : shares) {
-    if (share.Error) std::rethrow_exception(share.Error);
-    if (share.Failure.Row != 0) throw EValueOptionError(share.Failure.Message);
-    Out.Text += share.Text;
-    for (const size_t size : share.Sizes) Out.Starts.push_back(Out.Starts.back() + size);
+  for (size_t w = 0; w < workers; ++w) {
+    if (errors[w]) std::rethrow_exception(errors[w]);
+    if (failures[w].Row != 0) throw EValueOptionError(failures[w].Message);
   }
 }
 

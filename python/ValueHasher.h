@@ -1,8 +1,8 @@
 #pragma once
 // Hashes columns of values (a Python list, a NumPy array, a pandas Series) exactly as
 // ostrel-cli --csv hashes a table column: the options are the command line's, read by its
-// parser, and every value goes through the engine's table row composer, so that the digests
-// and the error messages are the command line's own.
+// parser, and every value takes the steps the engine's table row composer takes for a field of
+// that column, so that the digests and the error messages are the command line's own.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,11 +22,14 @@ OSTREL_EXCEPTION(EValueOptionError, Exception)
 // A key file or a profile file that cannot be read: Python's OSError.
 OSTREL_EXCEPTION(EValueFileError, Exception)
 
-// What one batch gave: the output of value i is Text[Starts[i], Starts[i + 1]).
-struct THashedValues {
+// What one worker gave for its consecutive share of a batch: the output of its value i is
+// Text[i > 0 ? Ends[i - 1] : 0, Ends[i]).
+struct THashedPart {
   std::string Text;
-  std::vector<size_t> Starts;
+  std::vector<size_t> Ends;
 };
+// What one batch gave, share after share.
+using THashedValues = std::vector<THashedPart>;
 
 class TValueHasher {
  public:
@@ -38,14 +41,21 @@ class TValueHasher {
                std::shared_ptr<const TSecretBytes> Key);
   ~TValueHasher();
 
-  // Hashes Values on Threads workers (contiguous shares). Raises EValueOptionError for a value
-  // that --invalid error refuses, naming its 1-based place in Values.
-  void Hash(const std::vector<std::string_view>& Values, int32_t Threads, THashedValues& Out) const;
+  // Hashes value i, Data[i][0, Sizes[i]), for i < Count on Threads workers (contiguous
+  // shares); an empty value gives an empty output. Raises EValueOptionError for a value that
+  // --invalid error refuses, naming its place in the column, FirstPlace being the first's.
+  void Hash(const char* const* Data, const size_t* Sizes, size_t Count, size_t FirstPlace, int32_t Threads,
+            THashedValues& Out) const;
+
+  // Whether every output is ASCII: digests in any encoding, values that are hex digests, and
+  // a salt that is written with them only when it is ASCII too.
+  bool AsciiOutput() const { return FAsciiOutput; }
 
  private:
   std::unique_ptr<TTableProfile> FProfile;
   TTableOptions FOptions;
   TTableLayout FLayout;
+  bool FAsciiOutput = true;
 };
 
 }  // namespace ostrel

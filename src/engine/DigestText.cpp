@@ -1,5 +1,7 @@
 #include "engine/DigestText.h"
 
+#include <cstring>
+
 #include "rtl/Base64.h"
 
 namespace ostrel {
@@ -7,6 +9,18 @@ namespace ostrel {
 namespace {
 
 bool IsHexDigit(uint8_t c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+
+// The two digits of every byte, so that a digest is written a byte at a time, not a nibble.
+struct THexPairs {
+  char Pairs[256][2];
+  constexpr explicit THexPairs(const char* Digits) : Pairs() {
+    for (int b = 0; b < 256; ++b) {
+      Pairs[b][0] = Digits[b >> 4];
+      Pairs[b][1] = Digits[b & 0x0F];
+    }
+  }
+};
+constexpr THexPairs kLowerPairs("0123456789abcdef"), kUpperPairs("0123456789ABCDEF");
 
 }  // namespace
 
@@ -36,11 +50,8 @@ size_t EncodedDigestSize(TDigestEncoding Encoding, size_t Size) {
 
 uint8_t* EncodeDigest(TDigestEncoding Encoding, const uint8_t* Digest, size_t Size, uint8_t* To) {
   if (Encoding == TDigestEncoding::Hex || Encoding == TDigestEncoding::HexUpper) {
-    const char* digits = Encoding == TDigestEncoding::Hex ? "0123456789abcdef" : "0123456789ABCDEF";
-    for (size_t i = 0; i < Size; ++i) {
-      *To++ = static_cast<uint8_t>(digits[Digest[i] >> 4]);
-      *To++ = static_cast<uint8_t>(digits[Digest[i] & 0x0F]);
-    }
+    const THexPairs& pairs = Encoding == TDigestEncoding::Hex ? kLowerPairs : kUpperPairs;
+    for (size_t i = 0; i < Size; ++i, To += 2) std::memcpy(To, pairs.Pairs[Digest[i]], 2);
     return To;
   }
   char* end = Base64EncodeTo(Digest, Size, reinterpret_cast<char*>(To), true, Encoding == TDigestEncoding::Base64Url);

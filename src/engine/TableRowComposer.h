@@ -9,22 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "digest/HashDigest.h"
 #include "engine/ByteLineComposer.h"
-#include "engine/FieldNormaliser.h"
-#include "engine/SaltLayout.h"
+#include "engine/FieldDigests.h"
+#include "engine/FieldPreparer.h"
 #include "engine/TableCounts.h"
 #include "engine/TableLayout.h"
 #include "engine/TableOptions.h"
 #include "textio/CsvRecordScanner.h"
 
 namespace ostrel {
-
-// A row that stops the run, and why.
-struct TTableRowFailure {
-  int64_t Row = 0;  // 0: none
-  String Message;
-};
 
 class TTableRowComposer {
  public:
@@ -45,7 +38,6 @@ class TTableRowComposer {
                       std::vector<TTableColumnCounts>& Counts, TTableRowFailure& Failure);
 
  private:
-  enum class TCell : uint8_t { Digest, AsRead, Blank };
   struct TRow {
     std::vector<TCsvField> Fields;
     size_t End = 0;  // after the row end
@@ -63,21 +55,15 @@ class TTableRowComposer {
   const TTableOptions& FOptions;
   const TTableLayout& FLayout;
   const TCsvRecordScanner FScanner;
-  const TSaltLayout FSaltLayout;
-  const std::string FSalt;
-  const TDigestEncoding FEncoding;
-  std::vector<std::unique_ptr<THashDigest>> FDigests;
-  std::vector<size_t> FDigestSizes;
-  std::vector<TFieldNormaliser> FNormalisers;  // one per layout column
+  TFieldDigests FDigests;
+  std::vector<TFieldPreparer> FPreparers;  // one per layout column
   const size_t FColumns;
 
   TRow FRows[kBatchRows];
-  std::vector<TCell> FCells;              // kBatchRows x columns
-  std::vector<std::string> FMessages;     // of the cells to digest, salted
+  std::vector<TFieldOutcome> FCells;  // kBatchRows x columns
+  std::string FMessages;              // of the cells to digest, salted, one after another
+  std::vector<size_t> FMessageStarts;
   std::vector<size_t> FMessageOfCell;
-  std::vector<const uint8_t*> FPointers;
-  std::vector<uint32_t> FSizes;
-  std::vector<std::vector<uint8_t>> FOutDigests;  // per digest: the batch's digests
   std::string FValue, FField, FText;
 };
 

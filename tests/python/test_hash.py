@@ -78,6 +78,18 @@ def test_salts_and_normalisation():
     assert ostrel.hash(["   "], "md5", normalize="trim") == [""]
 
 
+@pytest.mark.parametrize("salt", ["a,b", 'say "x"', "two\nlines", "Grüße"])
+def test_a_written_salt_is_part_of_the_value_not_quoted_for_a_table(salt):
+    digest = hashlib.md5(("pw" + salt).encode()).hexdigest()
+    assert ostrel.hash(["pw", "pw"], "md5", salt=salt, salt_type=3) == [salt + digest] * 2
+    assert ostrel.hash(["pw"], "md5", salt=salt, salt_type=5) == [digest + salt]
+
+
+def test_a_refused_value_is_named_by_its_place_among_missing_and_empty_ones():
+    with pytest.raises(ValueError, match="row 4: column '1' holds an invalid e-mail address"):
+        ostrel.hash([None, "", "a@x.org", "bad", "worse"], kind="email", invalid="error")
+
+
 def test_profiles_and_kinds():
     meta = "62a14e44f765419d10fea99367361a727c12365e2520f32218d505ed9aa0f62f"
     assert ostrel.hash(["John_Smith@gmail.com"], profile="meta", kind="email") == [meta]
