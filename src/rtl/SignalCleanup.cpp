@@ -1,6 +1,7 @@
 #include "rtl/SignalCleanup.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,9 +61,21 @@ extern "C" void UndoAndDie(int Signal) {
           ::unlink(slot.Path);
         break;
       }
-      case TAction::Truncate:
-        if (::ftruncate(slot.Handle, slot.Length) != 0) { /* nothing more can be done here */ }
+      case TAction::Truncate: {
+        // Other threads may be writing the file right now. Its descriptor is first pointed at
+        // one that takes no writes; then lseek on a second descriptor of the same open file
+        // waits for a write under way (both take the file's position lock), and only then is
+        // the file cut back. Twice, for a write that had just begun to take the lock.
+        const int kept = ::dup(slot.Handle);
+        const int sink = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (kept >= 0 && sink >= 0) ::dup2(sink, slot.Handle);
+        const int file = kept >= 0 ? kept : slot.Handle;
+        for (int pass = 0; pass < 2; ++pass) {
+          ::lseek(file, 0, SEEK_CUR);
+          if (::ftruncate(file, slot.Length) != 0) { /* nothing more can be done here */ }
+        }
         break;
+      }
     }
   }
   errno = savedErrno;
