@@ -1,5 +1,7 @@
 #include "digest/CompressionVariants.h"
 
+#include <cstring>
+
 #ifdef OSTREL_DIGEST_X86
 #if defined(_MSC_VER) && !defined(__clang__)
 #include <immintrin.h>
@@ -109,6 +111,30 @@ void SelectLanes() {
 constexpr TLanesKernel<uint32_t> kOneByOne32{"one-by-one", 1, nullptr};
 constexpr TLanesKernel<uint64_t> kOneByOne64{"one-by-one", 1, nullptr};
 
+// The versions of the families with an AVX2 and an AVX-512 kernel in two widths each (MD5,
+// MD4, RIPEMD-160): one by one, portable lanes, then the vector kernels this CPU runs, given
+// narrow to wide, AVX2 first; the last, the default, is the widest AVX-512 one where it runs.
+template <std::atomic<const TLanesKernel<uint32_t>*>& Pointer, const TLanesKernel<uint32_t>& Portable,
+          const TLanesKernel<uint32_t>&... Vector>
+void AddWidthLanes(std::vector<TCompressionVariant>& Variants) {
+  Variants.push_back({"one-by-one", &SelectLanes<uint32_t, Pointer, kOneByOne32>});
+  Variants.push_back({Portable.Name, &SelectLanes<uint32_t, Pointer, Portable>});
+  const auto runs = [](const TLanesKernel<uint32_t>& Kernel) {
+    const bool avx512 = std::strncmp(Kernel.Name, "avx512", 6) == 0;
+    return Cpu().Avx2 && (!avx512 || Cpu().Avx512);
+  };
+  ((runs(Vector) ? Variants.push_back({Vector.Name, &SelectLanes<uint32_t, Pointer, Vector>}) : void()), ...);
+}
+
+#ifdef OSTREL_DIGEST_X86
+// Kernels: the family's pointer, and the start of its kernels' names.
+#define OSTREL_WIDTH_LANES(Kernels)                                                                        \
+  AddWidthLanes<Kernels, Kernels##Portable, Kernels##Avx2x8, Kernels##Avx2x16, Kernels##Avx512x16, \
+                Kernels##Avx512x32>(variants)
+#else
+#define OSTREL_WIDTH_LANES(Kernels) AddWidthLanes<Kernels, Kernels##Portable>(variants)
+#endif
+
 }  // namespace
 
 std::atomic<TBlockFunction32> SHA1Blocks{&SHA1BlocksFirst};
@@ -119,6 +145,8 @@ std::atomic<const TLanesKernel<uint32_t>*> MD5Lanes{nullptr};
 std::atomic<const TLanesKernel<uint32_t>*> SHA1Lanes{nullptr};
 std::atomic<const TLanesKernel<uint32_t>*> SHA256Lanes{nullptr};
 std::atomic<const TLanesKernel<uint64_t>*> SHA512Lanes{nullptr};
+std::atomic<const TLanesKernel<uint32_t>*> MD4Lanes{nullptr};
+std::atomic<const TLanesKernel<uint32_t>*> RIPEMD160Lanes{nullptr};
 
 const char* CompressionFamilyName(TCompressionFamily Family) {
   switch (Family) {
@@ -130,6 +158,8 @@ const char* CompressionFamilyName(TCompressionFamily Family) {
     case TCompressionFamily::SHA1Lanes: return "SHA1 lanes";
     case TCompressionFamily::SHA256Lanes: return "SHA256 lanes";
     case TCompressionFamily::SHA512Lanes: return "SHA512 lanes";
+    case TCompressionFamily::MD4Lanes: return "MD4 lanes";
+    case TCompressionFamily::RIPEMD160Lanes: return "RIPEMD160 lanes";
   }
   return "";
 }
@@ -166,21 +196,9 @@ std::vector<TCompressionVariant> CompressionVariants(TCompressionFamily Family) 
 #endif
       break;
     }
-    case TCompressionFamily::MD5Lanes: {
-      variants.push_back({"one-by-one", &SelectLanes<uint32_t, MD5Lanes, kOneByOne32>});
-      variants.push_back({"portable", &SelectLanes<uint32_t, MD5Lanes, MD5LanesPortable>});
-#ifdef OSTREL_DIGEST_X86
-      if (Cpu().Avx2) {
-        variants.push_back({"avx2-8", &SelectLanes<uint32_t, MD5Lanes, MD5LanesAvx2x8>});
-        variants.push_back({"avx2-16", &SelectLanes<uint32_t, MD5Lanes, MD5LanesAvx2x16>});
-      }
-      if (Cpu().Avx2 && Cpu().Avx512) {
-        variants.push_back({"avx512-16", &SelectLanes<uint32_t, MD5Lanes, MD5LanesAvx512x16>});
-        variants.push_back({"avx512-32", &SelectLanes<uint32_t, MD5Lanes, MD5LanesAvx512x32>});
-      }
-#endif
+    case TCompressionFamily::MD5Lanes:
+      OSTREL_WIDTH_LANES(MD5Lanes);
       break;
-    }
     case TCompressionFamily::SHA1Lanes: {
       // On messages of a few blocks the SHA instructions, one message at a time, beat eight
       // AVX2 lanes but not sixteen AVX-512 lanes: then one-by-one goes last, as the default.
@@ -214,6 +232,12 @@ std::vector<TCompressionVariant> CompressionVariants(TCompressionFamily Family) 
 #endif
       break;
     }
+    case TCompressionFamily::MD4Lanes:
+      OSTREL_WIDTH_LANES(MD4Lanes);
+      break;
+    case TCompressionFamily::RIPEMD160Lanes:
+      OSTREL_WIDTH_LANES(RIPEMD160Lanes);
+      break;
   }
   return variants;
 }

@@ -30,6 +30,8 @@ void SHA256BlocksPortable(uint32_t* State, const uint8_t* Blocks, size_t Count);
 void SHA512BlocksPortable(uint64_t* State, const uint8_t* Blocks, size_t Count);
 void KeccakAbsorbPortable(uint64_t* State, const uint8_t* Blocks, size_t Count, uint32_t RateWords);
 extern const TLanesKernel<uint32_t> MD5LanesPortable;
+extern const TLanesKernel<uint32_t> MD4LanesPortable;
+extern const TLanesKernel<uint32_t> RIPEMD160LanesPortable;
 
 #ifdef OSTREL_DIGEST_X86
 // Versions for instruction-set extensions, called only when the CPU has them.
@@ -48,6 +50,14 @@ extern const TLanesKernel<uint32_t> MD5LanesAvx2x8;                            /
 extern const TLanesKernel<uint32_t> MD5LanesAvx2x16;                           // AVX2
 extern const TLanesKernel<uint32_t> MD5LanesAvx512x16;                         // AVX2, AVX-512 F
 extern const TLanesKernel<uint32_t> MD5LanesAvx512x32;                         // AVX2, AVX-512 F
+extern const TLanesKernel<uint32_t> MD4LanesAvx2x8;                            // AVX2
+extern const TLanesKernel<uint32_t> MD4LanesAvx2x16;                           // AVX2
+extern const TLanesKernel<uint32_t> MD4LanesAvx512x16;                         // AVX2, AVX-512 F
+extern const TLanesKernel<uint32_t> MD4LanesAvx512x32;                         // AVX2, AVX-512 F
+extern const TLanesKernel<uint32_t> RIPEMD160LanesAvx2x8;                      // AVX2
+extern const TLanesKernel<uint32_t> RIPEMD160LanesAvx2x16;                     // AVX2
+extern const TLanesKernel<uint32_t> RIPEMD160LanesAvx512x16;                   // AVX2, AVX-512 F
+extern const TLanesKernel<uint32_t> RIPEMD160LanesAvx512x32;                   // AVX2, AVX-512 F
 #endif
 
 // What the digest classes call.
@@ -63,6 +73,8 @@ extern std::atomic<const TLanesKernel<uint32_t>*> MD5Lanes;
 extern std::atomic<const TLanesKernel<uint32_t>*> SHA1Lanes;
 extern std::atomic<const TLanesKernel<uint32_t>*> SHA256Lanes;
 extern std::atomic<const TLanesKernel<uint64_t>*> SHA512Lanes;
+extern std::atomic<const TLanesKernel<uint32_t>*> MD4Lanes;  // MD4 and NTLM
+extern std::atomic<const TLanesKernel<uint32_t>*> RIPEMD160Lanes;
 
 // The kernel in force, choosing the defaults first when nothing was chosen yet.
 template <typename TWord>
@@ -77,12 +89,26 @@ const TLanesKernel<TWord>& ChosenLanes(std::atomic<const TLanesKernel<TWord>*>& 
 
 // The compression functions with versions to choose among: one message's blocks (SHA1 to
 // Keccak) or several messages at once (the lanes kernels).
-enum class TCompressionFamily { SHA1, SHA256, SHA512, Keccak, MD5Lanes, SHA1Lanes, SHA256Lanes, SHA512Lanes };
+enum class TCompressionFamily {
+  SHA1,
+  SHA256,
+  SHA512,
+  Keccak,
+  MD5Lanes,
+  SHA1Lanes,
+  SHA256Lanes,
+  SHA512Lanes,
+  MD4Lanes,
+  RIPEMD160Lanes,
+};
 
 inline constexpr TCompressionFamily AllCompressionFamilies[] = {
     TCompressionFamily::SHA1,        TCompressionFamily::SHA256,     TCompressionFamily::SHA512,
     TCompressionFamily::Keccak,      TCompressionFamily::MD5Lanes,   TCompressionFamily::SHA1Lanes,
-    TCompressionFamily::SHA256Lanes, TCompressionFamily::SHA512Lanes};
+    TCompressionFamily::SHA256Lanes, TCompressionFamily::SHA512Lanes,
+    TCompressionFamily::MD4Lanes,
+    TCompressionFamily::RIPEMD160Lanes,
+};
 
 // The family's name for reports: "SHA1" ... "Keccak", "MD5 lanes" ... "SHA512 lanes".
 const char* CompressionFamilyName(TCompressionFamily Family);

@@ -39,6 +39,18 @@ struct TLanesKernel {
   void (*Run)(TWord* States, const TLaneMessage* Messages);
 };
 
+// Several messages at once, each lane on its own through TTraits::Compress: the reference
+// for the vector kernels, and the lanes of a CPU that has none.
+template <typename TTraits, uint32_t Lanes>
+void PortableLanesRun(typename TTraits::TWord* States, const TLaneMessage* Messages) {
+  for (uint32_t lane = 0; lane < Lanes; ++lane) {
+    const TLaneMessage& m = Messages[lane];
+    typename TTraits::TWord* state = States + TTraits::StateWords * lane;
+    if (m.BodyBlocks) TTraits::Compress(state, m.Body, m.BodyBlocks);
+    if (m.TailBlocks) TTraits::Compress(state, m.Tail, m.TailBlocks);
+  }
+}
+
 // Copies Count bytes, fewer than 128, without a library call: the driver copies the end of
 // every message, and a call per message costs as much as the copy.
 inline void CopyShort(uint8_t* To, const uint8_t* From, size_t Count) {

@@ -1,5 +1,8 @@
 #include "digest/MD4Digest.h"
 
+#include "digest/CompressionVariants.h"
+#include "digest/MD4Steps.h"
+
 namespace ostrel {
 
 namespace digest_internal {
@@ -12,24 +15,18 @@ inline uint32_t Rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
 // The message word and the constant are added first: they do not wait for the previous step.
 // The majority function of round 2 is (b & c) + ((b ^ c) & d): the two terms share no bits.
-#define MD4_F(a, b, c, d, k, s)       \
-  a += x[k];                          \
+#define MD4_F(a, b, c, d, x, s)       \
+  a += x;                             \
   a += ((c ^ d) & b) ^ d;             \
   a = Rotl(a, s);
-#define MD4_G(a, b, c, d, k, s)       \
-  a += x[k] + 0x5a827999u;            \
+#define MD4_G(a, b, c, d, x, s)       \
+  a += x + 0x5a827999u;               \
   a += (b & c) + ((b ^ c) & d);       \
   a = Rotl(a, s);
-#define MD4_H(a, b, c, d, k, s)       \
-  a += x[k] + 0x6ed9eba1u;            \
+#define MD4_H(a, b, c, d, x, s)       \
+  a += x + 0x6ed9eba1u;               \
   a += b ^ c ^ d;                     \
   a = Rotl(a, s);
-// Four steps rotate the roles of a, b, c and d back to where they started.
-#define MD4_FOUR(R, k0, k1, k2, k3, s0, s1, s2, s3) \
-  R(a, b, c, d, k0, s0)                             \
-  R(d, a, b, c, k1, s1)                             \
-  R(c, d, a, b, k2, s2)                             \
-  R(b, c, d, a, k3, s3)
 
 void TMD4Traits::Compress(uint32_t* State, const uint8_t* Blocks, size_t Count) {
   uint32_t a = State[0], b = State[1], c = State[2], d = State[3];
@@ -38,20 +35,9 @@ void TMD4Traits::Compress(uint32_t* State, const uint8_t* Blocks, size_t Count) 
     for (int i = 0; i < 16; ++i) x[i] = LoadLE<uint32_t>(Blocks + 4 * i);
     const uint32_t a0 = a, b0 = b, c0 = c, d0 = d;
 
-    MD4_FOUR(MD4_F, 0, 1, 2, 3, 3, 7, 11, 19)
-    MD4_FOUR(MD4_F, 4, 5, 6, 7, 3, 7, 11, 19)
-    MD4_FOUR(MD4_F, 8, 9, 10, 11, 3, 7, 11, 19)
-    MD4_FOUR(MD4_F, 12, 13, 14, 15, 3, 7, 11, 19)
-
-    MD4_FOUR(MD4_G, 0, 4, 8, 12, 3, 5, 9, 13)
-    MD4_FOUR(MD4_G, 1, 5, 9, 13, 3, 5, 9, 13)
-    MD4_FOUR(MD4_G, 2, 6, 10, 14, 3, 5, 9, 13)
-    MD4_FOUR(MD4_G, 3, 7, 11, 15, 3, 5, 9, 13)
-
-    MD4_FOUR(MD4_H, 0, 8, 4, 12, 3, 9, 11, 15)
-    MD4_FOUR(MD4_H, 2, 10, 6, 14, 3, 9, 11, 15)
-    MD4_FOUR(MD4_H, 1, 9, 5, 13, 3, 9, 11, 15)
-    MD4_FOUR(MD4_H, 3, 11, 7, 15, 3, 9, 11, 15)
+#define STEP(f, a, b, c, d, k, s) MD4_##f(a, b, c, d, x[k], s)
+    OSTREL_MD4_STEPS(STEP)
+#undef STEP
 
     a += a0;
     b += b0;
@@ -67,15 +53,30 @@ void TMD4Traits::Compress(uint32_t* State, const uint8_t* Blocks, size_t Count) 
 #undef MD4_F
 #undef MD4_G
 #undef MD4_H
-#undef MD4_FOUR
 
 template class TBlockHashDigest<TMD4Traits>;
+
+const TLanesKernel<uint32_t> MD4LanesPortable{"portable", 8, &PortableLanesRun<TMD4Traits, 8>};
+
+void MD4DigestMessages(THashDigest& Digest, const uint8_t* const* Messages, const uint32_t* Sizes, size_t Count,
+                       uint8_t* Digests) {
+  Digest.Burn();
+  DigestInLanes<TMD4Traits>(ChosenLanes(MD4Lanes), MD4Initial, 16, Messages, Sizes, Count, Digests,
+                            [&Digest](const uint8_t* const* m, const uint32_t* s, size_t n, uint8_t* d) {
+                              Digest.THashDigest::DigestMessages(m, s, n, d);
+                            });
+}
 
 }  // namespace digest_internal
 
 void TMD4Digest::Init() { InitHash(digest_internal::MD4Initial); }
 
 void TMD4Digest::Final(void* Digest) { FinalHash(Digest, 16); }
+
+void TMD4Digest::DigestMessages(const uint8_t* const* Messages, const uint32_t* Sizes, size_t Count,
+                                uint8_t* Digests) {
+  digest_internal::MD4DigestMessages(*this, Messages, Sizes, Count, Digests);
+}
 
 bool TMD4Digest::ClassSelfTest() {
   TMD4Digest digest;

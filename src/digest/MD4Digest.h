@@ -16,6 +16,10 @@ struct TMD4Traits {
 extern template class TBlockHashDigest<TMD4Traits>;
 // The RFC 1320 initial values, shared with NTLM.
 inline constexpr uint32_t MD4Initial[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+// DigestMessages of MD4 and NTLM, which differ only in what their bytes are: the messages
+// through the MD4 lanes in force.
+void MD4DigestMessages(THashDigest& Digest, const uint8_t* const* Messages, const uint32_t* Sizes, size_t Count,
+                       uint8_t* Digests);
 }  // namespace digest_internal
 
 class TMD4Digest : public digest_internal::TBlockHashDigest<digest_internal::TMD4Traits> {
@@ -26,6 +30,8 @@ class TMD4Digest : public digest_internal::TBlockHashDigest<digest_internal::TMD
 
   void Init() override;
   void Final(void* Digest) override;
+  void DigestMessages(const uint8_t* const* Messages, const uint32_t* Sizes, size_t Count,
+                      uint8_t* Digests) override;
 };
 
 }  // namespace ostrel

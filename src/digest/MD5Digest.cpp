@@ -63,21 +63,7 @@ void TMD5Traits::Compress(uint32_t* State, const uint8_t* Blocks, size_t Count) 
 
 template class TBlockHashDigest<TMD5Traits>;
 
-namespace {
-
-// Several messages at once, each lane on its own: the reference for the vector kernels
-// (MD5LanesAvx2.cpp, MD5LanesAvx512.cpp).
-void MD5LanesPortableRun(uint32_t* States, const TLaneMessage* Messages) {
-  for (uint32_t lane = 0; lane < 8; ++lane) {
-    const TLaneMessage& m = Messages[lane];
-    if (m.BodyBlocks) TMD5Traits::Compress(States + 4 * lane, m.Body, m.BodyBlocks);
-    if (m.TailBlocks) TMD5Traits::Compress(States + 4 * lane, m.Tail, m.TailBlocks);
-  }
-}
-
-}  // namespace
-
-const TLanesKernel<uint32_t> MD5LanesPortable{"portable", 8, &MD5LanesPortableRun};
+const TLanesKernel<uint32_t> MD5LanesPortable{"portable", 8, &PortableLanesRun<TMD5Traits, 8>};
 
 }  // namespace digest_internal
 

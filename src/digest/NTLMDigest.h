@@ -19,6 +19,9 @@ class TNTLMDigest : public digest_internal::TBlockHashDigest<digest_internal::TM
   TDigestTextForm GetTextForm() const override { return TDigestTextForm::UTF16LE; }
   void Init() override;
   void Final(void* Digest) override;
+  // The messages are UTF-16LE already, as for Update.
+  void DigestMessages(const uint8_t* const* Messages, const uint32_t* Sizes, size_t Count,
+                      uint8_t* Digests) override;
 };
 
 }  // namespace ostrel

@@ -24,6 +24,8 @@ class TRIPEMD160Digest : public digest_internal::TBlockHashDigest<digest_interna
 
   void Init() override;
   void Final(void* Digest) override;
+  void DigestMessages(const uint8_t* const* Messages, const uint32_t* Sizes, size_t Count,
+                      uint8_t* Digests) override;
 };
 
 }  // namespace ostrel

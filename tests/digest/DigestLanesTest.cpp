@@ -72,6 +72,14 @@ TEST(DigestLanes, SHA512KernelsMatchCompression) {
   ExpectKernelsMatchCompression<digest_internal::TSHA512Traits>(digest_internal::TCompressionFamily::SHA512Lanes,
                                                                 digest_internal::SHA512Lanes);
 }
+TEST(DigestLanes, MD4KernelsMatchCompression) {
+  ExpectKernelsMatchCompression<digest_internal::TMD4Traits>(digest_internal::TCompressionFamily::MD4Lanes,
+                                                             digest_internal::MD4Lanes);
+}
+TEST(DigestLanes, RIPEMD160KernelsMatchCompression) {
+  ExpectKernelsMatchCompression<digest_internal::TRIPEMD160Traits>(
+      digest_internal::TCompressionFamily::RIPEMD160Lanes, digest_internal::RIPEMD160Lanes);
+}
 
 }  // namespace
 }  // namespace ostrel::digest_test

@@ -247,9 +247,9 @@ inline std::vector<TDigestCase> AllDigests() {
           MakeSpongeCase<TSHA3_384Digest>("SHA3_384", 0x06),
           MakeSpongeCase<TSHA3_512Digest>("SHA3_512", 0x06),
           MakeSpongeCase<TKeccak256Digest>("Keccak256", 0x01),
-          MakeCase<TMD4Digest>("MD4", std::nullopt, std::nullopt),
-          MakeCase<TNTLMDigest>("NTLM", std::nullopt, std::nullopt),
-          MakeCase<TRIPEMD160Digest>("RIPEMD160", std::nullopt, std::nullopt)};
+          MakeCase<TMD4Digest>("MD4", std::nullopt, MD4Lanes),
+          MakeCase<TNTLMDigest>("NTLM", std::nullopt, MD4Lanes),
+          MakeCase<TRIPEMD160Digest>("RIPEMD160", std::nullopt, RIPEMD160Lanes)};
   // BLAKE2's second implementation is OpenSSL's. The Windows cross build has none: there the
   // BLAKE2 digests meet their published vectors only (DigestVectorsTest).
   if (HaveOpenSSL()) {

@@ -1,0 +1,89 @@
+// MD4 in AVX2 registers, eight lanes to a register. A step waits on the one before, so the
+// wider kernel interleaves the steps of two independent groups; the loads and the loop over
+// the blocks are the MD5 kernel's (LanePiecesAvx2.h).
+#include "digest/CompressionVariants.h"
+
+#ifdef OSTREL_DIGEST_X86
+
+#include <immintrin.h>
+
+#include "digest/LanePiecesAvx2.h"
+#include "digest/MD4Steps.h"
+
+namespace ostrel::digest_internal {
+
+namespace {
+
+#define OSTREL_AVX2 OSTREL_LANES_AVX2
+
+using namespace lanes_avx2;
+
+OSTREL_AVX2 inline __m256i Early(__m256i a, __m256i x, uint32_t t) {
+  return _mm256_add_epi32(_mm256_add_epi32(a, x), _mm256_set1_epi32(static_cast<int>(t)));
+}
+
+// Each step adds what does not wait for b (a, the message word, the constant and any part
+// of the round function without b) before the part that does.
+template <int Shift>
+OSTREL_AVX2 inline __m256i StepF(__m256i a, __m256i b, __m256i c, __m256i d, __m256i x) {
+  const __m256i f = _mm256_xor_si256(d, _mm256_and_si256(b, _mm256_xor_si256(c, d)));
+  return Rotl<Shift>(_mm256_add_epi32(Settled(_mm256_add_epi32(a, x)), f));
+}
+
+// The majority of b, c and d as (c & d) + (b & (c ^ d)), two disjoint halves.
+template <int Shift>
+OSTREL_AVX2 inline __m256i StepG(__m256i a, __m256i b, __m256i c, __m256i d, __m256i x) {
+  const __m256i early = Settled(_mm256_add_epi32(Early(a, x, 0x5a827999), _mm256_and_si256(c, d)));
+  return Rotl<Shift>(_mm256_add_epi32(early, _mm256_and_si256(b, _mm256_xor_si256(c, d))));
+}
+
+template <int Shift>
+OSTREL_AVX2 inline __m256i StepH(__m256i a, __m256i b, __m256i c, __m256i d, __m256i x) {
+  const __m256i f = _mm256_xor_si256(b, _mm256_xor_si256(c, d));
+  return Rotl<Shift>(_mm256_add_epi32(Settled(Early(a, x, 0x6ed9eba1)), f));
+}
+
+struct TMD4Rounds {
+  static constexpr uint32_t StateWords = 4;
+
+  template <uint32_t Groups>
+  OSTREL_AVX2 OSTREL_ALWAYS_INLINE static void Block(__m256i (&s)[4][Groups], __m256i (*w)[16],
+                                                     TPieceLoads<Groups>& loads) {
+    __m256i(&a)[Groups] = s[0];
+    __m256i(&b)[Groups] = s[1];
+    __m256i(&c)[Groups] = s[2];
+    __m256i(&d)[Groups] = s[3];
+    __m256i start[4][Groups];
+    for (uint32_t i = 0; i < 4; ++i)
+      for (uint32_t g = 0; g < Groups; ++g) start[i][g] = s[i][g];
+
+#define STEP(f, a, b, c, d, k, s) \
+  for (uint32_t g = 0; g < Groups; ++g) a[g] = Step##f<s>(a[g], b[g], c[g], d[g], w[g][k]);
+#define FIRST_ROUND_STEP(f, a, b, c, d, k, s) \
+  if constexpr (k == 4 || k == 8) loads.Rest(k / 4 + 1); \
+  STEP(f, a, b, c, d, k, s)
+    OSTREL_MD4_ROUND1(FIRST_ROUND_STEP)
+    loads.Next(0);
+    loads.Next(1);
+    OSTREL_MD4_ROUND2(STEP)
+    loads.Next(2);
+    OSTREL_MD4_ROUND3(STEP)
+    loads.Next(3);
+#undef STEP
+#undef FIRST_ROUND_STEP
+
+    // Lanes whose message has ended keep their state.
+    AddToStart(s, start, loads);
+  }
+};
+
+#undef OSTREL_AVX2
+
+}  // namespace
+
+const TLanesKernel<uint32_t> MD4LanesAvx2x8{"avx2-8", 8, &RunLanes<TMD4Rounds, 1>};
+const TLanesKernel<uint32_t> MD4LanesAvx2x16{"avx2-16", 16, &RunLanes<TMD4Rounds, 2>};
+
+}  // namespace ostrel::digest_internal
+
+#endif
