@@ -22,7 +22,9 @@
 
 #include "BenchSupport.h"
 #include "digest/CompressionVariants.h"
+#include "digest/MD4Digest.h"
 #include "digest/MD5Digest.h"
+#include "digest/RIPEMD160Digest.h"
 #include "digest/SHA1Digest.h"
 #include "digest/SHA256Digest.h"
 #include "digest/SHA512Digest.h"
@@ -198,6 +200,61 @@ const char* ArchName(IMB_ARCH Arch) {
   }
 }
 
+// The digests the library has no job for: each multi-buffer version this CPU runs against
+// our own one message at a time, on the same messages and digest object.
+struct TOwnAlgorithm {
+  const char* Name;
+  digest_internal::TCompressionFamily Family;
+  std::unique_ptr<THashDigest> (*Create)();
+};
+
+const TOwnAlgorithm OwnAlgorithms[] = {
+    {"MD4", digest_internal::TCompressionFamily::MD4Lanes, &Make<TMD4Digest>},
+    {"RIPEMD160", digest_internal::TCompressionFamily::RIPEMD160Lanes, &Make<TRIPEMD160Digest>},
+};
+
+void OwnRows(int Rounds, double SampleSeconds) {
+  std::printf("\nintel-ipsec-mb has no MD4 (so none for NTLM, MD4 over UTF-16LE) and no RIPEMD-160: each of our\n"
+              "versions against our one-message code (one-by-one, the default last)\n");
+  std::printf("  %-9s %5s %-10s %14s %9s\n", "hash", "bytes", "version", "msg/s", "/one-by-1");
+  TPool pool;
+  std::vector<uint8_t> out(kMessages * 64), reference(kMessages * 64);
+  for (const TOwnAlgorithm& algorithm : OwnAlgorithms) {
+    const std::unique_ptr<THashDigest> digest = algorithm.Create();
+    const uint32_t digestSize = static_cast<uint32_t>(digest->GetHashSize() / 8);
+    const auto variants = digest_internal::CompressionVariants(algorithm.Family);
+    for (const uint32_t size : MessageSizes) {
+      FillPool(size, pool);
+      auto pass = [&] { OursPass(*digest, pool, digestSize, out.data()); };
+      std::vector<double> best(variants.size(), 1e30);
+      for (size_t v = 0; v < variants.size(); ++v) {
+        variants[v].Select();
+        OursPass(*digest, pool, digestSize, v == 0 ? reference.data() : out.data());
+        if (v != 0 && std::memcmp(out.data(), reference.data(), kMessages * digestSize) != 0)
+          std::printf("  %-9s %5u %-10s  digests differ from one-by-one\n", algorithm.Name, size, variants[v].Name);
+      }
+      const uint64_t probe = std::max<uint64_t>(1, (uint64_t{1} << 22) / (size * kMessages));
+      std::vector<uint64_t> passes;
+      for (const auto& variant : variants) {
+        variant.Select();
+        passes.push_back(Calibrate(SecondsPerMessage(probe, pass) * kMessages, SampleSeconds));
+      }
+      // Interleaved, so that a busy moment of the machine falls on every version alike.
+      for (int r = 0; r < Rounds; ++r)
+        for (size_t v = 0; v < variants.size(); ++v) {
+          variants[v].Select();
+          best[v] = std::min(best[v], SecondsPerMessage(passes[v], pass));
+        }
+      for (size_t v = 0; v < variants.size(); ++v)
+        std::printf("  %-9s %5u %-10s %14.0f %9.2f\n", algorithm.Name, size, variants[v].Name, 1 / best[v],
+                    best[0] / best[v]);
+      std::fflush(stdout);
+    }
+  }
+  digest_internal::SelectDefaultCompression();
+  Sink = Sink ^ out[0];
+}
+
 }  // namespace
 
 int RunLanesBench(int argc, char** argv) {
@@ -283,6 +340,7 @@ int RunLanesBench(int argc, char** argv) {
       std::fflush(stdout);
     }
   }
+  OwnRows(rounds, sampleSeconds);
   return status;
 }
 

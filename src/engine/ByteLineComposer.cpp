@@ -1,6 +1,7 @@
 #include "engine/ByteLineComposer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -63,7 +64,9 @@ void TByteBlock::DropFront(size_t Count) {
   FSize -= Count;
 }
 
-bool TByteLineComposer::Accepts(const THashListOptions& Options) {
+bool TByteLineComposer::Accepts(const THashListOptions& Options, const THashDigest& Digest) {
+  if (Digest.GetTextForm() == TDigestTextForm::UTF16LE && Options.HexInput != THexInput::Off)
+    return false;
   return !HasUnpairedSurrogate(Options.Salt) && !HasUnpairedSurrogate(Options.Delimiter);
 }
 
@@ -78,6 +81,7 @@ TByteLineComposer::TByteLineComposer(THashDigest& Digest, const THashListOptions
       FHexInput(Options.HexInput),
       FNormalise(Options.Normalise.Any() && !Options.Raw),
       FTransforms(FHexInput != THexInput::Off || FNormalise),
+      FWide(Digest.GetTextForm() == TDigestTextForm::UTF16LE),
       FDigestSize(static_cast<size_t>(Digest.GetHashSize() / 8)),
       FPartSizes(DigestPartSizes(Digest)),
       FDigestEncoding(Options.DigestEncoding()),
@@ -200,6 +204,7 @@ void TByteLineComposer::Compose(TByteBlock& Out) {
     FMessagePointers[i] = reinterpret_cast<const uint8_t*>(message.data());
     FMessageSizes[i] = static_cast<uint32_t>(message.size());
   }
+  if (FWide) WidenMessages(n);
   FDigest.DigestMessages(FMessagePointers, FMessageSizes, n, FDigests.data());
 
   const size_t fixed = FixedLineBytes();
@@ -207,6 +212,23 @@ void TByteLineComposer::Compose(TByteBlock& Out) {
     const std::string& salt = FRandomSalt ? FSalts[i] : FSalt;
     const std::string_view source = FOutSource ? SourceOutput(i) : std::string_view();
     PutLine(salt, source, FDigests.data() + i * FDigestSize, fixed, Out);
+  }
+}
+
+void TByteLineComposer::WidenMessages(size_t Count) {
+  size_t units = 0;  // at most one code unit per byte
+  for (size_t i = 0; i < Count; ++i) units += FMessageSizes[i];
+  if (FWideMessages.size() < units) FWideMessages.resize(units);
+  Char* at = FWideMessages.data();
+  for (size_t i = 0; i < Count; ++i) {
+    // Valid UTF-8 throughout (lines that are not went through the reader's decoding), so this
+    // is the text's own UTF-16.
+    const auto n = static_cast<size_t>(Utf8ToUtf16(FMessagePointers[i], FMessageSizes[i], at));
+    if constexpr (std::endian::native == std::endian::big)
+      for (size_t k = 0; k < n; ++k) at[k] = static_cast<Char>((at[k] >> 8) | (at[k] << 8));
+    FMessagePointers[i] = reinterpret_cast<const uint8_t*>(at);
+    FMessageSizes[i] = static_cast<uint32_t>(2 * n);
+    at += n;
   }
 }
 

@@ -40,9 +40,11 @@ class TByteLineComposer {
  public:
   static constexpr size_t BatchSize = THashLineComposer::BatchSize;
 
-  // Whether the options compose the same as bytes: the salt and the delimiter must be text
-  // that UTF-8 can hold (no unpaired surrogate, which would join the text around it).
-  static bool Accepts(const THashListOptions& Options);
+  // Whether the options compose the same as bytes for Digest: the salt and the delimiter must
+  // be text that UTF-8 can hold (no unpaired surrogate, which would join the text around it).
+  // A digest of UTF-16 text (NTLM) takes each message turned from UTF-8 into its UTF-16LE
+  // code units, which $HEX[ lines, bytes rather than text, cannot be.
+  static bool Accepts(const THashListOptions& Options, const THashDigest& Digest);
 
   // Digest must outlive the composer; LineBreak ends every output line.
   TByteLineComposer(THashDigest& Digest, const THashListOptions& Options, const TBytes& LineBreak);
@@ -76,6 +78,8 @@ class TByteLineComposer {
   std::string_view SourceOutput(size_t i);
   // Bytes each output line takes besides the source line itself.
   size_t FixedLineBytes() const;
+  // For a digest of UTF-16 text: the first Count messages, UTF-8 so far, as UTF-16LE.
+  void WidenMessages(size_t Count);
   // Appends one output line: Fixed is FixedLineBytes().
   void PutLine(const std::string& Salt, std::string_view Source, const uint8_t* Digest, size_t Fixed, TByteBlock& Out);
   // Writes the text of a digest of Size bytes at To; returns its end.
@@ -92,6 +96,7 @@ class TByteLineComposer {
   const THexInput FHexInput;
   const bool FNormalise;
   const bool FTransforms;  // a line's message may differ from its bytes
+  const bool FWide;        // the digest takes UTF-16LE (NTLM)
   const size_t FDigestSize;  // of all parts
   const std::vector<size_t> FPartSizes;
   const TDigestEncoding FDigestEncoding;
@@ -116,6 +121,7 @@ class TByteLineComposer {
   std::string FMessages[BatchSize];  // each salted line's message
   const uint8_t* FMessagePointers[BatchSize];
   uint32_t FMessageSizes[BatchSize];
+  std::vector<Char> FWideMessages;  // the messages as UTF-16, one after another
   std::vector<uint8_t> FDigests;  // BatchSize * FDigestSize
 };
 

@@ -107,8 +107,7 @@ bool GenerateHashList(const THashListOptions& Options, TEncoding* Encoding, TLin
     if (!takesBytes) throw Exception(u"Raw lines are bytes, not text: " + digest->GetAlgorithm() + u" hashes text");
     return GenerateRawLines(Options, Reader, Writer, State, threads);
   }
-  if (takesBytes && Mode.AsBytes && Encoding->CodePage() == 65001 && Writer->TakesUtf8() &&
-      TByteLineComposer::Accepts(Options))
+  if (Mode.AsBytes && Encoding->CodePage() == 65001 && Writer->TakesUtf8() && TByteLineComposer::Accepts(Options, *digest))
     if (TStream* stream = Reader->UnreadStream()) {
       switch (RunByteLines(Options, *stream, *Reader, *Writer, State, threads)) {
         case TByteRunEnd::Done: return true;

@@ -125,7 +125,7 @@ TEST(HashListRunModes, EveryModeWritesWhatOneThreadReadingTextWrites) {
 }
 
 TEST(HashListRunModes, EveryDigestAndHmacRunAlikeInEveryMode) {
-  // NTLM takes UTF-16 and leaves the byte path; HMAC wraps the batched digests.
+  // NTLM takes the UTF-16 of each line on the byte path too; HMAC wraps the batched digests.
   const std::string text = SourceText(700);
   const auto key = std::make_shared<const TSecretBytes>("k\x00y", 3);
   for (size_t hashType = 0; hashType < RegisteredDigests().size(); ++hashType)
@@ -232,6 +232,18 @@ TEST(HashListRunModes, EveryModeAgreesWithTheOptionsThatChangeALine) {
     o.Raw = true;
     o.HexInput = THexInput::Lenient;
     o.HashFirst = true;
+  });
+  // NTLM digests the UTF-16 of the text: of the normalised text on the byte path, and of the
+  // salt around a $HEX[ line's bytes, which only the text path composes.
+  uint8_t ntlm = 0;
+  while (String(RegisteredDigests()[ntlm].Name) != u"ntlm") ++ntlm;
+  add("NTLM, lower and nfc", [&](THashListOptions& o) {
+    o.HashType = ntlm;
+    o.Normalise.Lower = o.Normalise.Nfc = true;
+  });
+  add("NTLM, hex input", [&](THashListOptions& o) {
+    o.HashType = ntlm;
+    o.HexInput = THexInput::Lenient;
   });
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
