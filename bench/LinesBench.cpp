@@ -9,6 +9,7 @@
 // batches of MaxLanes lines, as the engine calls it), ostrel-cli -j 1 and its share of that,
 // -j 2 over -j 1 and, with --baseline, an older ostrel-cli beside it. Python's hashlib loop
 // runs (a) and (b) with MD5; --big adds the peak memory of -j 2 on a 1 GiB list.
+// --algorithms NAME,... (ostrel-cli's names) picks other rows, as md4,ntlm,ripemd160.
 // Options: --cli-path PATH (default: ostrel-cli beside the bench's own folder), --baseline PATH
 // (an older ostrel-cli), --dir DIR (scratch files, default the system's temporary folder),
 // --big, --quick (a tenth of the lines, fewer rounds).
@@ -30,9 +31,13 @@
 #include "BenchModes.h"
 #include "BenchSupport.h"
 #include "digest/LanesKernel.h"
+#include "digest/MD4Digest.h"
 #include "digest/MD5Digest.h"
+#include "digest/NTLMDigest.h"
+#include "digest/RIPEMD160Digest.h"
 #include "digest/SHA256Digest.h"
 #include "digest/SHA512Digest.h"
+#include "rtl/Unicode.h"
 
 namespace {
 
@@ -53,6 +58,7 @@ struct TAlgorithm {
   const char* Name;
   const char* CliName;
   std::unique_ptr<THashDigest> (*Create)();
+  bool Utf16 = false;  // digests the UTF-16LE of the text (NTLM)
 };
 
 template <typename T>
@@ -64,10 +70,14 @@ const TAlgorithm Algorithms[] = {
     {"MD5", "md5", &Make<TMD5Digest>},
     {"SHA-256", "sha256", &Make<TSHA256Digest>},
     {"SHA-512", "sha512", &Make<TSHA512Digest>},
+    {"MD4", "md4", &Make<TMD4Digest>},
+    {"NTLM", "ntlm", &Make<TNTLMDigest>, true},
+    {"RMD160", "ripemd160", &Make<TRIPEMD160Digest>},
 };
 
 struct TSettings {
   std::string Cli, Baseline, Dir;
+  std::vector<const TAlgorithm*> Rows;  // default: MD5, SHA-256, SHA-512
   bool Quick = false;
   int DigestRounds = 7, CliRounds = 5, PythonRounds = 2;
 };
@@ -183,6 +193,22 @@ void LoadMessages(const std::string& Path, std::string_view Salt, TMessages& Mes
   }
   const auto* bytes = reinterpret_cast<const uint8_t*>(Messages.Bytes.data());
   for (const size_t start : starts) Messages.Data.push_back(bytes + start);
+}
+
+// The messages as the UTF-16LE of their text, for NTLM: each is ASCII or valid UTF-8.
+void WidenMessages(const TMessages& From, TMessages& To) {
+  To.Bytes.clear();
+  To.Data.clear();
+  To.Sizes.clear();
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < From.Sizes.size(); ++i) {
+    starts.push_back(To.Bytes.size());
+    const String text = Utf8Decode(std::string_view(reinterpret_cast<const char*>(From.Data[i]), From.Sizes[i]));
+    for (const Char c : text) To.Bytes += {static_cast<char>(c & 0xff), static_cast<char>(c >> 8)};
+    To.Sizes.push_back(static_cast<uint32_t>(2 * text.size()));
+  }
+  const auto* bytes = reinterpret_cast<const uint8_t*>(To.Bytes.data());
+  for (const size_t start : starts) To.Data.push_back(bytes + start);
 }
 
 // Best time of one pass over the messages, MaxLanes at a time on one digest object. Counted in
@@ -344,11 +370,15 @@ void InputRows(const TSettings& Settings, const TInput& Input) {
   PrintHeader(Settings);
   const bool baseline = !Settings.Baseline.empty();
   const double lines = static_cast<double>(Input.Lines);
-  TMessages messages;
+  TMessages utf8, wide;
   std::string python;
   for (const bool salted : {false, true}) {
-    LoadMessages(Input.Path, salted ? kSalt : std::string_view(), messages);
-    for (const TAlgorithm& algorithm : Algorithms) {
+    LoadMessages(Input.Path, salted ? kSalt : std::string_view(), utf8);
+    if (std::any_of(Settings.Rows.begin(), Settings.Rows.end(), [](const TAlgorithm* a) { return a->Utf16; }))
+      WidenMessages(utf8, wide);
+    for (const TAlgorithm* row : Settings.Rows) {
+      const TAlgorithm& algorithm = *row;
+      const TMessages& messages = algorithm.Utf16 ? wide : utf8;
       const std::unique_ptr<THashDigest> digest = algorithm.Create();
       const double digestSeconds = DigestSeconds(*digest, messages, Settings.DigestRounds);
       auto output = [&](const char* name) { return Settings.Dir + "/" + name + ".txt"; };
@@ -426,12 +456,27 @@ int RunLinesBench(int argc, char** argv) {
       big = true;
     } else if (std::strcmp(argv[i], "--quick") == 0) {
       settings.Quick = true;
+    } else if (std::strcmp(argv[i], "--algorithms") == 0 && i + 1 < argc) {
+      for (std::string_view names = argv[++i]; !names.empty();) {
+        const size_t comma = std::min(names.find(','), names.size());
+        const auto* found = std::find_if(std::begin(Algorithms), std::end(Algorithms),
+                                         [&](const TAlgorithm& a) { return names.substr(0, comma) == a.CliName; });
+        if (found == std::end(Algorithms)) {
+          std::fprintf(stderr, "ostrel-bench --lines: no row for %.*s\n", static_cast<int>(comma), names.data());
+          return 2;
+        }
+        settings.Rows.push_back(found);
+        names.remove_prefix(std::min(comma + 1, names.size()));
+      }
     } else {
       std::fprintf(stderr,
-                   "usage: ostrel-bench --lines [--cli-path PATH] [--baseline PATH] [--dir DIR] [--big] [--quick]\n");
+                   "usage: ostrel-bench --lines [--cli-path PATH] [--baseline PATH] [--dir DIR] [--big] [--quick] "
+                   "[--algorithms NAME,...]\n");
       return 2;
     }
   }
+  if (settings.Rows.empty())
+    for (size_t i = 0; i < 3; ++i) settings.Rows.push_back(&Algorithms[i]);
   for (const std::string& cli : {settings.Cli, settings.Baseline})
     if (!cli.empty() && !fs::exists(cli)) {
       std::fprintf(stderr, "ostrel-cli not found at %s\n", cli.c_str());

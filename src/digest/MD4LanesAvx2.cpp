@@ -49,31 +49,7 @@ struct TMD4Rounds {
   template <uint32_t Groups>
   OSTREL_AVX2 OSTREL_ALWAYS_INLINE static void Block(__m256i (&s)[4][Groups], __m256i (*w)[16],
                                                      TPieceLoads<Groups>& loads) {
-    __m256i(&a)[Groups] = s[0];
-    __m256i(&b)[Groups] = s[1];
-    __m256i(&c)[Groups] = s[2];
-    __m256i(&d)[Groups] = s[3];
-    __m256i start[4][Groups];
-    for (uint32_t i = 0; i < 4; ++i)
-      for (uint32_t g = 0; g < Groups; ++g) start[i][g] = s[i][g];
-
-#define STEP(f, a, b, c, d, k, s) \
-  for (uint32_t g = 0; g < Groups; ++g) a[g] = Step##f<s>(a[g], b[g], c[g], d[g], w[g][k]);
-#define FIRST_ROUND_STEP(f, a, b, c, d, k, s) \
-  if constexpr (k == 4 || k == 8) loads.Rest(k / 4 + 1); \
-  STEP(f, a, b, c, d, k, s)
-    OSTREL_MD4_ROUND1(FIRST_ROUND_STEP)
-    loads.Next(0);
-    loads.Next(1);
-    OSTREL_MD4_ROUND2(STEP)
-    loads.Next(2);
-    OSTREL_MD4_ROUND3(STEP)
-    loads.Next(3);
-#undef STEP
-#undef FIRST_ROUND_STEP
-
-    // Lanes whose message has ended keep their state.
-    AddToStart(s, start, loads);
+    OSTREL_MD4_LANE_BLOCK(__m256i)
   }
 };
 

@@ -58,3 +58,30 @@
   STEP(H, b, c, d, a, 15, 15)
 
 #define OSTREL_MD4_STEPS(STEP) OSTREL_MD4_ROUND1(STEP) OSTREL_MD4_ROUND2(STEP) OSTREL_MD4_ROUND3(STEP)
+
+// One block through the lanes of a vector kernel (MD4LanesAvx2.cpp, MD4LanesAvx512.cpp), in
+// its Block<Groups>(s, w, loads): s[word][group] the states, w[group][word] the block's
+// words, loads its instruction set's TPieceLoads. The kernel defines StepF, StepG and
+// StepH<Shift>(a, b, c, d, x) and AddToStart. The next block loads between the rounds.
+#define OSTREL_MD4_LANE_STEP(f, a, b, c, d, k, s) \
+  for (uint32_t g = 0; g < Groups; ++g) a[g] = Step##f<s>(a[g], b[g], c[g], d[g], w[g][k]);
+#define OSTREL_MD4_LANE_FIRST_STEP(f, a, b, c, d, k, s) \
+  if constexpr (k == 4 || k == 8) loads.Rest(k / 4 + 1); \
+  OSTREL_MD4_LANE_STEP(f, a, b, c, d, k, s)
+#define OSTREL_MD4_LANE_BLOCK(TVec)                               \
+  TVec(&a)[Groups] = s[0];                                        \
+  TVec(&b)[Groups] = s[1];                                        \
+  TVec(&c)[Groups] = s[2];                                        \
+  TVec(&d)[Groups] = s[3];                                        \
+  TVec start[4][Groups];                                          \
+  for (uint32_t i = 0; i < 4; ++i)                                \
+    for (uint32_t g = 0; g < Groups; ++g) start[i][g] = s[i][g];  \
+  OSTREL_MD4_ROUND1(OSTREL_MD4_LANE_FIRST_STEP)                   \
+  loads.Next(0);                                                  \
+  loads.Next(1);                                                  \
+  OSTREL_MD4_ROUND2(OSTREL_MD4_LANE_STEP)                         \
+  loads.Next(2);                                                  \
+  OSTREL_MD4_ROUND3(OSTREL_MD4_LANE_STEP)                         \
+  loads.Next(3);                                                  \
+  /* Lanes whose message has ended keep their state. */           \
+  AddToStart(s, start, loads);

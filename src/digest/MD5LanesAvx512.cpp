@@ -36,38 +36,24 @@ OSTREL_AVX512 inline __m512i Step(__m512i a, __m512i b, __m512i c, __m512i d, __
   return _mm512_add_epi32(b, _mm512_rol_epi32(_mm512_add_epi32(early, f), Shift));
 }
 
+#define OSTREL_MD5_NAMED_STEP(f)                                                                         \
+  template <int Shift>                                                                                   \
+  OSTREL_AVX512 inline __m512i Step##f(__m512i a, __m512i b, __m512i c, __m512i d, __m512i x, uint32_t t) { \
+    return Step<kRound##f, Shift>(a, b, c, d, x, t);                                                     \
+  }
+OSTREL_MD5_NAMED_STEP(F)
+OSTREL_MD5_NAMED_STEP(G)
+OSTREL_MD5_NAMED_STEP(H)
+OSTREL_MD5_NAMED_STEP(I)
+#undef OSTREL_MD5_NAMED_STEP
+
 struct TMD5Rounds {
   static constexpr uint32_t StateWords = 4;
 
   template <uint32_t Groups>
   OSTREL_AVX512 OSTREL_ALWAYS_INLINE static void Block(__m512i (&s)[4][Groups], __m512i (*w)[16],
                                                        TPieceLoads<Groups>& loads) {
-    __m512i(&a)[Groups] = s[0];
-    __m512i(&b)[Groups] = s[1];
-    __m512i(&c)[Groups] = s[2];
-    __m512i(&d)[Groups] = s[3];
-    __m512i start[4][Groups];
-    for (uint32_t i = 0; i < 4; ++i)
-      for (uint32_t g = 0; g < Groups; ++g) start[i][g] = s[i][g];
-
-#define STEP(f, a, b, c, d, k, t, s) \
-  for (uint32_t g = 0; g < Groups; ++g) a[g] = Step<kRound##f, s>(a[g], b[g], c[g], d[g], w[g][k], t);
-#define FIRST_ROUND_STEP(f, a, b, c, d, k, t, s) \
-  if constexpr (k == 4 || k == 8) loads.Rest(k / 4 + 1); \
-  STEP(f, a, b, c, d, k, t, s)
-    OSTREL_MD5_ROUND1(FIRST_ROUND_STEP)
-    loads.Next(0);
-    OSTREL_MD5_ROUND2(STEP)
-    loads.Next(1);
-    OSTREL_MD5_ROUND3(STEP)
-    loads.Next(2);
-    OSTREL_MD5_ROUND4(STEP)
-    loads.Next(3);
-#undef STEP
-#undef FIRST_ROUND_STEP
-
-    // Lanes whose message has ended keep their state.
-    AddToStart(s, start, loads);
+    OSTREL_MD5_LANE_BLOCK(__m512i)
   }
 };
 

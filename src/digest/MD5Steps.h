@@ -77,3 +77,32 @@
 
 #define OSTREL_MD5_STEPS(STEP) \
   OSTREL_MD5_ROUND1(STEP) OSTREL_MD5_ROUND2(STEP) OSTREL_MD5_ROUND3(STEP) OSTREL_MD5_ROUND4(STEP)
+
+// One block through the lanes of a vector kernel (MD5LanesAvx2.cpp, MD5LanesAvx512.cpp), in
+// its Block<Groups>(s, w, loads): s[word][group] the states, w[group][word] the block's
+// words, loads its instruction set's TPieceLoads. The kernel defines StepF to StepI<Shift>(a,
+// b, c, d, x, t) and AddToStart. The first block's last pieces load during its first round,
+// the next block a piece after each round.
+#define OSTREL_MD5_LANE_STEP(f, a, b, c, d, k, t, s) \
+  for (uint32_t g = 0; g < Groups; ++g) a[g] = Step##f<s>(a[g], b[g], c[g], d[g], w[g][k], t);
+#define OSTREL_MD5_LANE_FIRST_STEP(f, a, b, c, d, k, t, s) \
+  if constexpr (k == 4 || k == 8) loads.Rest(k / 4 + 1);   \
+  OSTREL_MD5_LANE_STEP(f, a, b, c, d, k, t, s)
+#define OSTREL_MD5_LANE_BLOCK(TVec)                               \
+  TVec(&a)[Groups] = s[0];                                        \
+  TVec(&b)[Groups] = s[1];                                        \
+  TVec(&c)[Groups] = s[2];                                        \
+  TVec(&d)[Groups] = s[3];                                        \
+  TVec start[4][Groups];                                          \
+  for (uint32_t i = 0; i < 4; ++i)                                \
+    for (uint32_t g = 0; g < Groups; ++g) start[i][g] = s[i][g];  \
+  OSTREL_MD5_ROUND1(OSTREL_MD5_LANE_FIRST_STEP)                   \
+  loads.Next(0);                                                  \
+  OSTREL_MD5_ROUND2(OSTREL_MD5_LANE_STEP)                         \
+  loads.Next(1);                                                  \
+  OSTREL_MD5_ROUND3(OSTREL_MD5_LANE_STEP)                         \
+  loads.Next(2);                                                  \
+  OSTREL_MD5_ROUND4(OSTREL_MD5_LANE_STEP)                         \
+  loads.Next(3);                                                  \
+  /* Lanes whose message has ended keep their state. */           \
+  AddToStart(s, start, loads);

@@ -40,56 +40,22 @@ OSTREL_AVX2 inline __m256i Add3(__m256i x, __m256i y, __m256i z) {
   return _mm256_add_epi32(_mm256_add_epi32(x, y), z);
 }
 
+OSTREL_AVX2 inline __m256i Select(__m256i Old, __m256i New, __m256i Mask) { return _mm256_blendv_epi8(Old, New, Mask); }
+
+// a + x + K does not wait for the step before; F, one add, the rotate and the add of e do.
+template <__m256i (*F)(__m256i, __m256i, __m256i), int Shift, uint32_t K>
+OSTREL_AVX2 inline __m256i Step(__m256i a, __m256i b, __m256i c, __m256i d, __m256i e, __m256i x) {
+  const __m256i early = Settled(_mm256_add_epi32(_mm256_add_epi32(a, x), _mm256_set1_epi32(static_cast<int>(K))));
+  return _mm256_add_epi32(Rotl<Shift>(_mm256_add_epi32(early, F(b, c, d))), e);
+}
+
 struct TRIPEMD160Rounds {
   static constexpr uint32_t StateWords = 5;
 
   template <uint32_t Groups>
   OSTREL_AVX2 OSTREL_ALWAYS_INLINE static void Block(__m256i (&s)[5][Groups], __m256i (*w)[16],
                                                      TPieceLoads<Groups>& loads) {
-    __m256i al[Groups], bl[Groups], cl[Groups], dl[Groups], el[Groups];
-    __m256i ar[Groups], br[Groups], cr[Groups], dr[Groups], er[Groups];
-    for (uint32_t g = 0; g < Groups; ++g) {
-      al[g] = ar[g] = s[0][g];
-      bl[g] = br[g] = s[1][g];
-      cl[g] = cr[g] = s[2][g];
-      dl[g] = dr[g] = s[3][g];
-      el[g] = er[g] = s[4][g];
-    }
-
-    // a + x + K does not wait for the step before; F, one add, the rotate and the add of e do.
-#define STEP(F, a, b, c, d, e, k, s, K)                                                                 \
-  for (uint32_t g = 0; g < Groups; ++g) {                                                               \
-    const __m256i early =                                                                               \
-        Settled(_mm256_add_epi32(_mm256_add_epi32(a[g], w[g][k]), _mm256_set1_epi32(static_cast<int>(K)))); \
-    a[g] = _mm256_add_epi32(Rotl<s>(_mm256_add_epi32(early, F(b[g], c[g], d[g]))), e[g]);               \
-    c[g] = Rotl<10>(c[g]);                                                                              \
-  }
-    // The right line reads the last half of the block from its first steps: the first
-    // block's last pieces load before them.
-    loads.Rest(2);
-    loads.Rest(3);
-    OSTREL_RIPEMD160_ROUND1(STEP)
-    loads.Next(0);
-    OSTREL_RIPEMD160_ROUND2(STEP)
-    loads.Next(1);
-    OSTREL_RIPEMD160_ROUND3(STEP)
-    loads.Next(2);
-    OSTREL_RIPEMD160_ROUND4(STEP)
-    loads.Next(3);
-    OSTREL_RIPEMD160_ROUND5(STEP)
-#undef STEP
-
-    // Lanes whose message has ended keep their state.
-    for (uint32_t g = 0; g < Groups; ++g) {
-      __m256i n0 = s[0][g], n1 = s[1][g], n2 = s[2][g], n3 = s[3][g], n4 = s[4][g];
-      OSTREL_RIPEMD160_FINISH(Add3, n0, n1, n2, n3, n4, [g])
-      const __m256i active = loads.Active(g);
-      s[0][g] = _mm256_blendv_epi8(s[0][g], n0, active);
-      s[1][g] = _mm256_blendv_epi8(s[1][g], n1, active);
-      s[2][g] = _mm256_blendv_epi8(s[2][g], n2, active);
-      s[3][g] = _mm256_blendv_epi8(s[3][g], n3, active);
-      s[4][g] = _mm256_blendv_epi8(s[4][g], n4, active);
-    }
+    OSTREL_RIPEMD160_LANE_BLOCK(__m256i)
   }
 };
 

@@ -21,15 +21,32 @@ namespace {
 
 using namespace lanes_avx512;
 
-// The ternary-logic tables of the five boolean functions of x, y and z.
-constexpr int kFunctionF1 = 0x96;  // x ^ y ^ z
-constexpr int kFunctionF2 = 0xca;  // (x & y) | (~x & z)
-constexpr int kFunctionF3 = 0x59;  // (x | ~y) ^ z
-constexpr int kFunctionF4 = 0xe4;  // (x & z) | (y & ~z)
-constexpr int kFunctionF5 = 0x2d;  // x ^ (y | ~z)
+// The five boolean functions of x, y and z, as the rounds name them: ternary-logic tables.
+constexpr int F1 = 0x96;  // x ^ y ^ z
+constexpr int F2 = 0xca;  // (x & y) | (~x & z)
+constexpr int F3 = 0x59;  // (x | ~y) ^ z
+constexpr int F4 = 0xe4;  // (x & z) | (y & ~z)
+constexpr int F5 = 0x2d;  // x ^ (y | ~z)
 
 OSTREL_AVX512 inline __m512i Add3(__m512i x, __m512i y, __m512i z) {
   return _mm512_add_epi32(_mm512_add_epi32(x, y), z);
+}
+
+OSTREL_AVX512 inline __m512i Select(__m512i Old, __m512i New, __mmask16 Mask) {
+  return _mm512_mask_mov_epi32(Old, Mask, New);
+}
+
+template <int Shift>
+OSTREL_AVX512 inline __m512i Rotl(__m512i v) {
+  return _mm512_rol_epi32(v, Shift);
+}
+
+// a + x + K does not wait for the step before; F, one add, the rotate and the add of e do.
+template <int F, int Shift, uint32_t K>
+OSTREL_AVX512 inline __m512i Step(__m512i a, __m512i b, __m512i c, __m512i d, __m512i e, __m512i x) {
+  const __m512i early = Settled(_mm512_add_epi32(_mm512_add_epi32(a, x), _mm512_set1_epi32(static_cast<int>(K))));
+  const __m512i f = _mm512_ternarylogic_epi32(b, c, d, F);
+  return _mm512_add_epi32(_mm512_rol_epi32(_mm512_add_epi32(early, f), Shift), e);
 }
 
 struct TRIPEMD160Rounds {
@@ -38,51 +55,7 @@ struct TRIPEMD160Rounds {
   template <uint32_t Groups>
   OSTREL_AVX512 OSTREL_ALWAYS_INLINE static void Block(__m512i (&s)[5][Groups], __m512i (*w)[16],
                                                        TPieceLoads<Groups>& loads) {
-    __m512i al[Groups], bl[Groups], cl[Groups], dl[Groups], el[Groups];
-    __m512i ar[Groups], br[Groups], cr[Groups], dr[Groups], er[Groups];
-    for (uint32_t g = 0; g < Groups; ++g) {
-      al[g] = ar[g] = s[0][g];
-      bl[g] = br[g] = s[1][g];
-      cl[g] = cr[g] = s[2][g];
-      dl[g] = dr[g] = s[3][g];
-      el[g] = er[g] = s[4][g];
-    }
-
-    // a + x + K does not wait for the step before; F, one add, the rotate and the add of e do.
-#define STEP(F, a, b, c, d, e, k, s, K)                                                                 \
-  for (uint32_t g = 0; g < Groups; ++g) {                                                               \
-    const __m512i early =                                                                               \
-        Settled(_mm512_add_epi32(_mm512_add_epi32(a[g], w[g][k]), _mm512_set1_epi32(static_cast<int>(K)))); \
-    const __m512i f = _mm512_ternarylogic_epi32(b[g], c[g], d[g], kFunction##F);                                \
-    a[g] = _mm512_add_epi32(_mm512_rol_epi32(_mm512_add_epi32(early, f), s), e[g]);                     \
-    c[g] = _mm512_rol_epi32(c[g], 10);                                                                  \
-  }
-    // The right line reads the last half of the block from its first steps: the first
-    // block's last pieces load before them.
-    loads.Rest(2);
-    loads.Rest(3);
-    OSTREL_RIPEMD160_ROUND1(STEP)
-    loads.Next(0);
-    OSTREL_RIPEMD160_ROUND2(STEP)
-    loads.Next(1);
-    OSTREL_RIPEMD160_ROUND3(STEP)
-    loads.Next(2);
-    OSTREL_RIPEMD160_ROUND4(STEP)
-    loads.Next(3);
-    OSTREL_RIPEMD160_ROUND5(STEP)
-#undef STEP
-
-    // Lanes whose message has ended keep their state.
-    for (uint32_t g = 0; g < Groups; ++g) {
-      __m512i n0 = s[0][g], n1 = s[1][g], n2 = s[2][g], n3 = s[3][g], n4 = s[4][g];
-      OSTREL_RIPEMD160_FINISH(Add3, n0, n1, n2, n3, n4, [g])
-      const __mmask16 active = loads.Active(g);
-      s[0][g] = _mm512_mask_mov_epi32(s[0][g], active, n0);
-      s[1][g] = _mm512_mask_mov_epi32(s[1][g], active, n1);
-      s[2][g] = _mm512_mask_mov_epi32(s[2][g], active, n2);
-      s[3][g] = _mm512_mask_mov_epi32(s[3][g], active, n3);
-      s[4][g] = _mm512_mask_mov_epi32(s[4][g], active, n4);
-    }
+    OSTREL_RIPEMD160_LANE_BLOCK(__m512i)
   }
 };
 

@@ -77,3 +77,44 @@ inline constexpr uint8_t kRightShift[5][16] = {{8, 9, 9, 11, 13, 15, 15, 5, 7, 7
     S4 = ADD3(S0, bl AT, cr AT);                             \
     S0 = t;                                                  \
   }
+
+// One block through the lanes of a vector kernel (RIPEMD160LanesAvx2.cpp and ...Avx512.cpp),
+// in its Block<Groups>(s, w, loads): s[word][group] the states, w[group][word] the block's
+// words, loads its instruction set's TPieceLoads. The kernel defines F1 to F5,
+// Step<F, Shift, K>(a, b, c, d, e, x) giving the new a, Rotl<Shift>, Add3 and
+// Select(old, new, mask).
+#define OSTREL_RIPEMD160_LANE_STEP(F, a, b, c, d, e, k, s, K)                \
+  for (uint32_t g = 0; g < Groups; ++g) {                                   \
+    a[g] = Step<F, s, K>(a[g], b[g], c[g], d[g], e[g], w[g][k]);            \
+    c[g] = Rotl<10>(c[g]);                                                  \
+  }
+#define OSTREL_RIPEMD160_LANE_BLOCK(TVec)                                   \
+  TVec al[Groups], bl[Groups], cl[Groups], dl[Groups], el[Groups];          \
+  TVec ar[Groups], br[Groups], cr[Groups], dr[Groups], er[Groups];          \
+  for (uint32_t g = 0; g < Groups; ++g) {                                   \
+    al[g] = ar[g] = s[0][g];                                                \
+    bl[g] = br[g] = s[1][g];                                                \
+    cl[g] = cr[g] = s[2][g];                                                \
+    dl[g] = dr[g] = s[3][g];                                                \
+    el[g] = er[g] = s[4][g];                                                \
+  }                                                                         \
+  /* The right line reads the last half of the block from its first steps:  \
+     the first block's last pieces load before them. */                     \
+  loads.Rest(2);                                                            \
+  loads.Rest(3);                                                            \
+  OSTREL_RIPEMD160_ROUND1(OSTREL_RIPEMD160_LANE_STEP)                       \
+  loads.Next(0);                                                            \
+  OSTREL_RIPEMD160_ROUND2(OSTREL_RIPEMD160_LANE_STEP)                       \
+  loads.Next(1);                                                            \
+  OSTREL_RIPEMD160_ROUND3(OSTREL_RIPEMD160_LANE_STEP)                       \
+  loads.Next(2);                                                            \
+  OSTREL_RIPEMD160_ROUND4(OSTREL_RIPEMD160_LANE_STEP)                       \
+  loads.Next(3);                                                            \
+  OSTREL_RIPEMD160_ROUND5(OSTREL_RIPEMD160_LANE_STEP)                       \
+  /* Lanes whose message has ended keep their state. */                     \
+  for (uint32_t g = 0; g < Groups; ++g) {                                   \
+    TVec n[5] = {s[0][g], s[1][g], s[2][g], s[3][g], s[4][g]};              \
+    OSTREL_RIPEMD160_FINISH(Add3, n[0], n[1], n[2], n[3], n[4], [g])        \
+    const auto active = loads.Active(g);                                    \
+    for (uint32_t i = 0; i < 5; ++i) s[i][g] = Select(s[i][g], n[i], active); \
+  }
