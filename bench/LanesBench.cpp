@@ -5,6 +5,8 @@
 // The library has no plain MD5 job: it runs HMAC-MD5 with the key's pads hashed beforehand,
 // which costs one block more per message than plain MD5, so that row also shows the ratio per
 // block compressed. The library's digests for each size are checked against ours before timing.
+// MD4 and RIPEMD-160, which the library lacks, follow: each of our versions of their lanes
+// against our one-message code.
 // Options: --rounds N (samples per side, default 15), --ms N (milliseconds per sample, default 10).
 #include <cstdio>
 

@@ -90,6 +90,11 @@ OSTREL_LANES_AVX2 inline __m256i Settled(__m256i v) {
   return v;
 }
 
+// a + x + t: the part of a step that waits for none of the steps before.
+OSTREL_LANES_AVX2 inline __m256i Early(__m256i a, __m256i x, uint32_t t) {
+  return _mm256_add_epi32(_mm256_add_epi32(a, x), _mm256_set1_epi32(static_cast<int>(t)));
+}
+
 template <int Shift>
 OSTREL_LANES_AVX2 inline __m256i Rotl(__m256i v) {
   return _mm256_or_si256(_mm256_slli_epi32(v, Shift), _mm256_srli_epi32(v, 32 - Shift));

@@ -18,10 +18,6 @@ namespace {
 
 using namespace lanes_avx2;
 
-OSTREL_AVX2 inline __m256i Early(__m256i a, __m256i x, uint32_t t) {
-  return _mm256_add_epi32(_mm256_add_epi32(a, x), _mm256_set1_epi32(static_cast<int>(t)));
-}
-
 // Each step adds what does not wait for b (a, the message word, the constant and any part
 // of the round function without b) before the part that does.
 template <int Shift>

@@ -45,8 +45,7 @@ OSTREL_AVX2 inline __m256i Select(__m256i Old, __m256i New, __m256i Mask) { retu
 // a + x + K does not wait for the step before; F, one add, the rotate and the add of e do.
 template <__m256i (*F)(__m256i, __m256i, __m256i), int Shift, uint32_t K>
 OSTREL_AVX2 inline __m256i Step(__m256i a, __m256i b, __m256i c, __m256i d, __m256i e, __m256i x) {
-  const __m256i early = Settled(_mm256_add_epi32(_mm256_add_epi32(a, x), _mm256_set1_epi32(static_cast<int>(K))));
-  return _mm256_add_epi32(Rotl<Shift>(_mm256_add_epi32(early, F(b, c, d))), e);
+  return _mm256_add_epi32(Rotl<Shift>(_mm256_add_epi32(Settled(Early(a, x, K)), F(b, c, d))), e);
 }
 
 struct TRIPEMD160Rounds {
