@@ -6,7 +6,7 @@
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
-#define OSTREL_HEX_SSE2 1
+#define OSTREL_COMPOSER_SSE2 1
 #endif
 
 #include "digest/LanesKernel.h"
@@ -107,7 +107,7 @@ uint8_t* TByteLineComposer::PutDigest(uint8_t* To, const uint8_t* Digest, size_t
 
 uint8_t* TByteLineComposer::PutHex(uint8_t* To, const uint8_t* Digest, size_t Size) const {
   size_t k = 0;
-#ifdef OSTREL_HEX_SSE2
+#ifdef OSTREL_COMPOSER_SSE2
   // Sixteen bytes at a time: nibbles side by side, then '0' + n, and past 9 the letters.
   const __m128i low = _mm_set1_epi8(0x0F), nine = _mm_set1_epi8(9), zero = _mm_set1_epi8('0');
   const __m128i letters = _mm_set1_epi8(static_cast<char>(FHexDigits[10] - '0' - 10));
@@ -221,9 +221,22 @@ void TByteLineComposer::WidenMessages(size_t Count) {
   if (FWideMessages.size() < units) FWideMessages.resize(units);
   Char* at = FWideMessages.data();
   for (size_t i = 0; i < Count; ++i) {
+    const uint8_t* bytes = FMessagePointers[i];
+    const size_t size = FMessageSizes[i];
+    size_t ascii = 0;  // bytes before the first 16 that are not all ASCII
+#ifdef OSTREL_COMPOSER_SSE2
+    // Passwords are mostly ASCII: sixteen bytes become sixteen code units at a time.
+    const __m128i zero = _mm_setzero_si128();
+    for (; ascii + 16 <= size; ascii += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + ascii));
+      if (_mm_movemask_epi8(v) != 0) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at + ascii), _mm_unpacklo_epi8(v, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at + ascii + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#endif
     // Valid UTF-8 throughout (lines that are not went through the reader's decoding), so this
-    // is the text's own UTF-16.
-    const auto n = static_cast<size_t>(Utf8ToUtf16(FMessagePointers[i], FMessageSizes[i], at));
+    // is the text's own UTF-16; an ASCII byte ends a character, so the rest starts one.
+    const auto n = ascii + static_cast<size_t>(Utf8ToUtf16(bytes + ascii, size - ascii, at + ascii));
     if constexpr (std::endian::native == std::endian::big)
       for (size_t k = 0; k < n; ++k) at[k] = static_cast<Char>((at[k] >> 8) | (at[k] << 8));
     FMessagePointers[i] = reinterpret_cast<const uint8_t*>(at);
