@@ -99,7 +99,7 @@ bool GenerateHashList(const THashListOptions& Options, TEncoding* Encoding, TLin
     return GeneratePasswordHashList(Options, Encoding, Reader, Writer, State, std::max(Mode.Threads, 1));
   const auto digest = CreateHashDigest(Options);
   if (!digest) return true;  // nothing read, nothing written
-  // A digest of UTF-16 text (NTLM) cannot take a line's UTF-8 bytes.
+  // A digest of UTF-16 text (NTLM) cannot take a line's bytes as they are.
   const bool takesBytes = digest->GetTextForm() == TDigestTextForm::Encoded;
   if (Encoding == nullptr) Encoding = TEncoding::UTF8();
   const int32_t threads = std::max(Mode.Threads, 1);
@@ -107,7 +107,8 @@ bool GenerateHashList(const THashListOptions& Options, TEncoding* Encoding, TLin
     if (!takesBytes) throw Exception(u"Raw lines are bytes, not text: " + digest->GetAlgorithm() + u" hashes text");
     return GenerateRawLines(Options, Reader, Writer, State, threads);
   }
-  if (Mode.AsBytes && Encoding->CodePage() == 65001 && Writer->TakesUtf8() && TByteLineComposer::Accepts(Options, *digest))
+  if (Mode.AsBytes && Encoding->CodePage() == 65001 && Writer->TakesUtf8() &&
+      TByteLineComposer::Accepts(Options, *digest))
     if (TStream* stream = Reader->UnreadStream()) {
       switch (RunByteLines(Options, *stream, *Reader, *Writer, State, threads)) {
         case TByteRunEnd::Done: return true;
