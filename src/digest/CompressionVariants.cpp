@@ -108,6 +108,12 @@ void SelectLanes() {
 // The "kernel" that leaves every message to the digest's one-at-a-time loop.
 constexpr TLanesKernel<uint32_t> kOneByOne32{"one-by-one", 1, nullptr};
 constexpr TLanesKernel<uint64_t> kOneByOne64{"one-by-one", 1, nullptr};
+constexpr TKeccakLanesKernel kOneByOneKeccak{"one-by-one", 1, nullptr};
+
+template <const TKeccakLanesKernel& Kernel>
+void SelectKeccakLanes() {
+  KeccakLanes.store(&Kernel, std::memory_order_relaxed);
+}
 
 }  // namespace
 
@@ -119,6 +125,7 @@ std::atomic<const TLanesKernel<uint32_t>*> MD5Lanes{nullptr};
 std::atomic<const TLanesKernel<uint32_t>*> SHA1Lanes{nullptr};
 std::atomic<const TLanesKernel<uint32_t>*> SHA256Lanes{nullptr};
 std::atomic<const TLanesKernel<uint64_t>*> SHA512Lanes{nullptr};
+std::atomic<const TKeccakLanesKernel*> KeccakLanes{nullptr};
 
 const char* CompressionFamilyName(TCompressionFamily Family) {
   switch (Family) {
@@ -130,6 +137,7 @@ const char* CompressionFamilyName(TCompressionFamily Family) {
     case TCompressionFamily::SHA1Lanes: return "SHA1 lanes";
     case TCompressionFamily::SHA256Lanes: return "SHA256 lanes";
     case TCompressionFamily::SHA512Lanes: return "SHA512 lanes";
+    case TCompressionFamily::KeccakLanes: return "Keccak lanes";
   }
   return "";
 }
@@ -211,6 +219,14 @@ std::vector<TCompressionVariant> CompressionVariants(TCompressionFamily Family) 
       if (Cpu().Avx2) variants.push_back({"avx2", &SelectLanes<uint64_t, SHA512Lanes, SHA512LanesAvx2>});
       if (Cpu().Avx512 && Cpu().Avx2)
         variants.push_back({"avx512", &SelectLanes<uint64_t, SHA512Lanes, SHA512LanesAvx512>});
+#endif
+      break;
+    }
+    case TCompressionFamily::KeccakLanes: {
+      variants.push_back({"one-by-one", &SelectKeccakLanes<kOneByOneKeccak>});
+#ifdef OSTREL_DIGEST_X86
+      if (Cpu().Avx2) variants.push_back({"avx2", &SelectKeccakLanes<KeccakLanesAvx2>});
+      if (Cpu().Avx512) variants.push_back({"avx512", &SelectKeccakLanes<KeccakLanesAvx512>});
 #endif
       break;
     }

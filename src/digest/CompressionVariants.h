@@ -48,6 +48,8 @@ extern const TLanesKernel<uint32_t> MD5LanesAvx2x8;                            /
 extern const TLanesKernel<uint32_t> MD5LanesAvx2x16;                           // AVX2
 extern const TLanesKernel<uint32_t> MD5LanesAvx512x16;                         // AVX2, AVX-512 F
 extern const TLanesKernel<uint32_t> MD5LanesAvx512x32;                         // AVX2, AVX-512 F
+extern const TKeccakLanesKernel KeccakLanesAvx2;                               // AVX2
+extern const TKeccakLanesKernel KeccakLanesAvx512;                             // AVX-512 F
 #endif
 
 // What the digest classes call.
@@ -63,11 +65,12 @@ extern std::atomic<const TLanesKernel<uint32_t>*> MD5Lanes;
 extern std::atomic<const TLanesKernel<uint32_t>*> SHA1Lanes;
 extern std::atomic<const TLanesKernel<uint32_t>*> SHA256Lanes;
 extern std::atomic<const TLanesKernel<uint64_t>*> SHA512Lanes;
+extern std::atomic<const TKeccakLanesKernel*> KeccakLanes;
 
 // The kernel in force, choosing the defaults first when nothing was chosen yet.
-template <typename TWord>
-const TLanesKernel<TWord>& ChosenLanes(std::atomic<const TLanesKernel<TWord>*>& Kernel) {
-  const TLanesKernel<TWord>* k = Kernel.load(std::memory_order_relaxed);
+template <typename TKernel>
+const TKernel& ChosenLanes(std::atomic<const TKernel*>& Kernel) {
+  const TKernel* k = Kernel.load(std::memory_order_relaxed);
   if (k == nullptr) {
     SelectDefaultCompression();
     k = Kernel.load(std::memory_order_relaxed);
@@ -77,12 +80,17 @@ const TLanesKernel<TWord>& ChosenLanes(std::atomic<const TLanesKernel<TWord>*>& 
 
 // The compression functions with versions to choose among: one message's blocks (SHA1 to
 // Keccak) or several messages at once (the lanes kernels).
-enum class TCompressionFamily { SHA1, SHA256, SHA512, Keccak, MD5Lanes, SHA1Lanes, SHA256Lanes, SHA512Lanes };
+enum class TCompressionFamily {
+  SHA1, SHA256, SHA512, Keccak, MD5Lanes, SHA1Lanes, SHA256Lanes, SHA512Lanes,
+  KeccakLanes,
+};
 
 inline constexpr TCompressionFamily AllCompressionFamilies[] = {
     TCompressionFamily::SHA1,        TCompressionFamily::SHA256,     TCompressionFamily::SHA512,
     TCompressionFamily::Keccak,      TCompressionFamily::MD5Lanes,   TCompressionFamily::SHA1Lanes,
-    TCompressionFamily::SHA256Lanes, TCompressionFamily::SHA512Lanes};
+    TCompressionFamily::SHA256Lanes, TCompressionFamily::SHA512Lanes,
+    TCompressionFamily::KeccakLanes,
+};
 
 // The family's name for reports: "SHA1" ... "Keccak", "MD5 lanes" ... "SHA512 lanes".
 const char* CompressionFamilyName(TCompressionFamily Family);
