@@ -6,6 +6,8 @@
 
 #include <immintrin.h>
 
+#include "digest/LaneAddresses.h"
+
 // GCC 12's AVX-512 intrinsics fill their unused operand from a variable initialised with
 // itself, and its uninitialised-use warnings then flag every call inlined here.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -14,8 +16,32 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-// Three-input logic makes theta's sums of five and chi one or two instructions each, and
-// rho's rotations are one instruction.
+namespace ostrel::digest_internal {
+namespace {
+
+using TKeccakVector = __m512i;
+using TKeccakMask = __mmask8;
+
+OSTREL_TARGET("avx512f") OSTREL_ALWAYS_INLINE __m512i KeccakLoad(const uint64_t* p) { return _mm512_loadu_si512(p); }
+OSTREL_TARGET("avx512f") OSTREL_ALWAYS_INLINE void KeccakStore(uint64_t* p, __m512i v) { _mm512_storeu_si512(p, v); }
+OSTREL_TARGET("avx512f") OSTREL_ALWAYS_INLINE __mmask8 KeccakBusy(uint32_t Bits) { return static_cast<__mmask8>(Bits); }
+OSTREL_TARGET("avx512f") OSTREL_ALWAYS_INLINE __m512i KeccakKeep(__m512i Before, __m512i After, __mmask8 Busy) {
+  return _mm512_mask_mov_epi64(Before, Busy, After);
+}
+
+// Each word across the lanes in one gather from the lanes' blocks.
+template <uint32_t R>
+OSTREL_TARGET("avx512f") OSTREL_ALWAYS_INLINE void KeccakWords(const uint8_t* const* At, __m512i (&W)[R]) {
+  const __m512i at = _mm512_load_si512(At);
+  for (uint32_t k = 0; k < R; ++k) W[k] = _mm512_i64gather_epi64(_mm512_add_epi64(at, _mm512_set1_epi64(8 * k)), nullptr, 1);
+}
+
+}  // namespace
+}  // namespace ostrel::digest_internal
+
+// Three-input logic makes theta's sums of five two instructions and chi one, and rho's
+// rotations are one instruction each.
+#define KECCAK_TARGET OSTREL_TARGET("avx512f")
 #define KECCAK_LANE __m512i
 #define KECCAK_XOR(x, y) _mm512_xor_si512(x, y)
 #define KECCAK_XOR5(a, b, c, d, e) \
@@ -28,37 +54,7 @@
 
 namespace ostrel::digest_internal {
 
-namespace {
-
-OSTREL_TARGET("avx512f") OSTREL_ALWAYS_INLINE void Permute(__m512i* State) { KECCAK_PERMUTE }
-
-OSTREL_TARGET("avx512f") void KeccakLanesAvx512Run(uint64_t* States, const TLaneMessage* Messages, uint32_t RateWords) {
-  TKeccakLaneBlocks<8> blocks(Messages, RateWords);
-  __m512i state[25];
-  for (int k = 0; k < 25; ++k) state[k] = _mm512_loadu_si512(States + 8 * k);
-  for (uint32_t step = 0; step < blocks.Most(); ++step) {
-    const __m512i at = _mm512_load_si512(blocks.Find(step));
-    const __mmask8 active = static_cast<__mmask8>(blocks.Active(step));
-    // Lanes whose message has ended read nothing and get their state back afterwards.
-    for (uint32_t k = 0; k < RateWords; ++k) {
-      const __m512i words = _mm512_mask_i64gather_epi64(_mm512_setzero_si512(), active,
-                                                        _mm512_add_epi64(at, _mm512_set1_epi64(8 * k)), nullptr, 1);
-      state[k] = _mm512_xor_si512(state[k], words);
-    }
-    const bool all = active == 0xff;
-    __m512i before[25];
-    if (!all)
-      for (int k = 0; k < 25; ++k) before[k] = state[k];
-    Permute(state);
-    if (!all)
-      for (int k = 0; k < 25; ++k) state[k] = _mm512_mask_mov_epi64(before[k], active, state[k]);
-  }
-  for (int k = 0; k < 25; ++k) _mm512_storeu_si512(States + 8 * k, state[k]);
-}
-
-}  // namespace
-
-const TKeccakLanesKernel KeccakLanesAvx512{"avx512", 8, &KeccakLanesAvx512Run};
+const TKeccakLanesKernel KeccakLanesAvx512{"avx512", 8, &KeccakLanesRun<8>};
 
 }  // namespace ostrel::digest_internal
 
