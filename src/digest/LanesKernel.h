@@ -182,9 +182,10 @@ void SpongeInLanes(const TKeccakLanesKernel& Kernel, uint8_t Pad, size_t DigestB
       StoreDigest<uint64_t, false>(Digests + DigestBytes * (first + i), out, DigestBytes);
     }
   }, OneByOne);
+  // Every word of the lanes' states may hold a digest: they are kept word by word.
   const size_t used = Count < lanes ? Count : lanes;
   SecureZero(tails, used * sizeof tails[0]);
-  SecureZero(states, used * words * sizeof(uint64_t));
+  SecureZero(states, lanes * words * sizeof(uint64_t));
   SecureZero(out, sizeof out);
 }
 
