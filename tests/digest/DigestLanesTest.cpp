@@ -79,7 +79,8 @@ TEST(DigestLanes, SHA512KernelsMatchCompression) {
   ExpectKernelsMatchCompression<digest_internal::TSHA512Traits>(digest_internal::TCompressionFamily::SHA512Lanes,
                                                                 digest_internal::SHA512Lanes);
 }
-// Every rate: a kernel absorbs as many words of each block as the rate has.
+// Every rate: a kernel absorbs as many words of each block as the rate has. 168 bytes, a
+// rate no digest here has, takes the kernels' path for other rates.
 TEST(DigestLanes, KeccakKernelsMatchCompression) {
   using digest_internal::TKeccakTraits;
   constexpr auto family = digest_internal::TCompressionFamily::KeccakLanes;
@@ -87,6 +88,7 @@ TEST(DigestLanes, KeccakKernelsMatchCompression) {
   ExpectKernelsMatchCompression<TKeccakTraits<136>>(family, digest_internal::KeccakLanes);
   ExpectKernelsMatchCompression<TKeccakTraits<104>>(family, digest_internal::KeccakLanes);
   ExpectKernelsMatchCompression<TKeccakTraits<72>>(family, digest_internal::KeccakLanes);
+  ExpectKernelsMatchCompression<TKeccakTraits<168>>(family, digest_internal::KeccakLanes);
 }
 
 }  // namespace
