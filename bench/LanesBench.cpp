@@ -5,8 +5,8 @@
 // The library has no plain MD5 job: it runs HMAC-MD5 with the key's pads hashed beforehand,
 // which costs one block more per message than plain MD5, so that row also shows the ratio per
 // block compressed. The library's digests for each size are checked against ours before timing.
-// MD4 and RIPEMD-160, which the library lacks, follow: each of our versions of their lanes
-// against our one-message code.
+// The library has no SHA-3, MD4 or RIPEMD-160: those rows hold each of our kernels against our
+// one-message code (the digest's own loop of Init, Update and Final) over the same messages.
 // Options: --rounds N (samples per side, default 15), --ms N (milliseconds per sample, default 10).
 #include <cstdio>
 
@@ -25,10 +25,12 @@
 #include "BenchSupport.h"
 #include "digest/CompressionVariants.h"
 #include "digest/MD4Digest.h"
+#include "digest/Keccak256Digest.h"
 #include "digest/MD5Digest.h"
 #include "digest/RIPEMD160Digest.h"
 #include "digest/SHA1Digest.h"
 #include "digest/SHA256Digest.h"
+#include "digest/SHA3Digest.h"
 #include "digest/SHA512Digest.h"
 
 namespace {
@@ -68,6 +70,23 @@ const TAlgorithm Algorithms[] = {
      [] { return digest_internal::ChosenLanes(digest_internal::SHA256Lanes).Name; }},
     {"SHA-512", IMB_AUTH_SHA_512, false, 64, &PlainBlocks<digest_internal::TSHA512Traits>, &Make<TSHA512Digest>,
      [] { return digest_internal::ChosenLanes(digest_internal::SHA512Lanes).Name; }},
+};
+
+// Digests the library lacks, with the family of our kernels for them.
+struct TOwnAlgorithm {
+  const char* Name;
+  std::unique_ptr<THashDigest> (*Create)();
+  digest_internal::TCompressionFamily Lanes;
+};
+
+const TOwnAlgorithm OwnAlgorithms[] = {
+    {"SHA3-224", &Make<TSHA3_224Digest>, digest_internal::TCompressionFamily::KeccakLanes},
+    {"SHA3-256", &Make<TSHA3_256Digest>, digest_internal::TCompressionFamily::KeccakLanes},
+    {"SHA3-384", &Make<TSHA3_384Digest>, digest_internal::TCompressionFamily::KeccakLanes},
+    {"SHA3-512", &Make<TSHA3_512Digest>, digest_internal::TCompressionFamily::KeccakLanes},
+    {"Keccak256", &Make<TKeccak256Digest>, digest_internal::TCompressionFamily::KeccakLanes},
+    {"MD4", &Make<TMD4Digest>, digest_internal::TCompressionFamily::MD4Lanes},
+    {"RIPEMD160", &Make<TRIPEMD160Digest>, digest_internal::TCompressionFamily::RIPEMD160Lanes},
 };
 
 // kMessages messages of one size, one after another in one buffer.
@@ -202,59 +221,48 @@ const char* ArchName(IMB_ARCH Arch) {
   }
 }
 
-// The digests the library has no job for: each multi-buffer version this CPU runs against
-// our own one message at a time, on the same messages and digest object.
-struct TOwnAlgorithm {
-  const char* Name;
-  digest_internal::TCompressionFamily Family;
-  std::unique_ptr<THashDigest> (*Create)();
-};
-
-const TOwnAlgorithm OwnAlgorithms[] = {
-    {"MD4", digest_internal::TCompressionFamily::MD4Lanes, &Make<TMD4Digest>},
-    {"RIPEMD160", digest_internal::TCompressionFamily::RIPEMD160Lanes, &Make<TRIPEMD160Digest>},
-};
-
-void OwnRows(int Rounds, double SampleSeconds) {
-  std::printf("\nintel-ipsec-mb has no MD4 (so none for NTLM, MD4 over UTF-16LE) and no RIPEMD-160: each of our\n"
-              "versions against our one-message code (one-by-one, the default last)\n");
-  std::printf("  %-9s %5s %-10s %14s %9s\n", "hash", "bytes", "version", "msg/s", "/one-by-1");
+// Each kernel of the algorithm's family against its first version, the one-message code: the
+// best of interleaved samples of each, and each kernel's speed over the first. Every kernel's
+// digests are checked against the first's before timing. False when they differ.
+bool OwnRows(const TOwnAlgorithm& Algorithm, int Rounds, double SampleSeconds) {
+  const std::unique_ptr<THashDigest> digest = Algorithm.Create();
+  const uint32_t digestSize = static_cast<uint32_t>(digest->GetHashSize() / 8);
+  const std::vector<digest_internal::TCompressionVariant> variants = digest_internal::CompressionVariants(Algorithm.Lanes);
   TPool pool;
-  std::vector<uint8_t> out(kMessages * 64), reference(kMessages * 64);
-  for (const TOwnAlgorithm& algorithm : OwnAlgorithms) {
-    const std::unique_ptr<THashDigest> digest = algorithm.Create();
-    const uint32_t digestSize = static_cast<uint32_t>(digest->GetHashSize() / 8);
-    const auto variants = digest_internal::CompressionVariants(algorithm.Family);
-    for (const uint32_t size : MessageSizes) {
-      FillPool(size, pool);
-      auto pass = [&] { OursPass(*digest, pool, digestSize, out.data()); };
-      std::vector<double> best(variants.size(), 1e30);
-      for (size_t v = 0; v < variants.size(); ++v) {
-        variants[v].Select();
-        OursPass(*digest, pool, digestSize, v == 0 ? reference.data() : out.data());
-        if (v != 0 && std::memcmp(out.data(), reference.data(), kMessages * digestSize) != 0)
-          std::printf("  %-9s %5u %-10s  digests differ from one-by-one\n", algorithm.Name, size, variants[v].Name);
+  std::vector<uint8_t> first(kMessages * digestSize), out(kMessages * digestSize);
+  bool agree = true;
+  for (const uint32_t size : MessageSizes) {
+    FillPool(size, pool);
+    std::vector<uint64_t> passes;
+    for (size_t v = 0; v < variants.size(); ++v) {
+      variants[v].Select();
+      OursPass(*digest, pool, digestSize, v == 0 ? first.data() : out.data());
+      if (v != 0 && out != first) {
+        std::printf("  %-9s %5u  kernel %s gives other digests than %s\n", Algorithm.Name, size, variants[v].Name,
+                    variants[0].Name);
+        agree = false;
       }
       const uint64_t probe = std::max<uint64_t>(1, (uint64_t{1} << 22) / (size * kMessages));
-      std::vector<uint64_t> passes;
-      for (const auto& variant : variants) {
-        variant.Select();
-        passes.push_back(Calibrate(SecondsPerMessage(probe, pass) * kMessages, SampleSeconds));
-      }
-      // Interleaved, so that a busy moment of the machine falls on every version alike.
-      for (int r = 0; r < Rounds; ++r)
-        for (size_t v = 0; v < variants.size(); ++v) {
-          variants[v].Select();
-          best[v] = std::min(best[v], SecondsPerMessage(passes[v], pass));
-        }
-      for (size_t v = 0; v < variants.size(); ++v)
-        std::printf("  %-9s %5u %-10s %14.0f %9.2f\n", algorithm.Name, size, variants[v].Name, 1 / best[v],
-                    best[0] / best[v]);
-      std::fflush(stdout);
+      passes.push_back(Calibrate(
+          SecondsPerMessage(probe, [&] { OursPass(*digest, pool, digestSize, out.data()); }) * kMessages, SampleSeconds));
     }
+    std::vector<double> best(variants.size(), 1e30);
+    for (int r = 0; r < Rounds; ++r)
+      for (size_t i = 0; i < variants.size(); ++i) {
+        const size_t v = r % 2 == 0 ? i : variants.size() - 1 - i;  // each order in turn
+        variants[v].Select();
+        best[v] = std::min(best[v], SecondsPerMessage(passes[v], [&] { OursPass(*digest, pool, digestSize, out.data()); }));
+      }
+    std::printf("  %-9s %5u", Algorithm.Name, size);
+    for (size_t v = 0; v < variants.size(); ++v) {
+      std::printf("   %s %10.0f", variants[v].Name, 1 / best[v]);
+      if (v != 0) std::printf(" (%.2f)", best[0] / best[v]);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
   }
   digest_internal::SelectDefaultCompression();
-  Sink = Sink ^ out[0];
+  return agree;
 }
 
 }  // namespace
@@ -342,7 +350,11 @@ int RunLanesBench(int argc, char** argv) {
       std::fflush(stdout);
     }
   }
-  OwnRows(rounds, sampleSeconds);
+  std::printf("\nintel-ipsec-mb has no SHA-3, MD4 (so none for NTLM, MD4 over UTF-16LE) or RIPEMD-160: our\n"
+              "kernels against our one-message code (msg/s; in brackets over the first; the last listed is\n"
+              "the default)\n");
+  for (const TOwnAlgorithm& algorithm : OwnAlgorithms)
+    if (!OwnRows(algorithm, rounds, sampleSeconds)) status = 1;
   return status;
 }
 

@@ -4,7 +4,7 @@
 //   (b) 1,000,000 lines of 40 to 120 characters of names and e-mail-like text, a fifth of
 //       them with non-ASCII letters (2- and 3-byte UTF-8), a few with emoji (4 bytes);
 //   (c) 200,000 lines of 1,000 characters.
-// For each list, MD5, SHA-256 and SHA-512, without salt and with the static salt "s4lt!" in
+// For each list, MD5, SHA-256, SHA-512 and SHA3-256, without salt and with the static salt "s4lt!" in
 // layout 3, lower case: one row with the digests alone (THashDigest::DigestMessages over
 // batches of MaxLanes lines, as the engine calls it), ostrel-cli -j 1 and its share of that,
 // -j 2 over -j 1 and, with --baseline, an older ostrel-cli beside it. Python's hashlib loop
@@ -36,6 +36,7 @@
 #include "digest/NTLMDigest.h"
 #include "digest/RIPEMD160Digest.h"
 #include "digest/SHA256Digest.h"
+#include "digest/SHA3Digest.h"
 #include "digest/SHA512Digest.h"
 #include "rtl/Unicode.h"
 
@@ -73,6 +74,7 @@ const TAlgorithm Algorithms[] = {
     {"MD4", "md4", &Make<TMD4Digest>},
     {"NTLM", "ntlm", &Make<TNTLMDigest>, true},
     {"RMD160", "ripemd160", &Make<TRIPEMD160Digest>},
+    {"SHA3-256", "sha3-256", &Make<TSHA3_256Digest>},
 };
 
 struct TSettings {

@@ -110,6 +110,12 @@ void SelectLanes() {
 // The "kernel" that leaves every message to the digest's one-at-a-time loop.
 constexpr TLanesKernel<uint32_t> kOneByOne32{"one-by-one", 1, nullptr};
 constexpr TLanesKernel<uint64_t> kOneByOne64{"one-by-one", 1, nullptr};
+constexpr TKeccakLanesKernel kOneByOneKeccak{"one-by-one", 1, nullptr};
+
+template <const TKeccakLanesKernel& Kernel>
+void SelectKeccakLanes() {
+  KeccakLanes.store(&Kernel, std::memory_order_relaxed);
+}
 
 // The versions of the families with an AVX2 and an AVX-512 kernel in two widths each (MD5,
 // MD4, RIPEMD-160): one by one, portable lanes, then the vector kernels this CPU runs, given
@@ -147,6 +153,7 @@ std::atomic<const TLanesKernel<uint32_t>*> SHA256Lanes{nullptr};
 std::atomic<const TLanesKernel<uint64_t>*> SHA512Lanes{nullptr};
 std::atomic<const TLanesKernel<uint32_t>*> MD4Lanes{nullptr};
 std::atomic<const TLanesKernel<uint32_t>*> RIPEMD160Lanes{nullptr};
+std::atomic<const TKeccakLanesKernel*> KeccakLanes{nullptr};
 
 const char* CompressionFamilyName(TCompressionFamily Family) {
   switch (Family) {
@@ -160,6 +167,7 @@ const char* CompressionFamilyName(TCompressionFamily Family) {
     case TCompressionFamily::SHA512Lanes: return "SHA512 lanes";
     case TCompressionFamily::MD4Lanes: return "MD4 lanes";
     case TCompressionFamily::RIPEMD160Lanes: return "RIPEMD160 lanes";
+    case TCompressionFamily::KeccakLanes: return "Keccak lanes";
   }
   return "";
 }
@@ -238,6 +246,14 @@ std::vector<TCompressionVariant> CompressionVariants(TCompressionFamily Family) 
     case TCompressionFamily::RIPEMD160Lanes:
       OSTREL_WIDTH_LANES(RIPEMD160Lanes);
       break;
+    case TCompressionFamily::KeccakLanes: {
+      variants.push_back({"one-by-one", &SelectKeccakLanes<kOneByOneKeccak>});
+#ifdef OSTREL_DIGEST_X86
+      if (Cpu().Avx2) variants.push_back({"avx2", &SelectKeccakLanes<KeccakLanesAvx2>});
+      if (Cpu().Avx512) variants.push_back({"avx512", &SelectKeccakLanes<KeccakLanesAvx512>});
+#endif
+      break;
+    }
   }
   return variants;
 }

@@ -58,6 +58,8 @@ extern const TLanesKernel<uint32_t> RIPEMD160LanesAvx2x8;                      /
 extern const TLanesKernel<uint32_t> RIPEMD160LanesAvx2x16;                     // AVX2
 extern const TLanesKernel<uint32_t> RIPEMD160LanesAvx512x16;                   // AVX2, AVX-512 F
 extern const TLanesKernel<uint32_t> RIPEMD160LanesAvx512x32;                   // AVX2, AVX-512 F
+extern const TKeccakLanesKernel KeccakLanesAvx2;                               // AVX2
+extern const TKeccakLanesKernel KeccakLanesAvx512;                             // AVX-512 F
 #endif
 
 // What the digest classes call.
@@ -75,11 +77,12 @@ extern std::atomic<const TLanesKernel<uint32_t>*> SHA256Lanes;
 extern std::atomic<const TLanesKernel<uint64_t>*> SHA512Lanes;
 extern std::atomic<const TLanesKernel<uint32_t>*> MD4Lanes;  // MD4 and NTLM
 extern std::atomic<const TLanesKernel<uint32_t>*> RIPEMD160Lanes;
+extern std::atomic<const TKeccakLanesKernel*> KeccakLanes;
 
 // The kernel in force, choosing the defaults first when nothing was chosen yet.
-template <typename TWord>
-const TLanesKernel<TWord>& ChosenLanes(std::atomic<const TLanesKernel<TWord>*>& Kernel) {
-  const TLanesKernel<TWord>* k = Kernel.load(std::memory_order_relaxed);
+template <typename TKernel>
+const TKernel& ChosenLanes(std::atomic<const TKernel*>& Kernel) {
+  const TKernel* k = Kernel.load(std::memory_order_relaxed);
   if (k == nullptr) {
     SelectDefaultCompression();
     k = Kernel.load(std::memory_order_relaxed);
@@ -100,6 +103,7 @@ enum class TCompressionFamily {
   SHA512Lanes,
   MD4Lanes,
   RIPEMD160Lanes,
+  KeccakLanes,
 };
 
 inline constexpr TCompressionFamily AllCompressionFamilies[] = {
@@ -108,6 +112,7 @@ inline constexpr TCompressionFamily AllCompressionFamilies[] = {
     TCompressionFamily::SHA256Lanes, TCompressionFamily::SHA512Lanes,
     TCompressionFamily::MD4Lanes,
     TCompressionFamily::RIPEMD160Lanes,
+    TCompressionFamily::KeccakLanes,
 };
 
 // The family's name for reports: "SHA1" ... "Keccak", "MD5 lanes" ... "SHA512 lanes".

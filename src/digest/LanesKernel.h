@@ -32,12 +32,17 @@ struct TLaneMessage {
 // A kernel runs Lanes messages side by side: States holds Lanes states of the algorithm's
 // state words, lane after lane, set to the initial values by the caller; each lane's state
 // goes through all of its blocks. A kernel without Run stands for one message at a time.
-template <typename TWord>
+// TParameters are what the algorithm's blocks need besides (Keccak's rate).
+template <typename TWord, typename... TParameters>
 struct TLanesKernel {
   const char* Name;
   uint32_t Lanes;
-  void (*Run)(TWord* States, const TLaneMessage* Messages);
+  void (*Run)(TWord* States, const TLaneMessage* Messages, TParameters... Parameters);
 };
+
+// Keccak's kernels take the rate in 64-bit words, and keep States word by word as their
+// vectors hold them: word k of lane i at States[Lanes * k + i], for the 25 words.
+using TKeccakLanesKernel = TLanesKernel<uint64_t, uint32_t>;
 
 // Several messages at once, each lane on its own through TTraits::Compress: the reference
 // for the vector kernels, and the lanes of a CPU that has none.
@@ -51,7 +56,7 @@ void PortableLanesRun(typename TTraits::TWord* States, const TLaneMessage* Messa
   }
 }
 
-// Copies Count bytes, fewer than 128, without a library call: the driver copies the end of
+// Copies Count bytes, less than a block, without a library call: the driver copies the end of
 // every message, and a call per message costs as much as the copy.
 inline void CopyShort(uint8_t* To, const uint8_t* From, size_t Count) {
   if (Count >= 16) {
@@ -85,9 +90,25 @@ inline void ZeroFixed(uint8_t* To) {
 #endif
 }
 
+// Splits Count messages into groups of Kernel.Lanes: Group(First, N) runs the kernel over a
+// group of N, and groups too small to fill the lanes usefully go to OneByOne (a digest
+// object's own DigestMessages loop), as does everything when the kernel has no Run.
+template <typename TKernel, typename TGroup, typename TOneByOne>
+void InLaneGroups(const TKernel& Kernel, size_t DigestBytes, const uint8_t* const* Messages, const uint32_t* Sizes,
+                  size_t Count, uint8_t* Digests, TGroup&& Group, TOneByOne&& OneByOne) {
+  const uint32_t lanes = Kernel.Lanes;
+  for (size_t first = 0; first < Count; first += lanes) {
+    const size_t n = Count - first < lanes ? Count - first : lanes;
+    // A quarter of the lanes or less does not pay for the vector work of the rest.
+    if (Kernel.Run == nullptr || 4 * n <= lanes)
+      OneByOne(Messages + first, Sizes + first, n, Digests + DigestBytes * first);
+    else
+      Group(first, n);
+  }
+}
+
 // Digests Count messages with Kernel, Kernel.Lanes at a time, as Init, Update and Final would
-// one by one; the first DigestBytes bytes of each state make its digest. Groups too small
-// to fill the lanes usefully go to OneByOne (a digest object's own DigestMessages loop).
+// one by one; the first DigestBytes bytes of each state make its digest.
 template <typename TTraits, typename TOneByOne>
 void DigestInLanes(const TLanesKernel<typename TTraits::TWord>& Kernel,
                    const typename TTraits::TWord (&Initial)[TTraits::StateWords], size_t DigestBytes,
@@ -105,13 +126,7 @@ void DigestInLanes(const TLanesKernel<typename TTraits::TWord>& Kernel,
   alignas(64) uint8_t tails[MaxLanes][2 * blockSize];
   TWord states[MaxLanes * words];
   TLaneMessage lane[MaxLanes];
-  for (size_t first = 0; first < Count; first += lanes) {
-    const size_t n = Count - first < lanes ? Count - first : lanes;
-    // A quarter of the lanes or less does not pay for the vector work of the rest.
-    if (Kernel.Run == nullptr || 4 * n <= lanes) {
-      OneByOne(Messages + first, Sizes + first, n, Digests + digestBytes * first);
-      continue;
-    }
+  InLaneGroups(Kernel, digestBytes, Messages, Sizes, Count, Digests, [&](size_t first, size_t n) {
     for (size_t i = 0; i < lanes; ++i) {
       std::memcpy(states + words * i, Initial, sizeof Initial);
       if (i >= n) {
@@ -135,11 +150,55 @@ void DigestInLanes(const TLanesKernel<typename TTraits::TWord>& Kernel,
     }
     Kernel.Run(states, lane);
     for (size_t i = 0; i < n; ++i) StoreDigest<TWord, be>(Digests + digestBytes * (first + i), states + words * i, digestBytes);
-  }
+  }, OneByOne);
   // Only the lanes that were filled hold anything of the messages.
   const size_t used = Count < lanes ? Count : lanes;
   SecureZero(tails, used * sizeof tails[0]);
   SecureZero(states, used * words * sizeof(TWord));
+}
+
+// The Keccak sponge of Count messages with Kernel, as Init, Update and Final would one by one:
+// the state starts at zero, each message is absorbed Rate bytes at a time, its last block
+// padded with Pad (the domain bits and the first 1 of pad10*1) after the message and 0x80 in
+// the block's last byte; the first DigestBytes bytes of the state (never more than the rate)
+// make the digest.
+template <uint32_t Rate, typename TOneByOne>
+void SpongeInLanes(const TKeccakLanesKernel& Kernel, uint8_t Pad, size_t DigestBytes, const uint8_t* const* Messages,
+                   const uint32_t* Sizes, size_t Count, uint8_t* Digests, TOneByOne&& OneByOne) {
+  constexpr size_t words = 25;
+  const uint32_t lanes = Kernel.Lanes;
+  // The message never fills its last block, so one tail block takes the padding.
+  alignas(64) uint8_t tails[MaxLanes][(Rate + 15) / 16 * 16];
+  uint64_t states[MaxLanes * words];
+  uint64_t out[8];  // one lane's digest words; the longest digest has eight
+  TLaneMessage lane[MaxLanes];
+  InLaneGroups(Kernel, DigestBytes, Messages, Sizes, Count, Digests, [&](size_t first, size_t n) {
+    std::memset(states, 0, lanes * words * sizeof(uint64_t));
+    for (size_t i = 0; i < lanes; ++i) {
+      if (i >= n) {
+        lane[i] = {nullptr, nullptr, 0, 0};
+        continue;
+      }
+      const uint32_t size = Sizes[first + i];
+      const uint32_t body = size / Rate, rest = size % Rate;
+      uint8_t* tail = tails[i];
+      ZeroFixed<sizeof tails[i]>(tail);
+      CopyShort(tail, Messages[first + i] + size_t{body} * Rate, rest);
+      tail[rest] ^= Pad;
+      tail[Rate - 1] ^= 0x80;
+      lane[i] = {Messages[first + i], tail, body, 1};
+    }
+    Kernel.Run(states, lane, Rate / 8);
+    for (size_t i = 0; i < n; ++i) {
+      for (size_t k = 0; k < 8; ++k) out[k] = states[lanes * k + i];
+      StoreDigest<uint64_t, false>(Digests + DigestBytes * (first + i), out, DigestBytes);
+    }
+  }, OneByOne);
+  // Every word of the lanes' states may hold a digest: they are kept word by word.
+  const size_t used = Count < lanes ? Count : lanes;
+  SecureZero(tails, used * sizeof tails[0]);
+  SecureZero(states, lanes * words * sizeof(uint64_t));
+  SecureZero(out, sizeof out);
 }
 
 }  // namespace ostrel::digest_internal

@@ -2,22 +2,17 @@
 
 namespace ostrel {
 
-namespace {
-// The SHA-3 domain bits 01, then the first bit of pad10*1, least significant bit first.
-constexpr uint8_t kPad = 0x06;
-}  // namespace
-
 void TSHA3_224Digest::Init() { InitSponge(); }
-void TSHA3_224Digest::Final(void* Digest) { FinalSponge(Digest, 28, kPad); }
+void TSHA3_224Digest::Final(void* Digest) { FinalSponge(Digest, 28); }
 
 void TSHA3_256Digest::Init() { InitSponge(); }
-void TSHA3_256Digest::Final(void* Digest) { FinalSponge(Digest, 32, kPad); }
+void TSHA3_256Digest::Final(void* Digest) { FinalSponge(Digest, 32); }
 
 void TSHA3_384Digest::Init() { InitSponge(); }
-void TSHA3_384Digest::Final(void* Digest) { FinalSponge(Digest, 48, kPad); }
+void TSHA3_384Digest::Final(void* Digest) { FinalSponge(Digest, 48); }
 
 void TSHA3_512Digest::Init() { InitSponge(); }
-void TSHA3_512Digest::Final(void* Digest) { FinalSponge(Digest, 64, kPad); }
+void TSHA3_512Digest::Final(void* Digest) { FinalSponge(Digest, 64); }
 
 // Each with the empty message and "abc", the examples published with the standard.
 bool TSHA3_224Digest::ClassSelfTest() {

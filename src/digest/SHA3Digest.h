@@ -5,7 +5,12 @@
 
 namespace ostrel {
 
-class TSHA3_224Digest : public digest_internal::TKeccakDigest<144> {
+namespace digest_internal {
+// The SHA-3 domain bits 01, then the first bit of pad10*1, least significant bit first.
+inline constexpr uint8_t kSHA3Pad = 0x06;
+}  // namespace digest_internal
+
+class TSHA3_224Digest : public digest_internal::TKeccakDigest<144, digest_internal::kSHA3Pad> {
  public:
   using TKeccakDigest::TKeccakDigest;
 
@@ -15,7 +20,7 @@ class TSHA3_224Digest : public digest_internal::TKeccakDigest<144> {
   void Final(void* Digest) override;
 };
 
-class TSHA3_256Digest : public digest_internal::TKeccakDigest<136> {
+class TSHA3_256Digest : public digest_internal::TKeccakDigest<136, digest_internal::kSHA3Pad> {
  public:
   using TKeccakDigest::TKeccakDigest;
 
@@ -25,7 +30,7 @@ class TSHA3_256Digest : public digest_internal::TKeccakDigest<136> {
   void Final(void* Digest) override;
 };
 
-class TSHA3_384Digest : public digest_internal::TKeccakDigest<104> {
+class TSHA3_384Digest : public digest_internal::TKeccakDigest<104, digest_internal::kSHA3Pad> {
  public:
   using TKeccakDigest::TKeccakDigest;
 
@@ -35,7 +40,7 @@ class TSHA3_384Digest : public digest_internal::TKeccakDigest<104> {
   void Final(void* Digest) override;
 };
 
-class TSHA3_512Digest : public digest_internal::TKeccakDigest<72> {
+class TSHA3_512Digest : public digest_internal::TKeccakDigest<72, digest_internal::kSHA3Pad> {
  public:
   using TKeccakDigest::TKeccakDigest;
 

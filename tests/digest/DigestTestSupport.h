@@ -217,7 +217,7 @@ TDigestCase MakeSpongeCase(const char* name, uint8_t pad) {
   const size_t rate = TDigest::BlockSize, out = static_cast<size_t>(TDigest::ClassGetHashSize() / 8);
   return MakeCaseWith<TDigest>(
       name, [=](const TByteVector& m) { return TextbookKeccak(m, rate, pad, out); }, digest_internal::TCompressionFamily::Keccak,
-      std::nullopt, TBuffering::Eager);
+      digest_internal::TCompressionFamily::KeccakLanes, TBuffering::Eager);
 }
 
 // A BLAKE2 digest, checked against OpenSSL's.
