@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include <QLocale>
+#include <QTreeWidget>
 
 #include "OstrelVersion.h"
 #include "app/MD5MainFormRun.h"
+#include "app/TableSourcePage.h"
 #include "digest/DigestRegistry.h"
 #include "digest/PasswordFormat.h"
 #include "engine/HashLineComposer.h"
@@ -103,6 +105,17 @@ void TMD5MainForm::EnableFileDrops() {
   EnableDroppingFile(SourceFileEdit);
   EnableDroppingFile(ResultFileEdit);
   OnDropFiles = [this](TMemo* Memo, TStrings* Files, bool& AHandled) { SourceMemoDropFiles(Memo, Files, AHandled); };
+  // A table dropped on the Table page, its name box or its lists, is read.
+  EnableDroppingFile(SrcTableTabSheet->TableFileEdit);
+  EnableDroppingFile(SrcTableTabSheet->TableColumnsView);
+  EnableDroppingFile(SrcTableTabSheet->TablePreviewView);
+  OnFileDropped = [this](TEdit* Edit, const String&) {
+    if (Edit == SrcTableTabSheet->TableFileEdit) SrcTableTabSheet->LoadFile(true);
+  };
+  OnDropFileOn = [this](TWinControl*, const String& FileName) {
+    SrcTableTabSheet->TableFileEdit->setText(ToQString(FileName));
+    SrcTableTabSheet->LoadFile(true);
+  };
 }
 
 void TMD5MainForm::SourceMemoDropFiles(TMemo* Memo, TStrings* Files, bool& AHandled) {
@@ -233,7 +246,25 @@ void TMD5MainForm::UpdateCostControls() {
                                              IntToStr(Format->Cost.Default) + u".")
                                  : QStringLiteral("For the password-storage formats that take a cost."));
   // A format's string is case-sensitive: it is written as the format writes it.
-  CheckBox1->setEnabled(Format == nullptr);
+  CheckBox1->setEnabled(Format == nullptr && !TableSource());
+}
+
+bool TMD5MainForm::TableSource() const { return SourcePageControl->currentWidget() == SrcTableTabSheet; }
+
+void TMD5MainForm::UpdateTableControls() {
+  const bool Table = TableSource();
+  for (QWidget* W : std::initializer_list<QWidget*>{CheckBox2, Edit3, CheckBox3}) W->setEnabled(!Table);
+  UpdateCostControls();
+  TableReportButton->setVisible(Table && !FTableReport.empty());
+}
+
+void TMD5MainForm::TableReportButtonClick(QObject*) {
+  TMessageRequest Request;
+  Request.Owner = this;
+  Request.Text = FTableReport;
+  Request.Title = u"Table report";
+  Request.Type = TMsgDlgType::mtInformation;
+  DialogService().MessageBox(Request);
 }
 
 void TMD5MainForm::UpdateKeyControls() {

@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/MD5MainForm.h"
@@ -24,7 +25,9 @@
 #include "forms/BuddyLabels.h"
 #include "forms/MnemonicRouter.h"
 #include "app/SourceEncodings.h"
+#include "app/TableSourcePage.h"
 #include "ui/Events.h"
+#include "ui/Guard.h"
 #include "ui/QtString.h"
 
 namespace ostrel {
@@ -32,6 +35,8 @@ namespace ostrel {
 namespace {
 
 const char16_t* const STextFilesFilter = u"Text files (*.txt)|*.txt|All files (*.*)|*.*";
+const char16_t* const STableFilesFilter =
+    u"Tables (*.csv *.tsv *.txt)|*.csv;*.tsv;*.txt|CSV files (*.csv)|*.csv|Text files (*.txt)|*.txt|All files (*.*)|*.*";
 
 template <typename T>
 T* Make(QWidget* Parent, const char* Name) {
@@ -251,6 +256,9 @@ void TMD5MainForm::CreateControls() {
   SourceEncodingComboBox->setCurrentIndex(0);
   SourceEncodingComboBox->setToolTip(QStringLiteral("How the file's bytes are read. Automatic: as its byte-order "
                                                     "mark says, UTF-8 without one."));
+  SrcTableTabSheet = new TTableSourcePage();
+  SrcTableTabSheet->setObjectName(QStringLiteral("SrcTableTabSheet"));
+  SourcePageControl->addTab(SrcTableTabSheet, QStringLiteral("Table"));
 
   // Middle column: the options.
   Label8 = MakeLabel(this, "Label8", u"HASH T&ype:");
@@ -391,7 +399,11 @@ void TMD5MainForm::SetKeyboardOrder() {
   // result pages. Controls of a page not shown are passed over.
   QWidget* const Order[] = {
       SourcePageControl, SourceMemo, Button5, Button6, SourceFileEdit, SourceBrowseButton, SourceExploreButton,
-      SourceEncodingComboBox, ComboBox3, CostSpinBox, HmacKeyEdit, ComboBox1, RadioButton1, Edit1, Button7, RadioButton2, Edit2,
+      SourceEncodingComboBox, SrcTableTabSheet->TableFileEdit, SrcTableTabSheet->TableBrowseButton,
+      SrcTableTabSheet->TableHeaderCheckBox, SrcTableTabSheet->TableDelimiterComboBox,
+      SrcTableTabSheet->TableProfileComboBox, SrcTableTabSheet->TableRegionComboBox,
+      SrcTableTabSheet->TableEncodingComboBox, SrcTableTabSheet->TableColumnsView, SrcTableTabSheet->TableKindComboBox,
+      SrcTableTabSheet->TableDigestsList, SrcTableTabSheet->TablePreviewView, ComboBox3, CostSpinBox, HmacKeyEdit, ComboBox1, RadioButton1, Edit1, Button7, RadioButton2, Edit2,
       TrimCheckBox, LowerTextCheckBox, NfcCheckBox, CheckBox1, CheckBox2, Edit3,
       CheckBox3, Button1, Button4,
       ResultPageControl, ResultMemo, Button3, ComboBox2, Button2, ResultFileEdit, ResultBrowseButton,
@@ -447,7 +459,33 @@ void TMD5MainForm::ConnectEvents() {
   QObject::connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] {
     if (!IsRunning()) UpdateSaltControls();
   });
-  for (TEdit* Edit : {Edit1, Edit2, Edit3, HmacKeyEdit, SourceFileEdit, ResultFileEdit})
+  // The Table page: its file, the choices of the middle column its preview takes, and the
+  // options that do not apply to a table.
+  SrcTableTabSheet->HashOptions = [this] { return TableHashOptions(); };
+  SrcTableTabSheet->OnProfileAlgorithm = [this](uint8_t HashType) { ComboBox3->setCurrentIndex(HashType); };
+  SetOnClick(SrcTableTabSheet->TableBrowseButton, [this](QObject*) {
+    SourceOpenDialog->SetFileName(FromQString(SrcTableTabSheet->TableFileEdit->text()));
+    SourceOpenDialog->SetFilter(STableFilesFilter);
+    const bool Chosen = SourceOpenDialog->Execute();
+    SourceOpenDialog->SetFilter(STextFilesFilter);
+    if (!Chosen) return;
+    SrcTableTabSheet->TableFileEdit->setText(ToQString(SourceOpenDialog->FileName()));
+    SrcTableTabSheet->LoadFile(true);
+  });
+  QObject::connect(SourcePageControl, &QTabWidget::currentChanged, this, [this](int) {
+    if (!IsRunning()) UpdateTableControls();
+  });
+  const auto Preview = [this](auto&&...) {
+    if (!IsRunning()) SrcTableTabSheet->UpdatePreview();
+  };
+  QObject::connect(ComboBox3, &QComboBox::currentIndexChanged, this, Guarded(Preview));
+  QObject::connect(ComboBox1, &QComboBox::currentIndexChanged, this, Guarded(Preview));
+  for (TEdit* Edit : {Edit1, HmacKeyEdit}) QObject::connect(Edit, &QLineEdit::textChanged, this, Guarded(Preview));
+  for (TCheckBox* Box : {TrimCheckBox, LowerTextCheckBox, NfcCheckBox})
+    QObject::connect(Box, &QCheckBox::toggled, this, Guarded(Preview));
+  for (TRadioButton* Radio : {RadioButton1, RadioButton2})
+    QObject::connect(Radio, &QRadioButton::toggled, this, Guarded(Preview));
+  for (TEdit* Edit : {Edit1, Edit2, Edit3, HmacKeyEdit, SourceFileEdit, ResultFileEdit, SrcTableTabSheet->TableFileEdit})
     QObject::connect(Edit, &QLineEdit::returnPressed, Button1, &QAbstractButton::click);
 }
 

@@ -6,6 +6,8 @@
 
 #include "app/MD5MainForm.h"
 #include "engine/HashListEngine.h"
+#include "engine/TableHashRun.h"
+#include "rtl/MemoryStream.h"
 
 namespace ostrel {
 
@@ -26,6 +28,14 @@ struct TMD5MainForm::TRun {
   std::unique_ptr<TLineWriter> Writer;
   // A list destination's new lines; they replace the result list's only when the run completed.
   std::unique_ptr<TStringList> ResultList;
+  // A table run (the Table page is the source): its options, the profile they point to, the
+  // file read, and what the run found; Table is nil for a run of lines.
+  std::unique_ptr<TTableProfile> Profile;
+  std::unique_ptr<TTableOptions> Table;
+  std::unique_ptr<TStream> TableInput;
+  TMemoryStream* TableListBytes = nullptr;  // a list destination's bytes, owned by Writer
+  TTableRunResult TableResult;
+  String TableFileName;
   THashListRunState State;
   std::thread Worker;
   // Written by the worker, read after it was joined.

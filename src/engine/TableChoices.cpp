@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/HashLineComposer.h"
 #include "rtl/SysUtils.h"
 
 namespace ostrel {
@@ -27,6 +28,14 @@ TTableOptions MakeTableOptions(const THashListOptions& Hash, const TTableChoices
     table.Hash.HashTypes.clear();
   }
   return table;
+}
+
+String TableHashProblem(const THashListOptions& Hash) {
+  if (Hash.PasswordFormat >= 0) return u"A table is hashed with a digest, not a password-storage format.";
+  if (Hash.RandomSalt) return u"A table takes a static salt only.";
+  for (const uint8_t type : Hash.HashTypes.empty() ? std::vector<uint8_t>{Hash.HashType} : Hash.HashTypes)
+    if (!DigestTakesBytes(type)) return u"A table's fields are bytes; this digest hashes UTF-16 text.";
+  return String();
 }
 
 bool ParseColumnList(const String& List, std::vector<TTableColumnRequest>& Columns, String& Error) {

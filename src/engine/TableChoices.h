@@ -27,6 +27,10 @@ struct TTableChoices {
 // algorithm replaces the digest options' unless one was given. Profile must outlive them.
 TTableOptions MakeTableOptions(const THashListOptions& Hash, const TTableChoices& Choices, const TTableProfile* Profile);
 
+// Why the digest options cannot hash a table (a random salt, a password-storage format, a
+// digest of UTF-16 text); empty when they can.
+String TableHashProblem(const THashListOptions& Hash);
+
 // A column list as --columns writes it: names or numbers split at commas, each maybe followed
 // by ':' and a kind. A last ':' followed by lower-case letters that name no kind is an error:
 // false with the error's text.
