@@ -218,7 +218,8 @@ void TMD5MainForm::UpdateSaltControls() {
   const bool Salted = !Format && ComboBox1->currentIndex() > 0;
   const bool StaticSalt = Salted && RadioButton1->isChecked();
   RadioButton1->setEnabled(Salted);
-  RadioButton2->setEnabled(Salted);
+  // A table takes a static salt only.
+  RadioButton2->setEnabled(Salted && !TableSource());
   Edit1->setEnabled(StaticSalt);
   Button7->setEnabled(StaticSalt);
   Edit2->setEnabled(Salted);
@@ -240,7 +241,7 @@ void TMD5MainForm::UpdateCostControls() {
     CostSpinBox->setRange(Costly ? Format->Cost.Min : 0, Costly ? Format->Cost.Max : 0);
     CostSpinBox->setValue(Costly ? Format->Cost.Default : 0);
   }
-  CostSpinBox->setEnabled(Costly);
+  CostSpinBox->setEnabled(Costly && !TableSource());
   CostSpinBox->setToolTip(Costly ? ToQString(String(Format->CostName) + u", " + IntToStr(Format->Cost.Min) + u" to " +
                                              IntToStr(Format->Cost.Max) + u"; the format's default is " +
                                              IntToStr(Format->Cost.Default) + u".")
@@ -254,6 +255,7 @@ bool TMD5MainForm::TableSource() const { return SourcePageControl->currentWidget
 void TMD5MainForm::UpdateTableControls() {
   const bool Table = TableSource();
   for (QWidget* W : std::initializer_list<QWidget*>{CheckBox2, Edit3, CheckBox3}) W->setEnabled(!Table);
+  UpdateSaltControls();
   UpdateCostControls();
   TableReportButton->setVisible(Table && !FTableReport.empty());
 }

@@ -160,7 +160,8 @@ class TMD5MainForm : public TVAppForm {
   // The options of the middle column a table run and the Table page's preview take.
   THashListOptions TableHashOptions() const;
   // The options that do not apply to a table (Lower case HASH: the page's HASH text says;
-  // the source string, its delimiter, Append) are off while the Table page is the source.
+  // the source string, its delimiter, Append, a random salt, a format's cost) are off while
+  // the Table page is the source.
   void UpdateTableControls();
   void ShowFileInExplorer(const String& FileName);
   void ShowWarningBox(const String& Text, const String& Title);

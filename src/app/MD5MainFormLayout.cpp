@@ -256,7 +256,8 @@ void TMD5MainForm::CreateControls() {
   SourceEncodingComboBox->setCurrentIndex(0);
   SourceEncodingComboBox->setToolTip(QStringLiteral("How the file's bytes are read. Automatic: as its byte-order "
                                                     "mark says, UTF-8 without one."));
-  SrcTableTabSheet = new TTableSourcePage();
+  // Made in the window, so that its controls join the window's focus chain as they are made.
+  SrcTableTabSheet = new TTableSourcePage(SourcePageControl);
   SrcTableTabSheet->setObjectName(QStringLiteral("SrcTableTabSheet"));
   SourcePageControl->addTab(SrcTableTabSheet, QStringLiteral("Table"));
 
@@ -396,14 +397,16 @@ void TMD5MainForm::SetKeyboardOrder() {
   new TMnemonicRouter(this);
 
   // Tab follows the reading order: the source pages, the options from top to bottom, the
-  // result pages. Controls of a page not shown are passed over.
+  // result pages. Controls of a page not shown are passed over. The Table page makes its
+  // controls in this order, so that none is moved: Qt 6.4 breaks the focus chain's way back
+  // when it moves a list or tree view (a view and its parts) to another place in it.
   QWidget* const Order[] = {
       SourcePageControl, SourceMemo, Button5, Button6, SourceFileEdit, SourceBrowseButton, SourceExploreButton,
       SourceEncodingComboBox, SrcTableTabSheet->TableFileEdit, SrcTableTabSheet->TableBrowseButton,
       SrcTableTabSheet->TableHeaderCheckBox, SrcTableTabSheet->TableDelimiterComboBox,
       SrcTableTabSheet->TableProfileComboBox, SrcTableTabSheet->TableRegionComboBox,
-      SrcTableTabSheet->TableEncodingComboBox, SrcTableTabSheet->TableColumnsView, SrcTableTabSheet->TableKindComboBox,
-      SrcTableTabSheet->TableDigestsList, SrcTableTabSheet->TablePreviewView, ComboBox3, CostSpinBox, HmacKeyEdit, ComboBox1, RadioButton1, Edit1, Button7, RadioButton2, Edit2,
+      SrcTableTabSheet->TableColumnsView, SrcTableTabSheet->TableKindComboBox, SrcTableTabSheet->TablePreviewView,
+      SrcTableTabSheet->TableDigestsList, SrcTableTabSheet->TableEncodingComboBox, ComboBox3, CostSpinBox, HmacKeyEdit, ComboBox1, RadioButton1, Edit1, Button7, RadioButton2, Edit2,
       TrimCheckBox, LowerTextCheckBox, NfcCheckBox, CheckBox1, CheckBox2, Edit3,
       CheckBox3, Button1, Button4,
       ResultPageControl, ResultMemo, Button3, ComboBox2, Button2, ResultFileEdit, ResultBrowseButton,

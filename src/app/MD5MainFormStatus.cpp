@@ -38,7 +38,7 @@ void TMD5MainForm::CreateStatusControls() {
     return Label;
   };
   Layout->setStretchFactor(AddLabel("StatusLabel", u""), 1);
-  TableReportButton = new TButton(QStringLiteral("S&how report..."), StatusPanel);
+  TableReportButton = new TButton(QStringLiteral("Show repor&t..."), StatusPanel);
   TableReportButton->setObjectName(QStringLiteral("TableReportButton"));
   TableReportButton->setAutoDefault(true);
   TableReportButton->setToolTip(QStringLiteral("The last table run's counts for each column: hashed, empty, invalid, "

@@ -137,18 +137,19 @@ TTableSourcePage::~TTableSourcePage() = default;
 void TTableSourcePage::CreateControls() {
   // The controls stand on a panel that scrolls within the page.
   TableScrollArea = Make<QScrollArea>(this, "TableScrollArea");
-  auto* P = Make<QWidget>(TableScrollArea, "TablePanel");
-  TableFileLabel = MakeLabel(P, "TableFileLabel", u"Table &file (CSV or tab-separated):");
+  auto* P = Make<QWidget>(TableScrollArea->viewport(), "TablePanel");
+  // Made in the order Tab visits them (see the main window's keyboard order).
+  TableFileLabel = MakeLabel(P, "TableFileLabel", u"Table fil&e (CSV or tab-separated):");
   TableFileEdit = Make<TEdit>(P, "TableFileEdit");
   TableBrowseButton = Make<TButton>(P, "TableBrowseButton");
   TableBrowseButton->setText(QStringLiteral("Br&owse..."));
   TableBrowseButton->setAutoDefault(true);
+  TableHeaderCheckBox = Make<TCheckBox>(P, "TableHeaderCheckBox");
+  TableHeaderCheckBox->setText(QStringLiteral("First row is a &header"));
+  TableHeaderCheckBox->setChecked(true);
   TableDelimiterLabel = MakeLabel(P, "TableDelimiterLabel", u"&Delimiter:");
   TableDelimiterComboBox = MakeCombo(P, "TableDelimiterComboBox");
   for (const char16_t* Item : {u"Comma", u"Semicolon", u"Tab"}) TableDelimiterComboBox->addItem(ToQString(Item));
-  TableHeaderCheckBox = Make<TCheckBox>(P, "TableHeaderCheckBox");
-  TableHeaderCheckBox->setText(QStringLiteral("First row is a h&eader"));
-  TableHeaderCheckBox->setChecked(true);
   TableProfileLabel = MakeLabel(P, "TableProfileLabel", u"Pl&atform:");
   TableProfileComboBox = MakeCombo(P, "TableProfileComboBox");
   for (const TProfileEntry& Entry : kProfiles) TableProfileComboBox->addItem(ToQString(Entry.Title));
@@ -163,15 +164,24 @@ void TTableSourcePage::CreateControls() {
   // The user's own country, where the system's locale names one.
   const int Own = TableRegionComboBox->findText(QLocale::territoryToCode(QLocale::system().territory()));
   TableRegionComboBox->setCurrentIndex(std::max(Own, 0));
-  TableColumnsLabel = MakeLabel(P, "TableColumnsLabel", u"T&ick the columns to hash:");
+  TableColumnsLabel = MakeLabel(P, "TableColumnsLabel", u"Col&umns to hash (tick them):");
   TableColumnsView = MakeView(P, "TableColumnsView", {QStringLiteral("Column"), QStringLiteral("Holds")}, 4);
-  TableKindLabel = MakeLabel(P, "TableKindLabel", u"Col&umn holds:");
+  TableKindLabel = MakeLabel(P, "TableKindLabel", u"What the column holds:");
   TableKindComboBox = MakeCombo(P, "TableKindComboBox");
   for (const TKindEntry& Entry : kKinds) TableKindComboBox->addItem(ToQString(Entry.Title));
   TableKindComboBox->setEnabled(false);
-  TableEncodingLabel = MakeLabel(P, "TableEncodingLabel", u"HASH te&xt:");
-  TableEncodingComboBox = MakeCombo(P, "TableEncodingComboBox");
-  for (const char16_t* Item : kEncodings) TableEncodingComboBox->addItem(ToQString(Item));
+  TableProblemLabel = MakeLabel(P, "TableProblemLabel", u"");
+  TableProblemLabel->setWordWrap(true);
+  TableProblemLabel->hide();
+  TablePreviewLabel = MakeLabel(P, "TablePreviewLabel", u"The first rows, before and after:");
+  TablePreviewView = MakeView(P, "TablePreviewView",
+                              {QStringLiteral("Row"), QStringLiteral("Column"), QStringLiteral("As read"),
+                               QStringLiteral("Normalised"), QStringLiteral("Written")},
+                              6);
+  TablePreviewView->setAccessibleName(QStringLiteral("Preview of the first rows"));
+  TablePreviewView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  // The last: a list or tree view made last would be the page control's last control, which
+  // Qt 6.4 cannot place in the focus chain whole.
   TableDigestsLabel = MakeLabel(P, "TableDigestsLabel", u"Also digest with (a column each):");
   TableDigestsList = Make<TCheckListBox>(P, "TableDigestsList");
   TableDigestsList->setAccessibleName(QStringLiteral("Also digest with"));
@@ -184,23 +194,16 @@ void TTableSourcePage::CreateControls() {
     Item->setData(Qt::UserRole, static_cast<int>(i));
   }
   TableDigestsList->setMinimumHeight(TableDigestsList->fontMetrics().height() * 4);
-  TableProblemLabel = MakeLabel(P, "TableProblemLabel", u"");
-  TableProblemLabel->setWordWrap(true);
-  TableProblemLabel->hide();
-  TablePreviewLabel = MakeLabel(P, "TablePreviewLabel", u"The first rows, before and after:");
-  TablePreviewView = MakeView(P, "TablePreviewView",
-                              {QStringLiteral("Row"), QStringLiteral("Column"), QStringLiteral("As read"),
-                               QStringLiteral("Normalised"), QStringLiteral("Written")},
-                              6);
-  TablePreviewView->setAccessibleName(QStringLiteral("Preview of the first rows"));
-  TablePreviewView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  TableEncodingLabel = MakeLabel(P, "TableEncodingLabel", u"HASH text:");
+  TableEncodingComboBox = MakeCombo(P, "TableEncodingComboBox");
+  for (const char16_t* Item : kEncodings) TableEncodingComboBox->addItem(ToQString(Item));
   TableFileLabel->setBuddy(TableFileEdit);
   TableDelimiterLabel->setBuddy(TableDelimiterComboBox);
   TableProfileLabel->setBuddy(TableProfileComboBox);
   TableColumnsLabel->setBuddy(TableColumnsView);
-  TableKindLabel->setBuddy(TableKindComboBox);
-  TableEncodingLabel->setBuddy(TableEncodingComboBox);
   TableColumnsView->setAccessibleName(QStringLiteral("Columns to hash"));
+  TableEncodingComboBox->setAccessibleName(QStringLiteral("HASH text"));
+  TableKindComboBox->setAccessibleName(QStringLiteral("What the column holds"));
 }
 
 void TTableSourcePage::ArrangeControls() {
@@ -216,17 +219,18 @@ void TTableSourcePage::ArrangeControls() {
   Choices->addRow(TableDelimiterLabel, TableDelimiterComboBox);
   Choices->addRow(TableProfileLabel, TableProfileComboBox);
   Choices->addRow(TableRegionLabel, TableRegionComboBox);
-  Choices->addRow(TableEncodingLabel, TableEncodingComboBox);
   L->addWidget(TableHeaderCheckBox);
   L->addLayout(Choices);
   L->addWidget(TableColumnsLabel);
   L->addWidget(TableColumnsView, 1);
   L->addLayout(Row({TableKindLabel, TableKindComboBox, nullptr}));
-  L->addWidget(TableDigestsLabel);
-  L->addWidget(TableDigestsList);
   L->addWidget(TableProblemLabel);
   L->addWidget(TablePreviewLabel);
   L->addWidget(TablePreviewView, 2);
+  // How the digests are written, below what they are made of.
+  L->addWidget(TableDigestsLabel);
+  L->addWidget(TableDigestsList);
+  L->addLayout(Row({TableEncodingLabel, TableEncodingComboBox, nullptr}));
 
   TableScrollArea->setFrameShape(QFrame::NoFrame);
   TableScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,6 +1,7 @@
 // The main window driven from the keyboard alone: key events go to the focused window, as
 // the window system would deliver them (shortcuts and mnemonics included).
 #include "app/MainFormFixture.h"
+#include "app/TableSourcePage.h"
 
 #include <map>
 
@@ -9,6 +10,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <set>
 #include <QTest>
 
@@ -108,15 +110,37 @@ TEST_F(MainFormKeyboard, TabVisitsEveryControlInReadingOrder) {
            {"ResultPageControl/tabs", "ResultFileEdit", "ResultBrowseButton", "ResultExploreButton",
             "OutFileFormatComboBox", "OutFileEndingsComboBox"});
 
-  for (const auto* Expected : {&ListPages, &FilePages}) {
-    SCOPED_TRACE(Expected == &ListPages ? "list pages" : "file pages");
+  // The Table page with the File destination, before a table is chosen (what a column holds
+  // is chosen for a column); a table takes a static salt only, so the random salt's button is
+  // passed over, and so are the options that do not apply to a table.
+  std::vector<std::string> Table = {"SourcePageControl/tabs", "TableFileEdit", "TableBrowseButton",
+                                         "TableHeaderCheckBox", "TableDelimiterComboBox", "TableProfileComboBox",
+                                         "TableRegionComboBox", "TableColumnsView", "TablePreviewView",
+                                         "TableDigestsList", "TableEncodingComboBox"};
+  for (const std::string& Option : Options)
+    if (Option != "CheckBox1" && Option != "CheckBox2" && Option != "Edit3" && Option != "CheckBox3")
+      Table.push_back(Option);
+  Table.insert(Table.end(), FilePages.end() - 6, FilePages.end());
+  const std::vector<std::string> TablePages = Table;
+
+  for (const auto* Expected : {&ListPages, &FilePages, &TablePages}) {
+    SCOPED_TRACE(Expected == &ListPages ? "list pages" : Expected == &FilePages ? "file pages" : "table page");
+    if (Expected == &TablePages) {
+      Form->SourcePageControl->setCurrentWidget(Form->SrcTableTabSheet);
+      Form->ResultPageControl->setCurrentWidget(Form->OutFileTabSheet);
+    }
     ASSERT_TRUE(TabTo("SourcePageControl/tabs"));
     EXPECT_EQ(TabRound(Qt::NoModifier), *Expected);
     std::vector<std::string> Backwards(Expected->rbegin(), Expected->rend() - 1);
     Backwards.insert(Backwards.begin(), Expected->front());
     EXPECT_EQ(TabRound(Qt::ShiftModifier), Backwards);
 
-    // Ctrl+PgDn from inside each page control turns to its "File" page.
+    if (Expected == &TablePages) {
+      Form->SourcePageControl->setCurrentWidget(Form->SrcListTabSheet);
+      Form->ResultPageControl->setCurrentWidget(Form->OutListTabSheet);
+      break;
+    }
+    // Ctrl+PgDn from inside each page control turns to its next page.
     ASSERT_TRUE(TabTo(Expected == &ListPages ? "SourceMemo" : "SourceFileEdit"));
     Key(Qt::Key_PageDown, Qt::ControlModifier);
     ASSERT_TRUE(TabTo(Expected == &ListPages ? "ResultMemo" : "ResultFileEdit"));
@@ -124,6 +148,11 @@ TEST_F(MainFormKeyboard, TabVisitsEveryControlInReadingOrder) {
     if (Expected == &ListPages) {
       EXPECT_EQ(Form->SourcePageControl->currentWidget(), Form->SrcFileTabSheet);
       EXPECT_EQ(Form->ResultPageControl->currentWidget(), Form->OutFileTabSheet);
+    } else {
+      // The source has a third page, from which Ctrl+PgDn turns to the first.
+      EXPECT_EQ(Form->SourcePageControl->currentWidget(), Form->SrcTableTabSheet);
+      ASSERT_TRUE(TabTo("TableFileEdit"));
+      Key(Qt::Key_PageDown, Qt::ControlModifier);
     }
   }
   // The pages turn round: Ctrl+PgDn from the last page, Ctrl+PgUp and Ctrl+Tab from the first.
