@@ -139,8 +139,10 @@ void TTableSourcePage::CreateControls() {
   TableScrollArea = Make<QScrollArea>(this, "TableScrollArea");
   auto* P = Make<QWidget>(TableScrollArea->viewport(), "TablePanel");
   // Made in the order Tab visits them (see the main window's keyboard order).
-  TableFileLabel = MakeLabel(P, "TableFileLabel", u"Table fil&e (CSV or tab-separated):");
+  TableFileLabel = MakeLabel(P, "TableFileLabel", u"Table fil&e:");
   TableFileEdit = Make<TEdit>(P, "TableFileEdit");
+  TableFileEdit->setToolTip(QStringLiteral("A CSV or tab-separated file (RFC 4180), UTF-8 with or without a "
+                                           "byte-order mark. Only its first rows are read here."));
   TableBrowseButton = Make<TButton>(P, "TableBrowseButton");
   TableBrowseButton->setText(QStringLiteral("Br&owse..."));
   TableBrowseButton->setAutoDefault(true);
@@ -182,9 +184,11 @@ void TTableSourcePage::CreateControls() {
   TablePreviewView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   // The last: a list or tree view made last would be the page control's last control, which
   // Qt 6.4 cannot place in the focus chain whole.
-  TableDigestsLabel = MakeLabel(P, "TableDigestsLabel", u"Also digest with (a column each):");
+  TableDigestsLabel = MakeLabel(P, "TableDigestsLabel", u"Also digest with:");
   TableDigestsList = Make<TCheckListBox>(P, "TableDigestsList");
   TableDigestsList->setAccessibleName(QStringLiteral("Also digest with"));
+  TableDigestsList->setToolTip(QStringLiteral("Each digest ticked gets a column of its own beside the HASH Type's, "
+                                              "named <column>_<algorithm>."));
   const auto Digests = RegisteredDigests();
   for (size_t i = 0; i < Digests.size(); ++i) {
     if (!DigestTakesBytes(static_cast<uint8_t>(i))) continue;
@@ -193,7 +197,8 @@ void TTableSourcePage::CreateControls() {
     Item->setCheckState(Qt::Unchecked);
     Item->setData(Qt::UserRole, static_cast<int>(i));
   }
-  TableDigestsList->setMinimumHeight(TableDigestsList->fontMetrics().height() * 4);
+  TableDigestsList->setMinimumHeight(
+      std::max(TableDigestsList->fontMetrics().height() * 4, TableDigestsList->minimumSizeHint().height()));
   TableEncodingLabel = MakeLabel(P, "TableEncodingLabel", u"HASH text:");
   TableEncodingComboBox = MakeCombo(P, "TableEncodingComboBox");
   for (const char16_t* Item : kEncodings) TableEncodingComboBox->addItem(ToQString(Item));
@@ -216,6 +221,8 @@ void TTableSourcePage::ArrangeControls() {
   auto* Choices = new QFormLayout;
   Choices->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   Choices->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // Each caption above its box: the column stays as narrow as the source list's.
+  Choices->setRowWrapPolicy(QFormLayout::WrapAllRows);
   Choices->addRow(TableDelimiterLabel, TableDelimiterComboBox);
   Choices->addRow(TableProfileLabel, TableProfileComboBox);
   Choices->addRow(TableRegionLabel, TableRegionComboBox);
@@ -223,7 +230,8 @@ void TTableSourcePage::ArrangeControls() {
   L->addLayout(Choices);
   L->addWidget(TableColumnsLabel);
   L->addWidget(TableColumnsView, 1);
-  L->addLayout(Row({TableKindLabel, TableKindComboBox, nullptr}));
+  L->addWidget(TableKindLabel);
+  L->addLayout(Row({TableKindComboBox, nullptr}));
   L->addWidget(TableProblemLabel);
   L->addWidget(TablePreviewLabel);
   L->addWidget(TablePreviewView, 2);

@@ -193,6 +193,18 @@ TEST_F(MainFormKeyboard, EveryButtonAndCheckBoxHasItsOwnAccelerator) {
       if (P->parentWidget() != nullptr && qobject_cast<QStackedWidget*>(P->parentWidget()) != nullptr) return P;
     return nullptr;
   };
+  // A control of the Table page (or the report button, shown with that page only) may also
+  // share its letter with an option that is off while the Table page is the source.
+  const auto OnlyWithTable = [this, &PageOf](QWidget* W) {
+    return PageOf(W) == Form->SrcTableTabSheet || W == Form->TableReportButton;
+  };
+  std::set<QWidget*> OffWithTable;
+  Form->SourcePageControl->setCurrentWidget(Form->SrcTableTabSheet);
+  for (QWidget* W : Form->findChildren<QWidget*>()) {
+    auto* L = qobject_cast<QLabel*>(W);
+    if (!(L != nullptr && L->buddy() != nullptr ? L->buddy() : W)->isEnabled()) OffWithTable.insert(W);
+  }
+  Form->SourcePageControl->setCurrentWidget(Form->SrcListTabSheet);
   std::map<QChar, QWidget*> Owners;
   for (QWidget* W : Form->findChildren<QWidget*>()) {
     QString Caption;
@@ -211,7 +223,9 @@ TEST_F(MainFormKeyboard, EveryButtonAndCheckBoxHasItsOwnAccelerator) {
     const bool OtherPage = PageControlOf(W) != nullptr && PageControlOf(W) == PageControlOf(Other) &&
                            PageOf(W) != PageOf(Other);
     const std::string A = Other->objectName().toStdString(), B = W->objectName().toStdString();
-    EXPECT_TRUE(OtherPage || Shared.count({A, B}) > 0 || Shared.count({B, A}) > 0)
+    const bool Apart = (OnlyWithTable(W) && OffWithTable.count(Other) > 0) ||
+                       (OnlyWithTable(Other) && OffWithTable.count(W) > 0);
+    EXPECT_TRUE(OtherPage || Apart || Shared.count({A, B}) > 0 || Shared.count({B, A}) > 0)
         << "Alt+" << QString(Letter).toStdString() << " also belongs to " << A;
   }
   EXPECT_GE(Owners.size(), 14u);
@@ -282,8 +296,33 @@ TEST_F(MainFormKeyboard, StartsInTheSourceListAndLettersNeverBecomeText) {
   }
 }
 
+TEST_F(MainFormKeyboard, TheTablePageTakesTheLettersOfTheOptionsItTurnsOff) {
+  // From another page a letter of the Table page turns to it; there the letters of the
+  // options a table has no use for go to the page's controls, and back on the List page to
+  // the options again.
+  Form->SourceMemo->setFocus();
+  Key(Qt::Key_E, Qt::AltModifier);  // "Cl&ear" on the List page: pressed, not the table's file
+  EXPECT_EQ(Form->SourcePageControl->currentWidget(), Form->SrcListTabSheet);
+  Form->SourcePageControl->setCurrentWidget(Form->SrcTableTabSheet);
+  for (const auto& [K, Name] : std::vector<std::pair<Qt::Key, std::string>>{{Qt::Key_E, "TableFileEdit"},
+                                                                           {Qt::Key_D, "TableDelimiterComboBox"},
+                                                                           {Qt::Key_A, "TableProfileComboBox"},
+                                                                           {Qt::Key_U, "TableColumnsView"}}) {
+    Key(K, Qt::AltModifier);
+    EXPECT_EQ(Focused(), Name);
+  }
+  EXPECT_FALSE(Form->Edit3->isEnabled());
+  EXPECT_FALSE(Form->CheckBox3->isEnabled());
+  Key(Qt::Key_H, Qt::AltModifier);  // "First row is a &header", not "Lower case &HASH"
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !Form->SrcTableTabSheet->TableHeaderCheckBox->isChecked(); }));
+  EXPECT_FALSE(Form->CheckBox1->isChecked());
+  Form->SourcePageControl->setCurrentWidget(Form->SrcListTabSheet);
+  Key(Qt::Key_D, Qt::AltModifier);
+  EXPECT_EQ(Focused(), "Edit3");
+}
+
 TEST_F(MainFormKeyboard, EveryControlHasAnAccessibleName) {
-  for (QWidget* Page : {Form->SrcListTabSheet, Form->SrcFileTabSheet}) {
+  for (QWidget* Page : {Form->SrcListTabSheet, Form->SrcFileTabSheet, static_cast<QWidget*>(Form->SrcTableTabSheet)}) {
     Form->SourcePageControl->setCurrentWidget(Page);
     for (QWidget* W : Form->findChildren<QWidget*>()) {
       if (W->focusPolicy() == Qt::NoFocus || !W->isVisibleTo(Form) || W->objectName().startsWith(QStringLiteral("qt_")))

@@ -2,6 +2,7 @@
 // and every combo entry is shown whole, no control lies outside the window or on another,
 // and the spare room of a larger window goes to the lists.
 #include "app/MainFormFixture.h"
+#include "app/TableSourcePage.h"
 
 #include "engine/HashLineComposer.h"
 
@@ -94,7 +95,7 @@ class MainFormLayout : public MainForm {
   // its parent or the window, two controls on one another.
   std::vector<std::string> Faults() {
     std::vector<std::string> Found;
-    for (QWidget* Source : {Form->SrcListTabSheet, Form->SrcFileTabSheet})
+    for (QWidget* Source : {Form->SrcListTabSheet, Form->SrcFileTabSheet, static_cast<QWidget*>(Form->SrcTableTabSheet)})
       for (QWidget* Result : {Form->OutListTabSheet, Form->OutFileTabSheet}) {
         Form->SourcePageControl->setCurrentWidget(Source);
         Form->ResultPageControl->setCurrentWidget(Result);
@@ -103,9 +104,12 @@ class MainFormLayout : public MainForm {
         for (QWidget* W : Controls) {
           if (const std::string Cut = CutText(W); !Cut.empty())
             Found.push_back(NameOf(W) + " is " + SizeText(W->size()) + ", " + Cut);
-          // The options column scrolls: its controls lie in its panel, reached by scrolling.
+          // The options column and the Table page scroll: their controls lie in their panels,
+          // reached by scrolling.
           QWidget* Panel = Form->OptionsScrollArea->widget();
-          if (W == Panel) continue;
+          if (Form->SrcTableTabSheet->TableScrollArea->widget()->isAncestorOf(W))
+            Panel = Form->SrcTableTabSheet->TableScrollArea->widget();
+          if (W == Form->OptionsScrollArea->widget() || W == Form->SrcTableTabSheet->TableScrollArea->widget()) continue;
           const bool Scrolled = Panel->isAncestorOf(W);
           const QRect InWindow(W->mapTo(Scrolled ? Panel : Form, QPoint(0, 0)), W->size());
           if (!W->parentWidget()->rect().contains(W->geometry()) ||
