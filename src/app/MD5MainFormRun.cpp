@@ -191,8 +191,8 @@ void TMD5MainForm::PrepareTableRun(TRun& Run, const String& ResultFileName) {
   Run.HashName = u"table rows";
   // The table's bytes as they are: its own byte-order mark and row ends, none added.
   if (ResultFileName.empty()) {
-    Run.TableListBytes = new TMemoryStream();
-    Run.Writer = std::make_unique<TLineWriter>(Run.TableListBytes, false, nullptr, RunBufferSize, true);
+    Run.TableListBytes = std::make_unique<TMemoryStream>();
+    Run.Writer = std::make_unique<TLineWriter>(Run.TableListBytes.get(), false, nullptr, RunBufferSize, false);
   } else {
     Run.Writer = std::make_unique<TLineWriter>(ResultFileName, false, String(), nullptr, RunBufferSize);
   }

@@ -24,18 +24,18 @@ struct TMD5MainForm::TRun {
   int64_t SourceLineCount = 0;
   // The code page of a source file without a byte-order mark (none: UTF-8); outlives Reader.
   std::unique_ptr<TEncoding> SourceEncoding;
-  std::unique_ptr<TLineReader> Reader;
-  std::unique_ptr<TLineWriter> Writer;
-  // A list destination's new lines; they replace the result list's only when the run completed.
-  std::unique_ptr<TStringList> ResultList;
   // A table run (the Table page is the source): its options, the profile they point to, the
   // file read, and what the run found; Table is nil for a run of lines.
   std::unique_ptr<TTableProfile> Profile;
   std::unique_ptr<TTableOptions> Table;
   std::unique_ptr<TStream> TableInput;
-  TMemoryStream* TableListBytes = nullptr;  // a list destination's bytes, owned by Writer
+  std::unique_ptr<TMemoryStream> TableListBytes;  // a list destination's bytes; outlives Writer
   TTableRunResult TableResult;
   String TableFileName;
+  std::unique_ptr<TLineReader> Reader;
+  std::unique_ptr<TLineWriter> Writer;
+  // A list destination's new lines; they replace the result list's only when the run completed.
+  std::unique_ptr<TStringList> ResultList;
   THashListRunState State;
   std::thread Worker;
   // Written by the worker, read after it was joined.

@@ -506,18 +506,22 @@ void TTableSourcePage::SaveSettings(TAppSettings* AppSettings) {
                              CtrlRec(TableEncodingComboBox, u"TableEncoding", 0),
                              CtrlRec(TableDigestsList, u"TableDigests", 0)});
   TStrings* Strings = AppSettings->Strings();
+  // A value never holds a line break: a header name with one (quoted) is not kept.
+  std::vector<TTableColumnRequest> Kept;
+  for (const TTableColumnRequest& Column : FChosen)
+    if (Column.Column.find_first_of(u"\r\n") == String::npos) Kept.push_back(Column);
   // Fewer columns than last time: the names beyond the count go.
   const int32_t Old = std::max(GetIntValueDef(Strings, u"TableColumnN", 0), 0);
-  for (int32_t i = static_cast<int32_t>(FChosen.size()) + 1; i <= std::min(Old, 65536); ++i) {
+  for (int32_t i = static_cast<int32_t>(Kept.size()) + 1; i <= std::min(Old, 65536); ++i) {
     SetStringValue(Strings, u"TableColumn" + IntToStr(i), String());
     SetStringValue(Strings, u"TableKind" + IntToStr(i), String());
   }
-  for (size_t i = 0; i < FChosen.size(); ++i) {
+  for (size_t i = 0; i < Kept.size(); ++i) {
     const String Number = IntToStr(static_cast<int64_t>(i + 1));
-    SetStringValue(Strings, u"TableColumn" + Number, FChosen[i].Column);
-    SetStringValue(Strings, u"TableKind" + Number, FChosen[i].Kind ? String(FieldKindName(*FChosen[i].Kind)) : String());
+    SetStringValue(Strings, u"TableColumn" + Number, Kept[i].Column);
+    SetStringValue(Strings, u"TableKind" + Number, Kept[i].Kind ? String(FieldKindName(*Kept[i].Kind)) : String());
   }
-  SetIntValue(Strings, u"TableColumnN", static_cast<int32_t>(FChosen.size()));
+  SetIntValue(Strings, u"TableColumnN", static_cast<int32_t>(Kept.size()));
 }
 
 }  // namespace ostrel

@@ -16,6 +16,9 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 
@@ -127,6 +130,23 @@ class MainForm : public testing::Test {
     Form->ResultFileEdit->setText(ToQString(PathOf(Name)));
   }
   String Result() const { return Form->ResultLines()->Text(); }
+  // Drags the files over the control as the desktop does and answers whether the control
+  // accepted them; the drop is delivered even when refused, to show it changes nothing.
+  static bool DropFiles(QWidget* Target, const std::vector<String>& Files) {
+    QMimeData Data;
+    QList<QUrl> Urls;
+    for (const String& F : Files) Urls << QUrl::fromLocalFile(ToQString(F));
+    Data.setUrls(Urls);
+    QWidget* Receiver = Target;
+    if (auto* Area = qobject_cast<QAbstractScrollArea*>(Target)) Receiver = Area->viewport();
+    const QPoint At = Receiver->rect().center();
+    QDragEnterEvent Enter(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Receiver, &Enter);
+    QDropEvent Drop(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Receiver, &Drop);
+    return Enter.isAccepted();
+  }
+
   // A label's text as shown: without the mark of its Alt+letter.
   static String Text(const QWidget* W) {
     if (auto* L = qobject_cast<const QLabel*>(W)) {
