@@ -477,6 +477,8 @@ void TMD5MainForm::ConnectEvents() {
   });
   QObject::connect(SourcePageControl, &QTabWidget::currentChanged, this, [this](int) {
     if (!IsRunning()) UpdateTableControls();
+    // A table's preview wants the width: with the Table page the source takes more of it.
+    if (auto* Grid = qobject_cast<QGridLayout*>(layout())) Grid->setColumnStretch(0, TableSource() ? 3 : 1);
   });
   const auto Preview = [this](auto&&...) {
     if (!IsRunning()) SrcTableTabSheet->UpdatePreview();

@@ -37,7 +37,10 @@ void TMD5MainForm::CreateStatusControls() {
     Layout->addWidget(Label);
     return Label;
   };
-  Layout->setStretchFactor(AddLabel("StatusLabel", u""), 1);
+  // A long outcome (a table run's counts) wraps rather than widening the window past the screen.
+  TLabel* Status = AddLabel("StatusLabel", u"");
+  Status->setWordWrap(true);
+  Layout->setStretchFactor(Status, 1);
   TableReportButton = new TButton(QStringLiteral("Show repor&t..."), StatusPanel);
   TableReportButton->setObjectName(QStringLiteral("TableReportButton"));
   TableReportButton->setAutoDefault(true);

@@ -197,8 +197,10 @@ void TTableSourcePage::CreateControls() {
     Item->setCheckState(Qt::Unchecked);
     Item->setData(Qt::UserRole, static_cast<int>(i));
   }
+  // A few lines, scrolled: the spare height goes to the columns and the preview.
   TableDigestsList->setMinimumHeight(
       std::max(TableDigestsList->fontMetrics().height() * 4, TableDigestsList->minimumSizeHint().height()));
+  TableDigestsList->setMaximumHeight(TableDigestsList->minimumHeight() * 3 / 2);
   TableEncodingLabel = MakeLabel(P, "TableEncodingLabel", u"HASH text:");
   TableEncodingComboBox = MakeCombo(P, "TableEncodingComboBox");
   for (const char16_t* Item : kEncodings) TableEncodingComboBox->addItem(ToQString(Item));
@@ -234,7 +236,7 @@ void TTableSourcePage::ArrangeControls() {
   L->addLayout(Row({TableKindComboBox, nullptr}));
   L->addWidget(TableProblemLabel);
   L->addWidget(TablePreviewLabel);
-  L->addWidget(TablePreviewView, 2);
+  L->addWidget(TablePreviewView, 3);
   // How the digests are written, below what they are made of.
   L->addWidget(TableDigestsLabel);
   L->addWidget(TableDigestsList);

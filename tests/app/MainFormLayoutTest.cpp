@@ -74,6 +74,11 @@ class MainFormLayout : public MainForm {
     Form->FileCompletedLabel->show();
     Form->Edit2->setText(QString::number(MaxSaltLength));
     Form->Edit3->setText(QStringLiteral(" | "));
+    // A table run's outcome and its report button.
+    Form->StatusPanel->findChild<QLabel*>(QStringLiteral("StatusLabel"))
+        ->setText(QStringLiteral("Completed. 1,000,000 rows: 2,999,000 hashed, 1,000 empty, 1,000 invalid, 1,000 already "
+                                 "digests."));
+    Form->TableReportButton->show();
     Settle();
   }
 
@@ -209,7 +214,9 @@ TEST_F(MainFormScreen, OpensWithinTheScreenAndEveryOptionScrollsIntoView) {
     const QRect Shown(W->mapTo(Form->OptionsScrollArea, QPoint(0, 0)), W->size());
     EXPECT_TRUE(Form->OptionsScrollArea->rect().contains(Shown)) << NameOf(W);
   }
-  // At the default size the result list shows a SHA-256 digest whole, in a fixed-width font.
+  // At the default size the result list shows a SHA-256 digest whole, in a fixed-width font,
+  // on the pages the window opens with (the Table page gives the source more of the width).
+  Form->SourcePageControl->setCurrentWidget(Form->SrcListTabSheet);
   Form->ResultPageControl->setCurrentWidget(Form->OutListTabSheet);
   Settle();
   const QFontMetrics Fixed(Form->ResultMemo->font());
