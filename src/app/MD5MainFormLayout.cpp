@@ -25,6 +25,7 @@
 #include "forms/BuddyLabels.h"
 #include "forms/MnemonicRouter.h"
 #include "app/SourceEncodings.h"
+#include "app/MakeControls.h"
 #include "app/TableSourcePage.h"
 #include "ui/Events.h"
 #include "ui/Guard.h"
@@ -37,27 +38,6 @@ namespace {
 const char16_t* const STextFilesFilter = u"Text files (*.txt)|*.txt|All files (*.*)|*.*";
 const char16_t* const STableFilesFilter =
     u"Tables (*.csv *.tsv *.txt)|*.csv;*.tsv;*.txt|CSV files (*.csv)|*.csv|Text files (*.txt)|*.txt|All files (*.*)|*.*";
-
-template <typename T>
-T* Make(QWidget* Parent, const char* Name) {
-  auto* W = new T(Parent);
-  W->setObjectName(QString::fromLatin1(Name));
-  return W;
-}
-
-TLabel* MakeLabel(QWidget* Parent, const char* Name, const char16_t* Caption) {
-  auto* L = Make<TLabel>(Parent, Name);
-  L->setText(ToQString(Caption));
-  return L;
-}
-
-TButton* MakeButton(QWidget* Parent, const char* Name, const char16_t* Caption) {
-  auto* B = Make<TButton>(Parent, Name);
-  B->setText(ToQString(Caption));
-  // Enter presses a focused button, as Space does (Qt does so by default only in dialogs).
-  B->setAutoDefault(true);
-  return B;
-}
 
 TEdit* MakeEdit(QWidget* Parent, const char* Name, const char16_t* Text) {
   auto* E = Make<TEdit>(Parent, Name);
@@ -80,23 +60,6 @@ TEdit* MakeShortEdit(QWidget* Parent, const char* Name, const char16_t* Text, co
   return E;
 }
 
-TComboBox* MakeCombo(QWidget* Parent, const char* Name, std::initializer_list<const char16_t*> Items) {
-  auto* C = Make<TComboBox>(Parent, Name);
-  C->setEditable(false);
-  // As wide as its widest entry, also when the font changes later.
-  C->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  for (const char16_t* Item : Items) C->addItem(ToQString(Item));
-  C->setCurrentIndex(0);
-  return C;
-}
-
-template <typename T>
-T* MakeCheck(QWidget* Parent, const char* Name, const char16_t* Caption) {
-  auto* C = Make<T>(Parent, Name);
-  C->setText(ToQString(Caption));
-  return C;
-}
-
 TMemo* MakeMemo(QWidget* Parent, const char* Name) {
   auto* M = Make<TMemo>(Parent, Name);
   M->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -112,17 +75,6 @@ TTabSheet* MakePage(TPageControl* Pages, const char* Name, const char16_t* Capti
   Page->setObjectName(QString::fromLatin1(Name));
   Pages->addTab(Page, ToQString(Caption));
   return Page;
-}
-
-// A row of controls from the left, after Indent pixels; a nullptr takes the spare width.
-QHBoxLayout* Row(std::initializer_list<QWidget*> Widgets, int Indent = 0) {
-  auto* L = new QHBoxLayout;
-  if (Indent > 0) L->addSpacing(Indent);
-  for (QWidget* W : Widgets) {
-    if (W != nullptr) L->addWidget(W);
-    else L->addStretch(1);
-  }
-  return L;
 }
 
 // A row of its own, with the control in its middle.

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/MakeControls.h"
 #include "digest/DigestRegistry.h"
 #include "engine/HashLineComposer.h"
 #include "engine/PhoneNormaliser.h"
@@ -68,25 +69,8 @@ const char16_t* KindTitle(TFieldKind Kind) {
   return kKinds[0].Title;
 }
 
-template <typename T>
-T* Make(QWidget* Parent, const char* Name) {
-  auto* W = new T(Parent);
-  W->setObjectName(QString::fromLatin1(Name));
-  return W;
-}
-
-TLabel* MakeLabel(QWidget* Parent, const char* Name, const char16_t* Caption) {
-  auto* L = Make<TLabel>(Parent, Name);
-  L->setText(ToQString(Caption));
-  return L;
-}
-
-TComboBox* MakeCombo(QWidget* Parent, const char* Name) {
-  auto* C = Make<TComboBox>(Parent, Name);
-  C->setEditable(false);
-  C->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  return C;
-}
+// A drop-down list of no entries yet, as wide as its widest.
+TComboBox* MakeList(QWidget* Parent, const char* Name) { return MakeCombo(Parent, Name, {}); }
 
 QTreeWidget* MakeView(QWidget* Parent, const char* Name, const QStringList& Headers, int Rows) {
   auto* V = Make<QTreeWidget>(Parent, Name);
@@ -97,16 +81,6 @@ QTreeWidget* MakeView(QWidget* Parent, const char* Name, const QStringList& Head
   V->header()->setStretchLastSection(true);
   V->setMinimumHeight(V->fontMetrics().height() * (Rows + 2));
   return V;
-}
-
-// A row of controls from the left; a nullptr takes the spare width.
-QHBoxLayout* Row(std::initializer_list<QWidget*> Widgets) {
-  auto* L = new QHBoxLayout;
-  for (QWidget* W : Widgets) {
-    if (W != nullptr) L->addWidget(W);
-    else L->addStretch(1);
-  }
-  return L;
 }
 
 String NoteText(TPreviewNote Note) {
@@ -143,22 +117,19 @@ void TTableSourcePage::CreateControls() {
   TableFileEdit = Make<TEdit>(P, "TableFileEdit");
   TableFileEdit->setToolTip(QStringLiteral("A CSV or tab-separated file (RFC 4180), UTF-8 with or without a "
                                            "byte-order mark. Only its first rows are read here."));
-  TableBrowseButton = Make<TButton>(P, "TableBrowseButton");
-  TableBrowseButton->setText(QStringLiteral("Br&owse..."));
-  TableBrowseButton->setAutoDefault(true);
-  TableHeaderCheckBox = Make<TCheckBox>(P, "TableHeaderCheckBox");
-  TableHeaderCheckBox->setText(QStringLiteral("First row is a &header"));
+  TableBrowseButton = MakeButton(P, "TableBrowseButton", u"Br&owse...");
+  TableHeaderCheckBox = MakeCheck<TCheckBox>(P, "TableHeaderCheckBox", u"First row is a &header");
   TableHeaderCheckBox->setChecked(true);
   TableDelimiterLabel = MakeLabel(P, "TableDelimiterLabel", u"&Delimiter:");
-  TableDelimiterComboBox = MakeCombo(P, "TableDelimiterComboBox");
+  TableDelimiterComboBox = MakeList(P, "TableDelimiterComboBox");
   for (const char16_t* Item : {u"Comma", u"Semicolon", u"Tab"}) TableDelimiterComboBox->addItem(ToQString(Item));
   TableProfileLabel = MakeLabel(P, "TableProfileLabel", u"Pl&atform:");
-  TableProfileComboBox = MakeCombo(P, "TableProfileComboBox");
+  TableProfileComboBox = MakeList(P, "TableProfileComboBox");
   for (const TProfileEntry& Entry : kProfiles) TableProfileComboBox->addItem(ToQString(Entry.Title));
   TableProfileComboBox->setToolTip(QStringLiteral("The platform's rules for e-mail addresses, phone numbers and "
                                                   "names; it ticks the columns whose header it knows."));
   TableRegionLabel = MakeLabel(P, "TableRegionLabel", u"Phone country:");
-  TableRegionComboBox = MakeCombo(P, "TableRegionComboBox");
+  TableRegionComboBox = MakeList(P, "TableRegionComboBox");
   TableRegionComboBox->addItem(ToQString(SNoRegion));
   for (const String& Region : TPhoneNormaliser::KnownRegions()) TableRegionComboBox->addItem(ToQString(Region));
   TableRegionComboBox->setAccessibleName(QStringLiteral("Phone country"));
@@ -169,7 +140,7 @@ void TTableSourcePage::CreateControls() {
   TableColumnsLabel = MakeLabel(P, "TableColumnsLabel", u"Col&umns to hash (tick them):");
   TableColumnsView = MakeView(P, "TableColumnsView", {QStringLiteral("Column"), QStringLiteral("Holds")}, 4);
   TableKindLabel = MakeLabel(P, "TableKindLabel", u"What the column holds:");
-  TableKindComboBox = MakeCombo(P, "TableKindComboBox");
+  TableKindComboBox = MakeList(P, "TableKindComboBox");
   for (const TKindEntry& Entry : kKinds) TableKindComboBox->addItem(ToQString(Entry.Title));
   TableKindComboBox->setEnabled(false);
   TableProblemLabel = MakeLabel(P, "TableProblemLabel", u"");
@@ -202,7 +173,7 @@ void TTableSourcePage::CreateControls() {
       std::max(TableDigestsList->fontMetrics().height() * 4, TableDigestsList->minimumSizeHint().height()));
   TableDigestsList->setMaximumHeight(TableDigestsList->minimumHeight() * 3 / 2);
   TableEncodingLabel = MakeLabel(P, "TableEncodingLabel", u"HASH text:");
-  TableEncodingComboBox = MakeCombo(P, "TableEncodingComboBox");
+  TableEncodingComboBox = MakeList(P, "TableEncodingComboBox");
   for (const char16_t* Item : kEncodings) TableEncodingComboBox->addItem(ToQString(Item));
   TableFileLabel->setBuddy(TableFileEdit);
   TableDelimiterLabel->setBuddy(TableDelimiterComboBox);

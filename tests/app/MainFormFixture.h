@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 
 #include "app/MD5MainForm.h"
+#include "progress/Progress.h"
 #include "rtl/Files.h"
 #include "rtl/ParamStr.h"
 #include "rtl/SysUtils.h"
@@ -117,6 +118,16 @@ class MainForm : public testing::Test {
     while (Form->IsRunning() && !Deadline.hasExpired())
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return !Form->IsRunning();
+  }
+  // Starts the run and lets the event loop go until the worker has written lines.
+  void StartAndWaitForLines() {
+    Form->Button1->click();
+    ASSERT_TRUE(Form->IsRunning());
+    QDeadlineTimer Deadline(30000);
+    while (Form->Progress()->Processed() == 0 && Form->IsRunning() && !Deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(Form->IsRunning()) << "the run ended before it could be stopped";
+    ASSERT_GT(Form->Progress()->Processed(), 0);
   }
   // Generate, waited for.
   void Generate() {

@@ -177,12 +177,7 @@ TEST_F(MainFormTable, StopLeavesTheDestinationAsItWas) {
   ChooseFileDestination("out.csv");
   Boxes.FileAnswers.push_back(PathOf("out.csv"));
   Form->ResultBrowseButton->click();
-  Form->Button1->click();
-  ASSERT_TRUE(Form->IsRunning());
-  QDeadlineTimer Deadline(30000);
-  while (Form->Progress()->Processed() == 0 && Form->IsRunning() && !Deadline.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  ASSERT_TRUE(Form->IsRunning()) << "the run ended before it could be stopped";
+  ASSERT_NO_FATAL_FAILURE(StartAndWaitForLines());
   Form->Button1->click();  // Stop
   EXPECT_FALSE(Form->IsRunning());
   EXPECT_EQ(ReadBytes(Dir / "out.csv"), "old bytes\n");
