@@ -168,6 +168,12 @@ bool TMD5MainForm::CheckTableRunInput(const String& TableFileName, const String&
     ShowWarningBox(Problem, u"Warning");
     return false;
   }
+  // A platform chosen whose rules could not be read would hash by other rules.
+  if (SrcTableTabSheet->TableProfileComboBox->currentIndex() > 0 && SrcTableTabSheet->Profile() == nullptr) {
+    ShowWarningBox(u"The platform's profile could not be read: " + FromQString(SrcTableTabSheet->TableProfileComboBox->currentText()),
+                   u"Warning");
+    return false;
+  }
   if (SrcTableTabSheet->ChosenColumns().empty()) {
     ShowWarningBox(u"Please, tick the columns to hash", u"Warning");
     return false;

@@ -306,20 +306,25 @@ void TTableSourcePage::FillColumns() {
   TableColumnsView->clear();
   if (!FSample.Rows.empty()) {
     const bool Header = TableHeaderCheckBox->isChecked();
-    std::vector<String> Names;
-    for (size_t i = 0; i < FSample.Rows.front().size(); ++i)
-      Names.push_back(Header ? Utf8Decode(FSample.Rows.front()[i]) : IntToStr(static_cast<int64_t>(i + 1)));
+    // A column is named by its header, or by its number where the header is not one of its
+    // own (two columns named alike) or there is none.
+    std::vector<String> Headers, Names;
+    for (const std::string& Value : FSample.Rows.front()) Headers.push_back(Utf8Decode(Value));
+    for (size_t i = 0; i < Headers.size(); ++i) {
+      const bool Unique = std::count_if(Headers.begin(), Headers.end(), [&](const String& H) { return SameText(H, Headers[i]); }) == 1;
+      Names.push_back(Header && Unique ? Headers[i] : IntToStr(static_cast<int64_t>(i + 1)));
+    }
     std::vector<TTableColumnRequest> Kept;
     for (size_t i = 0; i < Names.size(); ++i) {
       auto* Item = new QTreeWidgetItem(TableColumnsView);
-      Item->setText(0, ToQString(Header ? Names[i] : u"Column " + Names[i]));
+      Item->setText(0, ToQString(Header ? Headers[i] : u"Column " + Names[i]));
       Item->setData(0, ColumnRole, ToQString(Names[i]));
       Item->setFlags(Item->flags() | Qt::ItemIsUserCheckable);
       TFieldKind Kind = TFieldKind::Plain;
-      if (FProfile && Header) FProfile->KindOfHeader(Names[i], Kind);
+      if (FProfile && Header) FProfile->KindOfHeader(Headers[i], Kind);
       bool Ticked = false;
       for (const TTableColumnRequest& Chosen : FChosen)
-        if (Header ? SameText(Chosen.Column, Names[i]) : Chosen.Column == Names[i]) {
+        if (Header && Names[i] != Headers[i] ? Chosen.Column == Names[i] : SameText(Chosen.Column, Names[i])) {
           Ticked = true;
           if (Chosen.Kind) Kind = *Chosen.Kind;
           Kept.push_back({Names[i], Kind});

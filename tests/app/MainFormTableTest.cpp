@@ -163,6 +163,18 @@ TEST_F(MainFormTable, ColumnsChosenByHandWithTheWindowsOptionsRunAsOnTheCommandL
   EXPECT_EQ(Text(Form->ResultListLabel), u"List of table rows (" + IntToStr(Rows.Count()) + u"):");
 }
 
+TEST_F(MainFormTable, OfTwoColumnsNamedAlikeTheOneTickedIsHashed) {
+  WriteBytes(Dir / "in.csv", "Email,email\na@b.co,c@d.co\n");
+  OpenTable("in.csv");
+  Page->TableColumnsView->topLevelItem(1)->setCheckState(0, Qt::Checked);
+  ChooseFileDestination("out.csv");
+  Generate();
+  ASSERT_TRUE(Boxes.Messages.empty()) << Utf8Encode(Boxes.Messages[0].Text);
+  EXPECT_EQ(ReadBytes(Dir / "out.csv"),
+            CommandLine({QStringLiteral("--digest-encoding"), QStringLiteral("hex"), QStringLiteral("--columns"), QStringLiteral("2")}));
+  EXPECT_NE(ReadBytes(Dir / "out.csv").find("\na@b.co,"), std::string::npos);
+}
+
 TEST_F(MainFormTable, StopLeavesTheDestinationAsItWas) {
   std::string Text = "Email\n";
   for (int i = 0; i < 50000; ++i) Text += "user" + std::to_string(i) + "@example.com\n";
