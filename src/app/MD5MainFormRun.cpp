@@ -295,6 +295,7 @@ void TMD5MainForm::EndRun(bool ReportErrors) {
     }
   }
   const String TableStatus = Table ? EndTableRun(Run, Completed) : String();
+  const int64_t TableRows = Table ? Run.TableResult.Rows : 0;
   // A writer freed without Close leaves its file as it was.
   Run.Writer.reset();
   Run.Reader.reset();
@@ -334,7 +335,9 @@ void TMD5MainForm::EndRun(bool ReportErrors) {
   FRun.reset();
   if (Completed && Table) {
     if (!ResultFileName.empty()) {
-      FileCompletedLabel->setText(ToQString(u"Completed. " + GroupedCount(Count) + u" rows written."));
+      // Rows of data, as the status line counts them: a header is not one.
+      FileCompletedLabel->setText(
+          ToQString(u"Completed. " + GroupedCount(TableRows) + (TableRows == 1 ? u" row written." : u" rows written.")));
       FileCompletedLabel->show();
     }
     UpdateTableControls();

@@ -153,8 +153,8 @@ void TTableSourcePage::CreateControls() {
                               6);
   TablePreviewView->setAccessibleName(QStringLiteral("Preview of the first rows"));
   TablePreviewView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  // The last: a list or tree view made last would be the page control's last control, which
-  // Qt 6.4 cannot place in the focus chain whole.
+  // Then the digests' list and, last, the HASH text box: were a list or tree view the page
+  // control's last control, Qt 6.4 could not keep it whole in the focus chain.
   TableDigestsLabel = MakeLabel(P, "TableDigestsLabel", u"Also digest with:");
   TableDigestsList = Make<TCheckListBox>(P, "TableDigestsList");
   TableDigestsList->setAccessibleName(QStringLiteral("Also digest with"));

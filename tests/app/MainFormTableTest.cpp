@@ -118,6 +118,7 @@ TEST_F(MainFormTable, AProfileFillsInTheKindsAndTheRunWritesWhatTheCommandLineWr
   EXPECT_EQ(Status(), u"Completed. " + GroupedCount(3000) + u" rows: " + GroupedCount(3 * 3000 - 429) +
                           u" hashed, 429 empty, 0 invalid, 0 already digests.");
 
+  EXPECT_EQ(Text(Form->FileCompletedLabel), u"Completed. " + GroupedCount(3000) + u" rows written.");
   // The report: each column's counts.
   ASSERT_TRUE(Form->TableReportButton->isVisibleTo(Form));
   Form->TableReportButton->click();
