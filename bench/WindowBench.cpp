@@ -4,6 +4,8 @@
 //  2. The same lines file to file through the run command beside `ostrel-cli -j 1`
 //     (found next to the benchmark's folder; skipped when it is not there), and the longest
 //     time the event loop went without a turn while those runs went on.
+//  3. 1,000,000 rows of a table, file to file from the Table page under the google profile
+//     (e-mail and name columns), beside `ostrel-cli --csv -j 1` with the same choices.
 // A click on Generate returns at once; each round waits for the run's end as the window
 // sees it. The window is created as the program creates it, its settings in a scratch folder.
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -21,6 +24,7 @@
 
 #include "BenchModes.h"
 #include "app/MD5MainForm.h"
+#include "app/TableSourcePage.h"
 #include "rtl/Unicode.h"
 #include "ui/Application.h"
 #include "ui/QtString.h"
@@ -168,6 +172,47 @@ int RunWindowBench(int argc, char** argv) {
     const bool Same = Status == 0 && std::filesystem::file_size(OutCli) == std::filesystem::file_size(OutWindow);
     std::printf("window file-to-file lines=%d run=%.3fs ostrel-cli-j1=%.3fs ratio=%.2f (target <= 1.10)%s\n", Lines,
                 FileRun, CliRun, FileRun / CliRun, Same ? "" : " [outputs differ]");
+  }
+  // 3. A table, file to file.
+  if (!Cli.empty()) {
+    std::filesystem::create_directories(Dir / "ostrel" / "profiles");
+    std::filesystem::copy_file(Cli.parent_path() / "profiles" / "google.profile", Dir / "ostrel" / "profiles" / "google.profile");
+    const auto Table = Dir / "table.csv", TableWindow = Dir / "table-window.csv", TableCli = Dir / "table-cli.csv";
+    {
+      std::string Text = "Email,First Name,Zip,Notes\r\n";
+      Text.reserve(static_cast<size_t>(Lines) * 60);
+      for (int i = 0; i < Lines; ++i)
+        Text += " User." + std::to_string(i) + "@Example.com,Ann " + std::to_string(i % 100) + "," +
+                std::to_string(10000 + i % 90000) + ",\"a, b\"\r\n";
+      std::ofstream(Table, std::ios::binary) << Text;
+    }
+    TTableSourcePage& Page = *Form.SrcTableTabSheet;
+    Form.SourcePageControl->setCurrentWidget(&Page);
+    Page.TableFileEdit->setText(QString::fromStdString(Table.string()));
+    Page.LoadFile(true);
+    const int Google = Page.TableProfileComboBox->findText(QStringLiteral("Google"));
+    Page.TableProfileComboBox->setCurrentIndex(Google);
+    emit Page.TableProfileComboBox->activated(Google);
+    Page.SetChosenColumns({{u"Email", TFieldKind::Email}, {u"First Name", TFieldKind::Name}});
+    Form.ResultFileEdit->setText(QString::fromStdString(TableWindow.string()));
+    const double TableRun = Best(Rounds, [&] {
+      std::filesystem::remove(TableWindow);
+      RunAndWait(Form);
+    });
+    const std::string Command = "'" + Cli.string() + "' --csv -j 1 -q --profile google --columns 'Email:email,First Name:name' -o '" +
+                                TableCli.string() + "' '" + Table.string() + "'";
+    int Status = 0;
+    const double CliRun = Best(Rounds, [&] {
+      std::filesystem::remove(TableCli);
+      Status = std::system(Command.c_str());
+    });
+    const auto Bytes = [](const std::filesystem::path& Path) {
+      std::ifstream In(Path, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(In), {});
+    };
+    const bool Same = Status == 0 && Bytes(TableCli) == Bytes(TableWindow);
+    std::printf("window table file-to-file rows=%d run=%.3fs ostrel-cli-csv-j1=%.3fs ratio=%.2f (target <= 1.10)%s\n",
+                Lines, TableRun, CliRun, TableRun / CliRun, Same ? "" : " [outputs differ]");
   }
   // The source list goes to the scratch folder's settings with the window.
   Form.SourceLines()->Clear();

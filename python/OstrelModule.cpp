@@ -8,7 +8,7 @@
 
 #include "OstrelVersion.h"
 #include "ValueHasher.h"
-#include "cli/ProfileFiles.h"
+#include "engine/ProfileFiles.h"
 #include "digest/DigestRegistry.h"
 #include "engine/HashLineComposer.h"
 #include "rtl/Unicode.h"

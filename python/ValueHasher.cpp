@@ -6,10 +6,11 @@
 
 #include "cli/CliOptions.h"
 #include "cli/HmacKey.h"
-#include "cli/ProfileFiles.h"
+#include "engine/ProfileFiles.h"
 #include "engine/ColumnValueHasher.h"
 #include "engine/PhoneNormaliser.h"
 #include "engine/SaltLayout.h"
+#include "engine/TableChoices.h"
 #include "rtl/Unicode.h"
 
 namespace ostrel {
@@ -40,14 +41,11 @@ TValueHasher::TValueHasher(const std::vector<String>& Args, const String& Column
   }
 
   // As the command line's table run takes its options.
-  FOptions.Hash = cli.Hash;
-  FOptions.Delimiter = ',';
-  FOptions.Header = true;  // the column's name is the header the layout is found by
-  FOptions.Columns = {column};
-  FOptions.Invalid = cli.Table.Invalid;
-  FOptions.Rehash = cli.Table.Rehash;
-  FOptions.Region = cli.Table.Region;
-  if (FOptions.Invalid == TInvalidValues::Keep)
+  TTableChoices choices = cli.Table;
+  choices.Delimiter = ',';
+  choices.Header = true;  // the column's name is the header the layout is found by
+  choices.Columns = {column};
+  if (choices.Invalid == TInvalidValues::Keep)
     throw EValueOptionError(u"--invalid keep writes a field as a table holds it: use empty or error");
   try {
     if (!cli.Table.Profile.empty()) FProfile = std::make_unique<TTableProfile>(LoadProfile(cli.Table.Profile));
@@ -58,11 +56,7 @@ TValueHasher::TValueHasher(const std::vector<String>& Args, const String& Column
   } catch (const Exception& e) {
     throw EValueFileError(e.Message());
   }
-  FOptions.Profile = FProfile.get();
-  if (FProfile && FProfile->HashType() && !cli.Table.AlgorithmGiven) {
-    FOptions.Hash.HashType = *FProfile->HashType();
-    FOptions.Hash.HashTypes.clear();
-  }
+  FOptions = MakeTableOptions(cli.Hash, choices, FProfile.get());
   if (!FOptions.Digests().empty() && FOptions.Digests().size() > 1)
     throw EValueOptionError(u"one algorithm a column: hash it once for each");
   if (!FOptions.Region.empty() && !TPhoneNormaliser::IsKnownRegion(FOptions.Region))

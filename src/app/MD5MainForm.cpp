@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include <QLocale>
+#include <QTreeWidget>
 
 #include "OstrelVersion.h"
 #include "app/MD5MainFormRun.h"
+#include "app/TableSourcePage.h"
 #include "digest/DigestRegistry.h"
 #include "digest/PasswordFormat.h"
 #include "engine/HashLineComposer.h"
@@ -103,6 +105,17 @@ void TMD5MainForm::EnableFileDrops() {
   EnableDroppingFile(SourceFileEdit);
   EnableDroppingFile(ResultFileEdit);
   OnDropFiles = [this](TMemo* Memo, TStrings* Files, bool& AHandled) { SourceMemoDropFiles(Memo, Files, AHandled); };
+  // A table dropped on the Table page, its name box or its lists, is read.
+  EnableDroppingFile(SrcTableTabSheet->TableFileEdit);
+  EnableDroppingFile(SrcTableTabSheet->TableColumnsView);
+  EnableDroppingFile(SrcTableTabSheet->TablePreviewView);
+  OnFileDropped = [this](TEdit* Edit, const String&) {
+    if (Edit == SrcTableTabSheet->TableFileEdit) SrcTableTabSheet->LoadFile(true);
+  };
+  OnDropFileOn = [this](TWinControl*, const String& FileName) {
+    SrcTableTabSheet->TableFileEdit->setText(ToQString(FileName));
+    SrcTableTabSheet->LoadFile(true);
+  };
 }
 
 void TMD5MainForm::SourceMemoDropFiles(TMemo* Memo, TStrings* Files, bool& AHandled) {
@@ -205,7 +218,8 @@ void TMD5MainForm::UpdateSaltControls() {
   const bool Salted = !Format && ComboBox1->currentIndex() > 0;
   const bool StaticSalt = Salted && RadioButton1->isChecked();
   RadioButton1->setEnabled(Salted);
-  RadioButton2->setEnabled(Salted);
+  // A table takes a static salt only.
+  RadioButton2->setEnabled(Salted && !TableSource());
   Edit1->setEnabled(StaticSalt);
   Button7->setEnabled(StaticSalt);
   Edit2->setEnabled(Salted);
@@ -227,13 +241,32 @@ void TMD5MainForm::UpdateCostControls() {
     CostSpinBox->setRange(Costly ? Format->Cost.Min : 0, Costly ? Format->Cost.Max : 0);
     CostSpinBox->setValue(Costly ? Format->Cost.Default : 0);
   }
-  CostSpinBox->setEnabled(Costly);
+  CostSpinBox->setEnabled(Costly && !TableSource());
   CostSpinBox->setToolTip(Costly ? ToQString(String(Format->CostName) + u", " + IntToStr(Format->Cost.Min) + u" to " +
                                              IntToStr(Format->Cost.Max) + u"; the format's default is " +
                                              IntToStr(Format->Cost.Default) + u".")
                                  : QStringLiteral("For the password-storage formats that take a cost."));
   // A format's string is case-sensitive: it is written as the format writes it.
-  CheckBox1->setEnabled(Format == nullptr);
+  CheckBox1->setEnabled(Format == nullptr && !TableSource());
+}
+
+bool TMD5MainForm::TableSource() const { return SourcePageControl->currentWidget() == SrcTableTabSheet; }
+
+void TMD5MainForm::UpdateTableControls() {
+  const bool Table = TableSource();
+  for (QWidget* W : std::initializer_list<QWidget*>{CheckBox2, Edit3, CheckBox3}) W->setEnabled(!Table);
+  UpdateSaltControls();
+  UpdateCostControls();
+  TableReportButton->setVisible(Table && !FTableReport.empty());
+}
+
+void TMD5MainForm::TableReportButtonClick(QObject*) {
+  TMessageRequest Request;
+  Request.Owner = this;
+  Request.Text = FTableReport;
+  Request.Title = u"Table report";
+  Request.Type = TMsgDlgType::mtInformation;
+  DialogService().MessageBox(Request);
 }
 
 void TMD5MainForm::UpdateKeyControls() {

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+#include "engine/HashListOptions.h"
 #include "forms/VAppForm.h"
 #include "rtl/Types.h"
 #include "textio/LineReader.h"
@@ -22,6 +23,7 @@ class QTimer;
 namespace ostrel {
 
 struct TPasswordFormatInfo;
+class TTableSourcePage;
 
 // The application's title, the caption's first part.
 extern const char16_t* const SAppTitle;
@@ -106,8 +108,13 @@ class TMD5MainForm : public TVAppForm {
   TComboBox* SourceEncodingComboBox;
   // Holds the options column; it scrolls where the window is lower than the options.
   QScrollArea* OptionsScrollArea = nullptr;
+  // The third source page: a table's columns hashed as a platform asks.
+  TTableSourcePage* SrcTableTabSheet;
   // The status line along the bottom: the run's progress and its outcome.
   QWidget* StatusPanel;
+  // In the status line after a table run, while the Table page is shown: the run's counts per
+  // column.
+  TButton* TableReportButton = nullptr;
   // In the status line beside the tracker's controls: lines per second of the run.
   TLabel* RateLabel = nullptr;
 
@@ -134,6 +141,7 @@ class TMD5MainForm : public TVAppForm {
   void SourceMemoChange(QObject* Sender);
   void ResultMemoChange(QObject* Sender);
   void Label15Click(QObject* Sender);
+  void TableReportButtonClick(QObject* Sender);
 
   // Helpers
   void GetSaveDelimiter(TComboBox* ComboBox, String& Delimiter);
@@ -147,6 +155,14 @@ class TMD5MainForm : public TVAppForm {
   // Cost follows the HASH Type: the format's range and default, off for the others; the
   // format's string is not lower-cased.
   void UpdateCostControls();
+  // Whether the Table page is the source.
+  bool TableSource() const;
+  // The options of the middle column a table run and the Table page's preview take.
+  THashListOptions TableHashOptions() const;
+  // The options that do not apply to a table (Lower case HASH: the page's HASH text says;
+  // the source string, its delimiter, Append, a random salt, a format's cost) are off while
+  // the Table page is the source.
+  void UpdateTableControls();
   void ShowFileInExplorer(const String& FileName);
   void ShowWarningBox(const String& Text, const String& Title);
   void GenerateRandomSalt(int32_t Count, bool LowerCase, String& Salt);
@@ -198,6 +214,15 @@ class TMD5MainForm : public TVAppForm {
   // UTF-8: on the completion label for a file, on the result list's label for the list.
   void ReportRun(const String& ResultFileName, int32_t Count, int64_t SplitLines, int64_t ReplacedLines,
                  const String& EncodingName);
+  // The digest options the middle column holds.
+  THashListOptions ChosenHashOptions(int32_t SaltLength) const;
+  // A table run's checks, after the file names': the options apply to a table, columns are
+  // ticked, the table is not the destination.
+  bool CheckTableRunInput(const String& TableFileName, const String& ResultFileName);
+  // The table run's part of PrepareRun: its options, input and writer.
+  void PrepareTableRun(TRun& Run, const String& ResultFileName);
+  // The end of a table run, on this thread: the result list, the status and the report.
+  String EndTableRun(TRun& Run, bool Completed);
   // Builds the run's reader and writer over copies or files, so that the worker touches no control.
   std::unique_ptr<TRun> PrepareRun(const String& SourceFileName, const String& ResultFileName, int32_t SaltLength);
   // Back on this thread once the worker ended: completes or drops the destination, reports,
@@ -229,6 +254,8 @@ class TMD5MainForm : public TVAppForm {
   // The digest the result list holds, named as the HASH Type box names it: the one of the
   // last run into the list.
   String FResultHashName = u"HASH";
+  // The counts of the last table run, per column, as the report shows them.
+  String FTableReport;
   // The format whose cost range the Cost box holds; nil for none.
   const TPasswordFormatInfo* FCostFormat = nullptr;
 

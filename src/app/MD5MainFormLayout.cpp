@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/MD5MainForm.h"
@@ -24,7 +25,10 @@
 #include "forms/BuddyLabels.h"
 #include "forms/MnemonicRouter.h"
 #include "app/SourceEncodings.h"
+#include "app/MakeControls.h"
+#include "app/TableSourcePage.h"
 #include "ui/Events.h"
+#include "ui/Guard.h"
 #include "ui/QtString.h"
 
 namespace ostrel {
@@ -32,27 +36,8 @@ namespace ostrel {
 namespace {
 
 const char16_t* const STextFilesFilter = u"Text files (*.txt)|*.txt|All files (*.*)|*.*";
-
-template <typename T>
-T* Make(QWidget* Parent, const char* Name) {
-  auto* W = new T(Parent);
-  W->setObjectName(QString::fromLatin1(Name));
-  return W;
-}
-
-TLabel* MakeLabel(QWidget* Parent, const char* Name, const char16_t* Caption) {
-  auto* L = Make<TLabel>(Parent, Name);
-  L->setText(ToQString(Caption));
-  return L;
-}
-
-TButton* MakeButton(QWidget* Parent, const char* Name, const char16_t* Caption) {
-  auto* B = Make<TButton>(Parent, Name);
-  B->setText(ToQString(Caption));
-  // Enter presses a focused button, as Space does (Qt does so by default only in dialogs).
-  B->setAutoDefault(true);
-  return B;
-}
+const char16_t* const STableFilesFilter =
+    u"Tables (*.csv *.tsv *.txt)|*.csv;*.tsv;*.txt|CSV files (*.csv)|*.csv|Text files (*.txt)|*.txt|All files (*.*)|*.*";
 
 TEdit* MakeEdit(QWidget* Parent, const char* Name, const char16_t* Text) {
   auto* E = Make<TEdit>(Parent, Name);
@@ -75,23 +60,6 @@ TEdit* MakeShortEdit(QWidget* Parent, const char* Name, const char16_t* Text, co
   return E;
 }
 
-TComboBox* MakeCombo(QWidget* Parent, const char* Name, std::initializer_list<const char16_t*> Items) {
-  auto* C = Make<TComboBox>(Parent, Name);
-  C->setEditable(false);
-  // As wide as its widest entry, also when the font changes later.
-  C->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  for (const char16_t* Item : Items) C->addItem(ToQString(Item));
-  C->setCurrentIndex(0);
-  return C;
-}
-
-template <typename T>
-T* MakeCheck(QWidget* Parent, const char* Name, const char16_t* Caption) {
-  auto* C = Make<T>(Parent, Name);
-  C->setText(ToQString(Caption));
-  return C;
-}
-
 TMemo* MakeMemo(QWidget* Parent, const char* Name) {
   auto* M = Make<TMemo>(Parent, Name);
   M->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -107,17 +75,6 @@ TTabSheet* MakePage(TPageControl* Pages, const char* Name, const char16_t* Capti
   Page->setObjectName(QString::fromLatin1(Name));
   Pages->addTab(Page, ToQString(Caption));
   return Page;
-}
-
-// A row of controls from the left, after Indent pixels; a nullptr takes the spare width.
-QHBoxLayout* Row(std::initializer_list<QWidget*> Widgets, int Indent = 0) {
-  auto* L = new QHBoxLayout;
-  if (Indent > 0) L->addSpacing(Indent);
-  for (QWidget* W : Widgets) {
-    if (W != nullptr) L->addWidget(W);
-    else L->addStretch(1);
-  }
-  return L;
 }
 
 // A row of its own, with the control in its middle.
@@ -251,6 +208,10 @@ void TMD5MainForm::CreateControls() {
   SourceEncodingComboBox->setCurrentIndex(0);
   SourceEncodingComboBox->setToolTip(QStringLiteral("How the file's bytes are read. Automatic: as its byte-order "
                                                     "mark says, UTF-8 without one."));
+  // Made in the window, so that its controls join the window's focus chain as they are made.
+  SrcTableTabSheet = new TTableSourcePage(SourcePageControl);
+  SrcTableTabSheet->setObjectName(QStringLiteral("SrcTableTabSheet"));
+  SourcePageControl->addTab(SrcTableTabSheet, QStringLiteral("Table"));
 
   // Middle column: the options.
   Label8 = MakeLabel(this, "Label8", u"HASH T&ype:");
@@ -388,10 +349,16 @@ void TMD5MainForm::SetKeyboardOrder() {
   new TMnemonicRouter(this);
 
   // Tab follows the reading order: the source pages, the options from top to bottom, the
-  // result pages. Controls of a page not shown are passed over.
+  // result pages. Controls of a page not shown are passed over. The Table page makes its
+  // controls in this order, so that none is moved: Qt 6.4 breaks the focus chain's way back
+  // when it moves a list or tree view (a view and its parts) to another place in it.
   QWidget* const Order[] = {
       SourcePageControl, SourceMemo, Button5, Button6, SourceFileEdit, SourceBrowseButton, SourceExploreButton,
-      SourceEncodingComboBox, ComboBox3, CostSpinBox, HmacKeyEdit, ComboBox1, RadioButton1, Edit1, Button7, RadioButton2, Edit2,
+      SourceEncodingComboBox, SrcTableTabSheet->TableFileEdit, SrcTableTabSheet->TableBrowseButton,
+      SrcTableTabSheet->TableHeaderCheckBox, SrcTableTabSheet->TableDelimiterComboBox,
+      SrcTableTabSheet->TableProfileComboBox, SrcTableTabSheet->TableRegionComboBox,
+      SrcTableTabSheet->TableColumnsView, SrcTableTabSheet->TableKindComboBox, SrcTableTabSheet->TablePreviewView,
+      SrcTableTabSheet->TableDigestsList, SrcTableTabSheet->TableEncodingComboBox, ComboBox3, CostSpinBox, HmacKeyEdit, ComboBox1, RadioButton1, Edit1, Button7, RadioButton2, Edit2,
       TrimCheckBox, LowerTextCheckBox, NfcCheckBox, CheckBox1, CheckBox2, Edit3,
       CheckBox3, Button1, Button4,
       ResultPageControl, ResultMemo, Button3, ComboBox2, Button2, ResultFileEdit, ResultBrowseButton,
@@ -447,7 +414,35 @@ void TMD5MainForm::ConnectEvents() {
   QObject::connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] {
     if (!IsRunning()) UpdateSaltControls();
   });
-  for (TEdit* Edit : {Edit1, Edit2, Edit3, HmacKeyEdit, SourceFileEdit, ResultFileEdit})
+  // The Table page: its file, the choices of the middle column its preview takes, and the
+  // options that do not apply to a table.
+  SrcTableTabSheet->HashOptions = [this] { return TableHashOptions(); };
+  SrcTableTabSheet->OnProfileAlgorithm = [this](uint8_t HashType) { ComboBox3->setCurrentIndex(HashType); };
+  SetOnClick(SrcTableTabSheet->TableBrowseButton, [this](QObject*) {
+    SourceOpenDialog->SetFileName(FromQString(SrcTableTabSheet->TableFileEdit->text()));
+    SourceOpenDialog->SetFilter(STableFilesFilter);
+    const bool Chosen = SourceOpenDialog->Execute();
+    SourceOpenDialog->SetFilter(STextFilesFilter);
+    if (!Chosen) return;
+    SrcTableTabSheet->TableFileEdit->setText(ToQString(SourceOpenDialog->FileName()));
+    SrcTableTabSheet->LoadFile(true);
+  });
+  QObject::connect(SourcePageControl, &QTabWidget::currentChanged, this, [this](int) {
+    if (!IsRunning()) UpdateTableControls();
+    // A table's preview wants the width: with the Table page the source takes more of it.
+    if (auto* Grid = qobject_cast<QGridLayout*>(layout())) Grid->setColumnStretch(0, TableSource() ? 3 : 1);
+  });
+  const auto Preview = [this](auto&&...) {
+    if (!IsRunning()) SrcTableTabSheet->UpdatePreview();
+  };
+  QObject::connect(ComboBox3, &QComboBox::currentIndexChanged, this, Guarded(Preview));
+  QObject::connect(ComboBox1, &QComboBox::currentIndexChanged, this, Guarded(Preview));
+  for (TEdit* Edit : {Edit1, HmacKeyEdit}) QObject::connect(Edit, &QLineEdit::textChanged, this, Guarded(Preview));
+  for (TCheckBox* Box : {TrimCheckBox, LowerTextCheckBox, NfcCheckBox})
+    QObject::connect(Box, &QCheckBox::toggled, this, Guarded(Preview));
+  for (TRadioButton* Radio : {RadioButton1, RadioButton2})
+    QObject::connect(Radio, &QRadioButton::toggled, this, Guarded(Preview));
+  for (TEdit* Edit : {Edit1, Edit2, Edit3, HmacKeyEdit, SourceFileEdit, ResultFileEdit, SrcTableTabSheet->TableFileEdit})
     QObject::connect(Edit, &QLineEdit::returnPressed, Button1, &QAbstractButton::click);
 }
 

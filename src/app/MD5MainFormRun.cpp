@@ -9,10 +9,16 @@
 
 #include "app/MD5MainFormRun.h"
 #include "app/SourceEncodings.h"
+#include "app/TableSourcePage.h"
 #include "digest/DigestRegistry.h"
 #include "digest/PasswordFormat.h"
 #include "digest/SecretBytes.h"
+#include "engine/TableChoices.h"
+#include "engine/TableRunReport.h"
 #include "rtl/DateUtils.h"
+#include "rtl/FileIdentity.h"
+#include "rtl/FileStream.h"
+#include "rtl/Unicode.h"
 #include "rtl/Files.h"
 #include "rtl/NameBytes.h"
 #include "rtl/Random.h"
@@ -74,6 +80,11 @@ std::unique_ptr<TMD5MainForm::TRun> TMD5MainForm::PrepareRun(const String& Sourc
   auto Run = std::make_unique<TRun>();
   Run->Serial = ++FRunSerial;
   Run->ResultFileName = ResultFileName;
+  if (TableSource()) {
+    Run->TableFileName = SourceFileName;
+    PrepareTableRun(*Run, ResultFileName);
+    return Run;
+  }
   Run->Append = CheckBox3->isChecked();
   if (SourceFileName.empty()) {
     // The worker reads a copy: the list on screen belongs to this thread.
@@ -100,16 +111,27 @@ std::unique_ptr<TMD5MainForm::TRun> TMD5MainForm::PrepareRun(const String& Sourc
     if (OutFileEndingsComboBox->currentIndex() == 1) Run->Writer->SetLineBreak(u"\n");
   }
 
+  Run->Options = ChosenHashOptions(SaltLength);
+  const THashListOptions& Options = Run->Options;
+  Run->HashName = FromQString(ComboBox3->itemText(Options.HashType));
+  if (Options.HmacKey) Run->HashName = u"HMAC-" + Run->HashName;
+  if (const TPasswordFormatInfo* Format = ChosenPasswordFormat()) {
+    Run->HashName = Format->Title;
+    // Slow lines: a list is hashed on every core too.
+    Run->Mode.Threads = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  }
+  return Run;
+}
+
+THashListOptions TMD5MainForm::ChosenHashOptions(int32_t SaltLength) const {
   const int HashIndex = ComboBox3->currentIndex();
-  THashListOptions& Options = Run->Options;
+  THashListOptions Options;
   Options.HashType = static_cast<uint8_t>(HashIndex >= 1 && HashIndex < static_cast<int>(RegisteredDigests().size())
                                               ? HashIndex
                                               : 0);
-  Run->HashName = FromQString(ComboBox3->itemText(Options.HashType));
   if (HmacKeyEdit->isEnabled() && !HmacKeyEdit->text().isEmpty()) {
     const QByteArray Key = HmacKeyEdit->text().toUtf8();
     Options.HmacKey = std::make_shared<const TSecretBytes>(Key.constData(), static_cast<size_t>(Key.size()));
-    Run->HashName = u"HMAC-" + Run->HashName;
   }
   Options.Salt = FromQString(Edit1->text());
   Options.SaltType = ComboBox1->currentIndex();
@@ -127,11 +149,78 @@ std::unique_ptr<TMD5MainForm::TRun> TMD5MainForm::PrepareRun(const String& Sourc
     Options.SaltType = 0;
     Options.RandomSalt = false;
     Options.LowerCase = false;
-    Run->HashName = Format->Title;
-    // Slow lines: a list is hashed on every core too.
-    Run->Mode.Threads = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
   }
-  return Run;
+  return Options;
+}
+
+THashListOptions TMD5MainForm::TableHashOptions() const {
+  THashListOptions Options = ChosenHashOptions(0);
+  // Without a salt the salt's choices do not matter, a random one included.
+  if (Options.SaltType == 0) Options.RandomSalt = false;
+  Options.Encoding = SrcTableTabSheet->Encoding();
+  const std::vector<uint8_t> Digests = SrcTableTabSheet->Digests(Options.HashType);
+  if (Digests.size() > 1) Options.HashTypes = Digests;
+  return Options;
+}
+
+bool TMD5MainForm::CheckTableRunInput(const String& TableFileName, const String& ResultFileName) {
+  if (const String Problem = TableHashProblem(TableHashOptions()); !Problem.empty()) {
+    ShowWarningBox(Problem, u"Warning");
+    return false;
+  }
+  // A platform chosen whose rules could not be read would hash by other rules.
+  if (SrcTableTabSheet->TableProfileComboBox->currentIndex() > 0 && SrcTableTabSheet->Profile() == nullptr) {
+    ShowWarningBox(u"The platform's profile could not be read: " + FromQString(SrcTableTabSheet->TableProfileComboBox->currentText()),
+                   u"Warning");
+    return false;
+  }
+  if (SrcTableTabSheet->ChosenColumns().empty()) {
+    ShowWarningBox(u"Please, tick the columns to hash", u"Warning");
+    return false;
+  }
+  // Reading what is being replaced would lose it.
+  if (!ResultFileName.empty() && SameRegularFile(IdentityOfPath(TableFileName), IdentityOfPath(ResultFileName))) {
+    ShowWarningBox(Format(u"The table file is the HASH list file (\"%s\"): choose another HASH list file.", ResultFileName),
+                   u"Warning");
+    return false;
+  }
+  return true;
+}
+
+void TMD5MainForm::PrepareTableRun(TRun& Run, const String& ResultFileName) {
+  Run.Options = TableHashOptions();
+  if (const TTableProfile* Profile = SrcTableTabSheet->Profile()) Run.Profile = std::make_unique<TTableProfile>(*Profile);
+  Run.Table = std::make_unique<TTableOptions>(MakeTableOptions(Run.Options, SrcTableTabSheet->Choices(), Run.Profile.get()));
+  Run.TableInput = std::make_unique<TFileStream>(Run.TableFileName, fmOpenRead | fmShareDenyWrite);
+  Run.SourceSize = Run.TableInput->Size();
+  Run.Mode.Threads = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  Run.HashName = u"table rows";
+  // The table's bytes as they are: its own byte-order mark and row ends, none added.
+  if (ResultFileName.empty()) {
+    Run.TableListBytes = std::make_unique<TMemoryStream>();
+    Run.Writer = std::make_unique<TLineWriter>(Run.TableListBytes.get(), false, nullptr, RunBufferSize, false);
+  } else {
+    Run.Writer = std::make_unique<TLineWriter>(ResultFileName, false, String(), nullptr, RunBufferSize);
+  }
+}
+
+String TMD5MainForm::EndTableRun(TRun& Run, bool Completed) {
+  if (!Completed) return String();
+  const TTableRunResult& Result = Run.TableResult;
+  const TTableColumnCounts Total = TableCountsTotal(Result);
+  FTableReport = DisplayName(Run.TableFileName) + u"\n" + GroupedCount(Result.Rows) + (Result.Rows == 1 ? u" row" : u" rows") +
+                 u" hashed into " + (Run.ResultFileName.empty() ? String(u"the HASH list") : DisplayName(Run.ResultFileName)) +
+                 u".\n\n" + Utf8Decode(TableCountsText(Result));
+  if (Run.ResultFileName.empty()) {
+    std::string_view Bytes(reinterpret_cast<const char*>(Run.TableListBytes->Memory()),
+                           static_cast<size_t>(Run.TableListBytes->Size()));
+    if (Bytes.substr(0, 3) == "\xEF\xBB\xBF") Bytes.remove_prefix(3);
+    Run.ResultList = std::make_unique<TStringList>();
+    Run.ResultList->SetText(Utf8Decode(Bytes));
+  }
+  return u"Completed. " + GroupedCount(Result.Rows) + (Result.Rows == 1 ? u" row: " : u" rows: ") +
+         GroupedCount(Total.Hashed) + u" hashed, " + GroupedCount(Total.Empty) + u" empty, " + GroupedCount(Total.Invalid) +
+         u" invalid, " + GroupedCount(Total.Digests) + (Total.Digests == 1 ? u" already a digest." : u" already digests.");
 }
 
 void TMD5MainForm::ProgressBeforeStart(TObject*, bool& Allow) {
@@ -150,8 +239,13 @@ void TMD5MainForm::ProgressStart(QObject*) {
   const uint64_t Serial = Run->Serial;
   Run->Worker = std::thread([this, Run, Serial] {
     try {
-      Run->Completed = ostrel::GenerateHashList(Run->Options, TEncoding::UTF8(), Run->Reader.get(), Run->Writer.get(),
-                                                &Run->State, Run->Mode);
+      if (Run->Table) {
+        Run->TableResult = RunTable(*Run->Table, *Run->TableInput, *Run->Writer, &Run->State, Run->Mode.Threads);
+        Run->Completed = Run->TableResult.Completed;
+      } else {
+        Run->Completed = ostrel::GenerateHashList(Run->Options, TEncoding::UTF8(), Run->Reader.get(), Run->Writer.get(),
+                                                  &Run->State, Run->Mode);
+      }
     } catch (...) {
       Run->Error = std::current_exception();
     }
@@ -184,24 +278,28 @@ void TMD5MainForm::EndRun(bool ReportErrors) {
 
   std::exception_ptr Error = Run.Error;
   const int32_t Count = Run.Writer->LineIndex();
-  const int64_t SplitLines = Run.Reader->TruncatedLineCount();
-  const int64_t ReplacedLines = Run.Reader->ReplacedLineCount();
-  const String EncodingName = Run.Reader->EncodingName();
+  const bool Table = Run.Table != nullptr;
+  const int64_t SplitLines = Table ? 0 : Run.Reader->TruncatedLineCount();
+  const int64_t ReplacedLines = Table ? 0 : Run.Reader->ReplacedLineCount();
+  const String EncodingName = Table ? String() : Run.Reader->EncodingName();
   bool Completed = Started && Run.Completed && !Error;
   if (Completed) {
     // Closed here, not by the destructor, so that a failed write reaches the user; a file
     // is complete only once its writer closed.
     try {
       Run.Writer->Close();
-      Run.Reader->Close();
+      if (Run.Reader) Run.Reader->Close();
     } catch (...) {
       Error = std::current_exception();
       Completed = false;
     }
   }
+  const String TableStatus = Table ? EndTableRun(Run, Completed) : String();
+  const int64_t TableRows = Table ? Run.TableResult.Rows : 0;
   // A writer freed without Close leaves its file as it was.
   Run.Writer.reset();
   Run.Reader.reset();
+  Run.TableInput.reset();
   if (Completed && Run.ResultFileName.empty()) {
     TStrings* Results = ResultLines();
     Results->BeginUpdate();
@@ -221,6 +319,7 @@ void TMD5MainForm::EndRun(bool ReportErrors) {
   if (Completed && ReplacedLines > 0)
     Status = u"Completed. " + GroupedCount(Count) + u" HASH values generated; " + GroupedCount(ReplacedLines) +
              (ReplacedLines == 1 ? u" line was" : u" lines were") + u" not " + EncodingName + u".";
+  if (!TableStatus.empty()) Status = TableStatus;
   FOnStopStatus = Status;
   if (TProgress* P = Progress()) {
     P->SetStatus(Status);
@@ -234,7 +333,17 @@ void TMD5MainForm::EndRun(bool ReportErrors) {
   }
   const String ResultFileName = Run.ResultFileName;
   FRun.reset();
-  if (Completed) ReportRun(ResultFileName, Count, SplitLines, ReplacedLines, EncodingName);
+  if (Completed && Table) {
+    if (!ResultFileName.empty()) {
+      // Rows of data, as the status line counts them: a header is not one.
+      FileCompletedLabel->setText(
+          ToQString(u"Completed. " + GroupedCount(TableRows) + (TableRows == 1 ? u" row written." : u" rows written.")));
+      FileCompletedLabel->show();
+    }
+    UpdateTableControls();
+  } else if (Completed) {
+    ReportRun(ResultFileName, Count, SplitLines, ReplacedLines, EncodingName);
+  }
   if (Error && ReportErrors) std::rethrow_exception(Error);
 }
 
@@ -275,12 +384,17 @@ bool TMD5MainForm::CheckRunInput(String& SourceFileName, String& ResultFileName,
   };
   if (!FileOfPage(SourcePageControl, SrcFileTabSheet, SourceFileEdit, u"Please, enter String list file", SourceFileName))
     return false;
+  if (TableSource() && !FileOfPage(SourcePageControl, SrcTableTabSheet, SrcTableTabSheet->TableFileEdit,
+                                   u"Please, enter a table file", SourceFileName))
+    return false;
   if (!FileOfPage(ResultPageControl, OutFileTabSheet, ResultFileEdit, u"Please, enter HASH list file", ResultFileName))
     return false;
   // Salt Length is read where a salt is used; without one its box is disabled and unused.
   if (Edit2->isEnabled() && !CheckSaltLength(SaltLength)) return false;
   if (SourceFileName.empty() && !CheckListNotEmpty(SourceLines(), u"String list", false)) return false;
-  if (!ResultFileName.empty() && !CheckBox3->isChecked() && FileExists(ResultFileName) &&
+  if (TableSource() && !CheckTableRunInput(SourceFileName, ResultFileName)) return false;
+  // A table is never appended to: Append is off for it.
+  if (!ResultFileName.empty() && (!CheckBox3->isChecked() || TableSource()) && FileExists(ResultFileName) &&
       FApprovedResultFiles.count(ResultFileName) == 0) {
     if (!ConfirmDefaultNo(Format(u"File \"%s\" already exists.\r\nDo you want to replace it?", ResultFileName)))
       return false;

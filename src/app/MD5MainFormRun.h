@@ -6,6 +6,8 @@
 
 #include "app/MD5MainForm.h"
 #include "engine/HashListEngine.h"
+#include "engine/TableHashRun.h"
+#include "rtl/MemoryStream.h"
 
 namespace ostrel {
 
@@ -22,6 +24,14 @@ struct TMD5MainForm::TRun {
   int64_t SourceLineCount = 0;
   // The code page of a source file without a byte-order mark (none: UTF-8); outlives Reader.
   std::unique_ptr<TEncoding> SourceEncoding;
+  // A table run (the Table page is the source): its options, the profile they point to, the
+  // file read, and what the run found; Table is nil for a run of lines.
+  std::unique_ptr<TTableProfile> Profile;
+  std::unique_ptr<TTableOptions> Table;
+  std::unique_ptr<TStream> TableInput;
+  std::unique_ptr<TMemoryStream> TableListBytes;  // a list destination's bytes; outlives Writer
+  TTableRunResult TableResult;
+  String TableFileName;
   std::unique_ptr<TLineReader> Reader;
   std::unique_ptr<TLineWriter> Writer;
   // A list destination's new lines; they replace the result list's only when the run completed.

@@ -1,7 +1,9 @@
 // The main window's settings in ostrel.ini: the sixteen designed controls and the salt radio
 // buttons, then the keys added since (the "Before hashing" boxes, the source file's encoding,
-// the window's placement and the password-storage format's cost) after every designed entry.
+// the window's placement, the password-storage format's cost and the Table page's choices)
+// after every designed entry.
 #include "app/MD5MainForm.h"
+#include "app/TableSourcePage.h"
 #include "forms/ControlPersistence.h"
 
 namespace ostrel {
@@ -60,6 +62,8 @@ void TMD5MainForm::LoadAppSettings(TAppSettings* AppSettings, const String&) {
   LoadControls(AppSettings, LaterRecords(this));
   LoadWindowPlacement(AppSettings);
   LoadControls(AppSettings, CostRecords(this));
+  SrcTableTabSheet->LoadSettings(AppSettings);
+  UpdateTableControls();
 }
 
 void TMD5MainForm::SaveAppSettings(TAppSettings* AppSettings, const String&) {
@@ -68,6 +72,7 @@ void TMD5MainForm::SaveAppSettings(TAppSettings* AppSettings, const String&) {
   SaveControls(AppSettings, LaterRecords(this));
   SaveWindowPlacement(AppSettings);
   SaveControls(AppSettings, CostRecords(this));
+  SrcTableTabSheet->SaveSettings(AppSettings);
 }
 
 }  // namespace ostrel

@@ -9,6 +9,7 @@
 #include "app/MD5MainForm.h"
 #include "rtl/DateUtils.h"
 #include "rtl/SysUtils.h"
+#include "ui/Events.h"
 #include "ui/Guard.h"
 #include "ui/QtString.h"
 
@@ -36,7 +37,18 @@ void TMD5MainForm::CreateStatusControls() {
     Layout->addWidget(Label);
     return Label;
   };
-  Layout->setStretchFactor(AddLabel("StatusLabel", u""), 1);
+  // A long outcome (a table run's counts) wraps rather than widening the window past the screen.
+  TLabel* Status = AddLabel("StatusLabel", u"");
+  Status->setWordWrap(true);
+  Layout->setStretchFactor(Status, 1);
+  TableReportButton = new TButton(QStringLiteral("Show repor&t..."), StatusPanel);
+  TableReportButton->setObjectName(QStringLiteral("TableReportButton"));
+  TableReportButton->setAutoDefault(true);
+  TableReportButton->setToolTip(QStringLiteral("The last table run's counts for each column: hashed, empty, invalid, "
+                                               "already a digest."));
+  Layout->addWidget(TableReportButton);
+  TableReportButton->hide();
+  SetOnClick(TableReportButton, [this](QObject* S) { TableReportButtonClick(S); });
   // Counters and time, shown from a run's start on; they keep the run's values until the next
   // start.
   for (QWidget* W : {AddLabel("ProcessedTitleLabel", u"Lines:"), AddLabel("ProcessedLabel", u"0"),
@@ -73,6 +85,8 @@ void TMD5MainForm::ShowStatus(const String& Text) {
 
 void TMD5MainForm::ClearRunStatus() {
   ShowStatus(String());
+  FTableReport.clear();
+  TableReportButton->hide();
   RateLabel->clear();
   for (const char* Name : SRunCounterNames)
     if (auto* W = StatusPanel->findChild<QWidget*>(QLatin1String(Name))) W->hide();
@@ -98,6 +112,7 @@ void TMD5MainForm::UpdateControlsState(bool Running) {
     UpdateSaltControls();
     UpdateKeyControls();
     UpdateCostControls();
+    UpdateTableControls();
     if (!FGenerateCaption.isEmpty()) Button1->setText(FGenerateCaption);
     if (FFocusBeforeRun != nullptr && FFocusBeforeRun->isEnabled()) FFocusBeforeRun->setFocus();
   }

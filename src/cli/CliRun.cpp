@@ -9,7 +9,7 @@
 
 #include "OstrelVersion.h"
 #include "cli/CliTableRun.h"
-#include "cli/FileIdentity.h"
+#include "rtl/FileIdentity.h"
 #include "cli/HmacKey.h"
 #include "cli/ObservedStream.h"
 #include "cli/ProgressDisplay.h"

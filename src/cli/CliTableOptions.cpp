@@ -1,7 +1,5 @@
 #include "cli/CliTableOptions.h"
 
-#include <algorithm>
-
 #include "rtl/SysUtils.h"
 
 namespace ostrel {
@@ -11,37 +9,6 @@ namespace {
 String Quoted(StringView s) { return u"'" + String(s) + u"'"; }
 
 }  // namespace
-
-bool ParseColumnList(const String& List, std::vector<TTableColumnRequest>& Columns, String& Error) {
-  Columns.clear();
-  size_t start = 0;
-  while (start <= List.size()) {
-    const size_t end = std::min(List.find(u',', start), List.size());
-    String item = List.substr(start, end - start);
-    start = end + 1;
-    TTableColumnRequest request;
-    const size_t colon = item.rfind(u':');
-    if (colon != String::npos) {
-      const String suffix = item.substr(colon + 1);
-      TFieldKind kind;
-      if (FieldKindOfName(suffix, kind)) {
-        request.Kind = kind;
-        item.resize(colon);
-      } else if (!suffix.empty() && std::all_of(suffix.begin(), suffix.end(), [](Char c) { return c >= u'a' && c <= u'z'; })) {
-        Error = u"unknown kind " + Quoted(suffix) + u" in --columns (plain, email, phone, name, kept, country)";
-        return false;
-      }
-    }
-    if (item.empty()) {
-      Error = u"--columns " + Quoted(List) + u" has an empty column name";
-      return false;
-    }
-    request.Column = item;
-    Columns.push_back(std::move(request));
-    if (end == List.size()) break;
-  }
-  return true;
-}
 
 bool ApplyTableOption(TCliOptionId Id, const String& Value, TCliTableOptions& Options, String& Error) {
   switch (Id) {

@@ -7,29 +7,22 @@
 
 #include "cli/CliOptionTable.h"
 #include "engine/DigestText.h"
+#include "engine/TableChoices.h"
 #include "engine/TableOptions.h"
 #include "rtl/Types.h"
 
 namespace ostrel {
 
-struct TCliTableOptions {
+// The table choices (the delimiter is -d's, taken when the run starts) and what only the
+// command line has.
+struct TCliTableOptions : TTableChoices {
   bool Csv = false;
-  bool Header = true;
-  std::vector<TTableColumnRequest> Columns;
   String Profile;  // a name or a file
-  String Region;
-  TInvalidValues Invalid = TInvalidValues::Hash;
-  bool Rehash = false;
   String Report;
   String Manifest;
-  bool AlgorithmGiven = false;  // a profile's algorithm is used only without -a
 };
 
 // Applies one of the options above; false with the error's text when its value is unusable.
 bool ApplyTableOption(TCliOptionId Id, const String& Value, TCliTableOptions& Options, String& Error);
-
-// --columns LIST: names or numbers split at commas, each maybe followed by ':' and a kind.
-// A last ':' followed by lower-case letters that name no kind is an error.
-bool ParseColumnList(const String& List, std::vector<TTableColumnRequest>& Columns, String& Error);
 
 }  // namespace ostrel

@@ -5,9 +5,9 @@
 #include <memory>
 #include <thread>
 
-#include "cli/FileIdentity.h"
+#include "rtl/FileIdentity.h"
 #include "cli/HmacKey.h"
-#include "cli/ProfileFiles.h"
+#include "engine/ProfileFiles.h"
 #include "cli/StdStreams.h"
 #include "cli/TableRunRecord.h"
 #include "engine/HashListEngine.h"
@@ -65,15 +65,6 @@ int RunTableCommand(const TCliOptions& Options) {
     }
   }
 
-  TTableOptions table;
-  table.Hash = Options.Hash;
-  table.Delimiter = static_cast<uint8_t>(TableDelimiter(Options)[0]);
-  table.Header = cli.Header;
-  table.Columns = cli.Columns;
-  table.Invalid = cli.Invalid;
-  table.Rehash = cli.Rehash;
-  table.Region = cli.Region;
-
   std::unique_ptr<TTableProfile> profile;
   try {
     if (!cli.Profile.empty()) profile = std::make_unique<TTableProfile>(LoadProfile(cli.Profile));
@@ -84,12 +75,9 @@ int RunTableCommand(const TCliOptions& Options) {
     PrintError(e.what());
     return 1;
   }
-  table.Profile = profile.get();
-  // The profile's algorithm unless -a named one.
-  if (profile && profile->HashType() && !cli.AlgorithmGiven) {
-    table.Hash.HashType = *profile->HashType();
-    table.Hash.HashTypes.clear();
-  }
+  TTableChoices choices = cli;
+  choices.Delimiter = static_cast<uint8_t>(TableDelimiter(Options)[0]);
+  TTableOptions table = MakeTableOptions(Options.Hash, choices, profile.get());
   if (!table.Region.empty() && !TPhoneNormaliser::IsKnownRegion(table.Region)) {
     PrintError("--region '" + Utf8Encode(table.Region) + "' is not a region code (ISO 3166: US, DE, GB ...)");
     return 2;

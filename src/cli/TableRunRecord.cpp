@@ -95,20 +95,6 @@ String UtcTimeStamp() {
   return Utf8Decode(text);
 }
 
-std::string TableCountsText(const TTableRunResult& Result) {
-  std::string text;
-  const auto& columns = Result.Layout.Columns();
-  for (size_t c = 0; c < columns.size(); ++c) {
-    const TTableColumnCounts& n = Result.Counts[c];
-    text += Utf8Encode(columns[c].Name) + " (" + Utf8Encode(FieldKindName(columns[c].Kind)) + "): ";
-    if (KindIsHashed(columns[c].Kind)) text += Number(n.Hashed) + " hashed, ";
-    text += Number(n.Empty) + " empty, " + Number(n.Invalid) + " invalid";
-    if (KindIsHashed(columns[c].Kind)) text += ", " + Number(n.Digests) + (n.Digests == 1 ? " already a digest" : " already digests");
-    text += "\n";
-  }
-  return text;
-}
-
 std::string TableReportJson(const TTableRunRecord& Record) {
   const TTableRunResult& result = *Record.Result;
   std::string json = "{\n  \"input\": " + Json(InputName(*Record.Cli)) + ",\n  \"rows\": " + Number(result.Rows) +

@@ -6,6 +6,7 @@
 
 #include "cli/CliOptions.h"
 #include "engine/TableHashRun.h"
+#include "engine/TableRunReport.h"
 #include "engine/TableOptions.h"
 #include "rtl/Types.h"
 
@@ -18,8 +19,6 @@ struct TTableRunRecord {
   String StartTime, EndTime;  // ISO 8601, UTC
 };
 
-// "Email (email): 998 hashed, 1 empty, 1 invalid, 0 already digests", a line per column.
-std::string TableCountsText(const TTableRunResult& Result);
 std::string TableReportJson(const TTableRunRecord& Record);
 std::string TableManifestJson(const TTableRunRecord& Record);
 

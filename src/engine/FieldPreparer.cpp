@@ -24,6 +24,16 @@ const char16_t* KindProblem(TFieldKind Kind) {
 
 }  // namespace
 
+String TableScanProblem(TCsvScan Scan, int64_t Row) {
+  if (Scan == TCsvScan::UnclosedQuote) return u"row " + IntToStr(Row) + u": a quoted field is not closed before the end";
+  return u"row " + IntToStr(Row) + u": a closing quote is followed by text (a quote inside a field must be doubled)";
+}
+
+String TableFieldCountProblem(int64_t Row, size_t Fields, size_t FirstRowFields) {
+  return u"row " + IntToStr(Row) + u" has " + IntToStr(static_cast<int64_t>(Fields)) + u" fields, the first row " +
+         IntToStr(static_cast<int64_t>(FirstRowFields));
+}
+
 TFieldPreparer::TFieldPreparer(const TTableOptions& Options, const TTableColumn& Column,
                                const std::vector<size_t>& DigestSizes)
     : FOptions(Options),

@@ -12,6 +12,7 @@
 #include "engine/TableCounts.h"
 #include "engine/TableLayout.h"
 #include "engine/TableOptions.h"
+#include "textio/CsvRecordScanner.h"
 
 namespace ostrel {
 
@@ -20,6 +21,11 @@ struct TTableRowFailure {
   int64_t Row = 0;  // 0: none
   String Message;
 };
+
+// Why row Row cannot be read: "row 3: a quoted field is not closed before the end" ...
+String TableScanProblem(TCsvScan Scan, int64_t Row);
+// "row 3 has 4 fields, the first row 5".
+String TableFieldCountProblem(int64_t Row, size_t Fields, size_t FirstRowFields);
 
 enum class TFieldOutcome : uint8_t {
   Digest,   // its message was added

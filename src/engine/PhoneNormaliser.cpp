@@ -90,4 +90,12 @@ bool TPhoneNormaliser::IsKnownRegion(const String& Region) {
   return regions.count(Utf8Encode(Region)) != 0;
 }
 
+std::vector<String> TPhoneNormaliser::KnownRegions() {
+  std::set<std::string> regions;
+  PhoneNumberUtil::GetInstance()->GetSupportedRegions(&regions);
+  std::vector<String> names;
+  for (const std::string& region : regions) names.push_back(Utf8Decode(region));
+  return names;
+}
+
 }  // namespace ostrel

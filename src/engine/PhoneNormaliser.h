@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rtl/Types.h"
 
@@ -27,6 +28,8 @@ class TPhoneNormaliser {
   // Whether the library knows Region as a region ("US", "DE"; upper case). Without the library
   // any two letters A to Z pass: no number is parsed by them.
   static bool IsKnownRegion(const String& Region);
+  // The regions the library knows, sorted; empty without the library.
+  static std::vector<String> KnownRegions();
 
  private:
   struct TParser;

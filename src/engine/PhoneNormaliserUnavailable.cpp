@@ -18,4 +18,6 @@ bool TPhoneNormaliser::IsKnownRegion(const String& Region) {
   return Region.size() == 2 && Region[0] >= u'A' && Region[0] <= u'Z' && Region[1] >= u'A' && Region[1] <= u'Z';
 }
 
+std::vector<String> TPhoneNormaliser::KnownRegions() { return {}; }
+
 }  // namespace ostrel

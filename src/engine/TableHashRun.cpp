@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/OrderedBlocks.h"
+#include "engine/FieldPreparer.h"
 #include "engine/StreamBlockSource.h"
 #include "engine/TableRowComposer.h"
 #include "rtl/Unicode.h"
@@ -36,11 +37,6 @@ struct TTableOutput {
   TTableRowFailure Failure;
 };
 
-String ScanProblem(TCsvScan Scan, int64_t Row) {
-  if (Scan == TCsvScan::UnclosedQuote) return u"row " + IntToStr(Row) + u": a quoted field is not closed before the end";
-  return u"row " + IntToStr(Row) + u": a closing quote is followed by text (a quote inside a field must be doubled)";
-}
-
 class TTableRun {
  public:
   TTableRun(const TTableOptions& Options, TStream& Input, TLineWriter& Writer, THashListRunState* State,
@@ -63,7 +59,7 @@ class TTableRun {
       if (FCarry.Size() >= 3 && start[0] == 0xEF && start[1] == 0xBB && start[2] == 0xBF) FBom = 3;
     }
     if (scan == TCsvScan::NoMore) return false;  // nothing but maybe a byte-order mark
-    if (scan != TCsvScan::Record) throw ETableRowError(1, ScanProblem(scan, 1));
+    if (scan != TCsvScan::Record) throw ETableRowError(1, TableScanProblem(scan, 1));
     std::vector<String> header;
     std::string scratch;
     for (const TCsvField& field : fields) header.push_back(Utf8Decode(CsvFieldValue(FCarry.Data(), field, scratch)));
@@ -139,7 +135,7 @@ class TTableRun {
       }
       if (scan == TCsvScan::UnclosedQuote || scan == TCsvScan::TextAfterQuote) {
         const int64_t row = FNextRow + rows;
-        Input.Failure = {row, ScanProblem(scan, row)};
+        Input.Failure = {row, TableScanProblem(scan, row)};
         FEnded = true;
         break;
       }

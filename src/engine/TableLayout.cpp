@@ -4,6 +4,7 @@
 
 #include "digest/DigestRegistry.h"
 #include "engine/PhoneNormaliser.h"
+#include "engine/TableChoices.h"
 
 namespace ostrel {
 
@@ -53,10 +54,9 @@ TTableLayout TTableLayout::Resolve(const TTableOptions& Options, const std::vect
   if (Options.Columns.empty()) {
     if (Options.Profile == nullptr || !Options.Header)
       throw ETableColumnError(u"--columns names no column to hash");
-    for (size_t i = 0; i < Header.size(); ++i) {
-      TFieldKind kind;
-      if (Options.Profile->KindOfHeader(Header[i], kind)) wanted.emplace_back(i, kind);
-    }
+    const auto kinds = ProfileKinds(*Options.Profile, Header);
+    for (size_t i = 0; i < kinds.size(); ++i)
+      if (kinds[i]) wanted.emplace_back(i, *kinds[i]);
     if (wanted.empty())
       throw ETableColumnError(u"the header has none of the columns profile " + Options.Profile->Name() +
                               u" knows; name them with --columns (the header: " + HeaderList(Header) + u")");

@@ -56,8 +56,7 @@ int64_t TTableRowComposer::ComposeRows(const uint8_t* Data, size_t Size, int64_t
       row.End = pos;
       const int64_t number = FirstRow + rows + static_cast<int64_t>(n);
       if (row.Fields.size() != FLayout.FieldCount()) {
-        Failure = {number, u"row " + IntToStr(number) + u" has " + IntToStr(static_cast<int64_t>(row.Fields.size())) +
-                               u" fields, the first row " + IntToStr(static_cast<int64_t>(FLayout.FieldCount()))};
+        Failure = {number, TableFieldCountProblem(number, row.Fields.size(), FLayout.FieldCount())};
         failed = true;
         break;
       }

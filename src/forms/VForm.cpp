@@ -229,6 +229,10 @@ bool TVForm::HandleDropFiles(TControl* Control, TWinProcHandler*, TMessage* Msg)
     else if (Memo != nullptr) MemoFiles.Add(FromQPath(File));
   }
   if (Memo != nullptr) DoDropFiles(Memo, &MemoFiles);
+  if (ListView == nullptr && Edit == nullptr && Memo == nullptr) {
+    if (!OnDropFileOn) return false;
+    OnDropFileOn(Control, FromQPath(Files.front()));
+  }
   Drop->acceptProposedAction();
   // Finished here: the control's own drop handling would insert the names as text again.
   return true;

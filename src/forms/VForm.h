@@ -62,6 +62,9 @@ class TWinProcHandler : public QObject {
 using TDropFileItemEvent = std::function<void(TCustomListView* ListView, const String& AFileName, bool& AHandled)>;
 using TDropFileEvent = std::function<void(TEdit* Edit, const String& AFileName, bool& AHandled)>;
 using TDropFilesEvent = std::function<void(TMemo* Memo, TStrings* Files, bool& AHandled)>;
+// Files dropped on a control that is neither an edit, a memo nor a list view (a tree of items,
+// a page's views): the first of them.
+using TDropFileOnEvent = std::function<void(TWinControl* Control, const String& AFileName)>;
 using TFileItemDroppedEvent =
     std::function<void(TCustomListView* ListView, const String& AFileName, TListItem* ListItem)>;
 using TFileDroppedEvent = std::function<void(TEdit* Edit, const String& AFileName)>;
@@ -83,7 +86,7 @@ class TVForm : public QWidget {
 
   // Hooks
   void SubClass(TControl* Control, TCustomWndMethod CustomWndProc);
-  // Drop targets: edits, memos and list views.
+  // Drop targets: edits, memos and list views; any other control hands the first file to OnDropFileOn.
   void EnableDroppingFile(TWinControl* Control);
   virtual bool HandleDropFiles(TControl* Control, TWinProcHandler* Handler, TMessage* Msg);
 
@@ -99,6 +102,7 @@ class TVForm : public QWidget {
   TDropFileItemEvent OnDropFileItem;
   TDropFileEvent OnDropFile;
   TDropFilesEvent OnDropFiles;
+  TDropFileOnEvent OnDropFileOn;
   TFileItemDroppedEvent OnFileItemDropped;
   TFileDroppedEvent OnFileDropped;
   TFilesDroppedEvent OnFilesDropped;

@@ -1,10 +1,6 @@
 // Files dropped from the desktop onto the main window's controls.
 #include "app/MainFormFixture.h"
 
-#include <QCoreApplication>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 
 namespace ostrel::test {
 namespace {
@@ -14,23 +10,6 @@ class MainFormDrop : public MainForm {
   void SetUp() override {
     MainForm::SetUp();
     Form->show();
-  }
-
-  // Drags the files over the control as the desktop does and answers whether the control
-  // accepted them; the drop is delivered even when refused, to show it changes nothing.
-  static bool DropFiles(QWidget* Target, const std::vector<String>& Files) {
-    QMimeData Data;
-    QList<QUrl> Urls;
-    for (const String& F : Files) Urls << QUrl::fromLocalFile(ToQString(F));
-    Data.setUrls(Urls);
-    QWidget* Receiver = Target;
-    if (auto* Area = qobject_cast<QAbstractScrollArea*>(Target)) Receiver = Area->viewport();
-    const QPoint At = Receiver->rect().center();
-    QDragEnterEvent Enter(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Receiver, &Enter);
-    QDropEvent Drop(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Receiver, &Drop);
-    return Enter.isAccepted();
   }
 
   static String TextOf(const QWidget* W) {

@@ -16,10 +16,14 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 
 #include "app/MD5MainForm.h"
+#include "progress/Progress.h"
 #include "rtl/Files.h"
 #include "rtl/ParamStr.h"
 #include "rtl/SysUtils.h"
@@ -115,6 +119,16 @@ class MainForm : public testing::Test {
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return !Form->IsRunning();
   }
+  // Starts the run and lets the event loop go until the worker has written lines.
+  void StartAndWaitForLines() {
+    Form->Button1->click();
+    ASSERT_TRUE(Form->IsRunning());
+    QDeadlineTimer Deadline(30000);
+    while (Form->Progress()->Processed() == 0 && Form->IsRunning() && !Deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(Form->IsRunning()) << "the run ended before it could be stopped";
+    ASSERT_GT(Form->Progress()->Processed(), 0);
+  }
   // Generate, waited for.
   void Generate() {
     Form->Button1->click();
@@ -127,6 +141,23 @@ class MainForm : public testing::Test {
     Form->ResultFileEdit->setText(ToQString(PathOf(Name)));
   }
   String Result() const { return Form->ResultLines()->Text(); }
+  // Drags the files over the control as the desktop does and answers whether the control
+  // accepted them; the drop is delivered even when refused, to show it changes nothing.
+  static bool DropFiles(QWidget* Target, const std::vector<String>& Files) {
+    QMimeData Data;
+    QList<QUrl> Urls;
+    for (const String& F : Files) Urls << QUrl::fromLocalFile(ToQString(F));
+    Data.setUrls(Urls);
+    QWidget* Receiver = Target;
+    if (auto* Area = qobject_cast<QAbstractScrollArea*>(Target)) Receiver = Area->viewport();
+    const QPoint At = Receiver->rect().center();
+    QDragEnterEvent Enter(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Receiver, &Enter);
+    QDropEvent Drop(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Receiver, &Drop);
+    return Enter.isAccepted();
+  }
+
   // A label's text as shown: without the mark of its Alt+letter.
   static String Text(const QWidget* W) {
     if (auto* L = qobject_cast<const QLabel*>(W)) {

@@ -1,6 +1,7 @@
 // The main window driven from the keyboard alone: key events go to the focused window, as
 // the window system would deliver them (shortcuts and mnemonics included).
 #include "app/MainFormFixture.h"
+#include "app/TableSourcePage.h"
 
 #include <map>
 
@@ -9,6 +10,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <set>
 #include <QTest>
 
@@ -108,15 +110,37 @@ TEST_F(MainFormKeyboard, TabVisitsEveryControlInReadingOrder) {
            {"ResultPageControl/tabs", "ResultFileEdit", "ResultBrowseButton", "ResultExploreButton",
             "OutFileFormatComboBox", "OutFileEndingsComboBox"});
 
-  for (const auto* Expected : {&ListPages, &FilePages}) {
-    SCOPED_TRACE(Expected == &ListPages ? "list pages" : "file pages");
+  // The Table page with the File destination, before a table is chosen (what a column holds
+  // is chosen for a column); a table takes a static salt only, so the random salt's button is
+  // passed over, and so are the options that do not apply to a table.
+  std::vector<std::string> Table = {"SourcePageControl/tabs", "TableFileEdit", "TableBrowseButton",
+                                         "TableHeaderCheckBox", "TableDelimiterComboBox", "TableProfileComboBox",
+                                         "TableRegionComboBox", "TableColumnsView", "TablePreviewView",
+                                         "TableDigestsList", "TableEncodingComboBox"};
+  for (const std::string& Option : Options)
+    if (Option != "CheckBox1" && Option != "CheckBox2" && Option != "Edit3" && Option != "CheckBox3")
+      Table.push_back(Option);
+  Table.insert(Table.end(), FilePages.end() - 6, FilePages.end());
+  const std::vector<std::string> TablePages = Table;
+
+  for (const auto* Expected : {&ListPages, &FilePages, &TablePages}) {
+    SCOPED_TRACE(Expected == &ListPages ? "list pages" : Expected == &FilePages ? "file pages" : "table page");
+    if (Expected == &TablePages) {
+      Form->SourcePageControl->setCurrentWidget(Form->SrcTableTabSheet);
+      Form->ResultPageControl->setCurrentWidget(Form->OutFileTabSheet);
+    }
     ASSERT_TRUE(TabTo("SourcePageControl/tabs"));
     EXPECT_EQ(TabRound(Qt::NoModifier), *Expected);
     std::vector<std::string> Backwards(Expected->rbegin(), Expected->rend() - 1);
     Backwards.insert(Backwards.begin(), Expected->front());
     EXPECT_EQ(TabRound(Qt::ShiftModifier), Backwards);
 
-    // Ctrl+PgDn from inside each page control turns to its "File" page.
+    if (Expected == &TablePages) {
+      Form->SourcePageControl->setCurrentWidget(Form->SrcListTabSheet);
+      Form->ResultPageControl->setCurrentWidget(Form->OutListTabSheet);
+      break;
+    }
+    // Ctrl+PgDn from inside each page control turns to its next page.
     ASSERT_TRUE(TabTo(Expected == &ListPages ? "SourceMemo" : "SourceFileEdit"));
     Key(Qt::Key_PageDown, Qt::ControlModifier);
     ASSERT_TRUE(TabTo(Expected == &ListPages ? "ResultMemo" : "ResultFileEdit"));
@@ -124,6 +148,11 @@ TEST_F(MainFormKeyboard, TabVisitsEveryControlInReadingOrder) {
     if (Expected == &ListPages) {
       EXPECT_EQ(Form->SourcePageControl->currentWidget(), Form->SrcFileTabSheet);
       EXPECT_EQ(Form->ResultPageControl->currentWidget(), Form->OutFileTabSheet);
+    } else {
+      // The source has a third page, from which Ctrl+PgDn turns to the first.
+      EXPECT_EQ(Form->SourcePageControl->currentWidget(), Form->SrcTableTabSheet);
+      ASSERT_TRUE(TabTo("TableFileEdit"));
+      Key(Qt::Key_PageDown, Qt::ControlModifier);
     }
   }
   // The pages turn round: Ctrl+PgDn from the last page, Ctrl+PgUp and Ctrl+Tab from the first.
@@ -164,6 +193,18 @@ TEST_F(MainFormKeyboard, EveryButtonAndCheckBoxHasItsOwnAccelerator) {
       if (P->parentWidget() != nullptr && qobject_cast<QStackedWidget*>(P->parentWidget()) != nullptr) return P;
     return nullptr;
   };
+  // A control of the Table page (or the report button, shown with that page only) may also
+  // share its letter with an option that is off while the Table page is the source.
+  const auto OnlyWithTable = [this, &PageOf](QWidget* W) {
+    return PageOf(W) == Form->SrcTableTabSheet || W == Form->TableReportButton;
+  };
+  std::set<QWidget*> OffWithTable;
+  Form->SourcePageControl->setCurrentWidget(Form->SrcTableTabSheet);
+  for (QWidget* W : Form->findChildren<QWidget*>()) {
+    auto* L = qobject_cast<QLabel*>(W);
+    if (!(L != nullptr && L->buddy() != nullptr ? L->buddy() : W)->isEnabled()) OffWithTable.insert(W);
+  }
+  Form->SourcePageControl->setCurrentWidget(Form->SrcListTabSheet);
   std::map<QChar, QWidget*> Owners;
   for (QWidget* W : Form->findChildren<QWidget*>()) {
     QString Caption;
@@ -182,7 +223,9 @@ TEST_F(MainFormKeyboard, EveryButtonAndCheckBoxHasItsOwnAccelerator) {
     const bool OtherPage = PageControlOf(W) != nullptr && PageControlOf(W) == PageControlOf(Other) &&
                            PageOf(W) != PageOf(Other);
     const std::string A = Other->objectName().toStdString(), B = W->objectName().toStdString();
-    EXPECT_TRUE(OtherPage || Shared.count({A, B}) > 0 || Shared.count({B, A}) > 0)
+    const bool Apart = (OnlyWithTable(W) && OffWithTable.count(Other) > 0) ||
+                       (OnlyWithTable(Other) && OffWithTable.count(W) > 0);
+    EXPECT_TRUE(OtherPage || Apart || Shared.count({A, B}) > 0 || Shared.count({B, A}) > 0)
         << "Alt+" << QString(Letter).toStdString() << " also belongs to " << A;
   }
   EXPECT_GE(Owners.size(), 14u);
@@ -253,8 +296,33 @@ TEST_F(MainFormKeyboard, StartsInTheSourceListAndLettersNeverBecomeText) {
   }
 }
 
+TEST_F(MainFormKeyboard, TheTablePageTakesTheLettersOfTheOptionsItTurnsOff) {
+  // From another page a letter of the Table page turns to it; there the letters of the
+  // options a table has no use for go to the page's controls, and back on the List page to
+  // the options again.
+  Form->SourceMemo->setFocus();
+  Key(Qt::Key_E, Qt::AltModifier);  // "Cl&ear" on the List page: pressed, not the table's file
+  EXPECT_EQ(Form->SourcePageControl->currentWidget(), Form->SrcListTabSheet);
+  Form->SourcePageControl->setCurrentWidget(Form->SrcTableTabSheet);
+  for (const auto& [K, Name] : std::vector<std::pair<Qt::Key, std::string>>{{Qt::Key_E, "TableFileEdit"},
+                                                                           {Qt::Key_D, "TableDelimiterComboBox"},
+                                                                           {Qt::Key_A, "TableProfileComboBox"},
+                                                                           {Qt::Key_U, "TableColumnsView"}}) {
+    Key(K, Qt::AltModifier);
+    EXPECT_EQ(Focused(), Name);
+  }
+  EXPECT_FALSE(Form->Edit3->isEnabled());
+  EXPECT_FALSE(Form->CheckBox3->isEnabled());
+  Key(Qt::Key_H, Qt::AltModifier);  // "First row is a &header", not "Lower case &HASH"
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !Form->SrcTableTabSheet->TableHeaderCheckBox->isChecked(); }));
+  EXPECT_FALSE(Form->CheckBox1->isChecked());
+  Form->SourcePageControl->setCurrentWidget(Form->SrcListTabSheet);
+  Key(Qt::Key_D, Qt::AltModifier);
+  EXPECT_EQ(Focused(), "Edit3");
+}
+
 TEST_F(MainFormKeyboard, EveryControlHasAnAccessibleName) {
-  for (QWidget* Page : {Form->SrcListTabSheet, Form->SrcFileTabSheet}) {
+  for (QWidget* Page : {Form->SrcListTabSheet, Form->SrcFileTabSheet, static_cast<QWidget*>(Form->SrcTableTabSheet)}) {
     Form->SourcePageControl->setCurrentWidget(Page);
     for (QWidget* W : Form->findChildren<QWidget*>()) {
       if (W->focusPolicy() == Qt::NoFocus || !W->isVisibleTo(Form) || W->objectName().startsWith(QStringLiteral("qt_")))

@@ -2,6 +2,7 @@
 // and every combo entry is shown whole, no control lies outside the window or on another,
 // and the spare room of a larger window goes to the lists.
 #include "app/MainFormFixture.h"
+#include "app/TableSourcePage.h"
 
 #include "engine/HashLineComposer.h"
 
@@ -73,6 +74,11 @@ class MainFormLayout : public MainForm {
     Form->FileCompletedLabel->show();
     Form->Edit2->setText(QString::number(MaxSaltLength));
     Form->Edit3->setText(QStringLiteral(" | "));
+    // A table run's outcome and its report button.
+    Form->StatusPanel->findChild<QLabel*>(QStringLiteral("StatusLabel"))
+        ->setText(QStringLiteral("Completed. 1,000,000 rows: 2,999,000 hashed, 1,000 empty, 1,000 invalid, 1,000 already "
+                                 "digests."));
+    Form->TableReportButton->show();
     Settle();
   }
 
@@ -94,7 +100,7 @@ class MainFormLayout : public MainForm {
   // its parent or the window, two controls on one another.
   std::vector<std::string> Faults() {
     std::vector<std::string> Found;
-    for (QWidget* Source : {Form->SrcListTabSheet, Form->SrcFileTabSheet})
+    for (QWidget* Source : {Form->SrcListTabSheet, Form->SrcFileTabSheet, static_cast<QWidget*>(Form->SrcTableTabSheet)})
       for (QWidget* Result : {Form->OutListTabSheet, Form->OutFileTabSheet}) {
         Form->SourcePageControl->setCurrentWidget(Source);
         Form->ResultPageControl->setCurrentWidget(Result);
@@ -103,9 +109,12 @@ class MainFormLayout : public MainForm {
         for (QWidget* W : Controls) {
           if (const std::string Cut = CutText(W); !Cut.empty())
             Found.push_back(NameOf(W) + " is " + SizeText(W->size()) + ", " + Cut);
-          // The options column scrolls: its controls lie in its panel, reached by scrolling.
+          // The options column and the Table page scroll: their controls lie in their panels,
+          // reached by scrolling.
           QWidget* Panel = Form->OptionsScrollArea->widget();
-          if (W == Panel) continue;
+          if (Form->SrcTableTabSheet->TableScrollArea->widget()->isAncestorOf(W))
+            Panel = Form->SrcTableTabSheet->TableScrollArea->widget();
+          if (W == Form->OptionsScrollArea->widget() || W == Form->SrcTableTabSheet->TableScrollArea->widget()) continue;
           const bool Scrolled = Panel->isAncestorOf(W);
           const QRect InWindow(W->mapTo(Scrolled ? Panel : Form, QPoint(0, 0)), W->size());
           if (!W->parentWidget()->rect().contains(W->geometry()) ||
@@ -205,7 +214,9 @@ TEST_F(MainFormScreen, OpensWithinTheScreenAndEveryOptionScrollsIntoView) {
     const QRect Shown(W->mapTo(Form->OptionsScrollArea, QPoint(0, 0)), W->size());
     EXPECT_TRUE(Form->OptionsScrollArea->rect().contains(Shown)) << NameOf(W);
   }
-  // At the default size the result list shows a SHA-256 digest whole, in a fixed-width font.
+  // At the default size the result list shows a SHA-256 digest whole, in a fixed-width font,
+  // on the pages the window opens with (the Table page gives the source more of the width).
+  Form->SourcePageControl->setCurrentWidget(Form->SrcListTabSheet);
   Form->ResultPageControl->setCurrentWidget(Form->OutListTabSheet);
   Settle();
   const QFontMetrics Fixed(Form->ResultMemo->font());

@@ -26,17 +26,6 @@ class MainFormWorker : public MainForm {
     Form->SourceFileEdit->setText(ToQString(PathOf("in.txt")));
   }
 
-  // Starts the run and lets the event loop go until the worker has written lines.
-  void StartAndWaitForLines() {
-    Form->Button1->click();
-    ASSERT_TRUE(Form->IsRunning());
-    QDeadlineTimer Deadline(30000);
-    while (Form->Progress()->Processed() == 0 && Form->IsRunning() && !Deadline.hasExpired())
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    ASSERT_TRUE(Form->IsRunning()) << "the run ended before it could be stopped";
-    ASSERT_GT(Form->Progress()->Processed(), 0);
-  }
-
   // The long source to out.txt, which holds "old bytes", chosen in the dialog (no question).
   void StartLongRunOverOldBytes() {
     WriteLongSource();

@@ -1,5 +1,5 @@
 #pragma once
-// Which file a name or an open descriptor stands for: ostrel-cli refuses to write the file it
+// Which file a name or an open descriptor stands for: a run refuses to write the file it
 // reads, and writes names such as /dev/stdout to the descriptor they stand for.
 #include <cstdint>
 

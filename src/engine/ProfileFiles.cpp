@@ -1,4 +1,4 @@
-#include "cli/ProfileFiles.h"
+#include "engine/ProfileFiles.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "cli/FileIdentity.h"
+#include "rtl/FileIdentity.h"
 
 #include "rtl/Files.h"
 
