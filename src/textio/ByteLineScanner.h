@@ -10,12 +10,9 @@
 #include <vector>
 
 #include "rtl/Types.h"
+#include "textio/Utf8Kernel.h"
 
 namespace ostrel {
-
-// Whether Data[0, Size) is well-formed UTF-8 (no overlong forms, surrogates or code points
-// above U+10FFFF).
-bool IsValidUtf8(const uint8_t* Data, size_t Size);
 
 // One line of a block of bytes, without its line break.
 struct TByteLine {
@@ -29,14 +26,16 @@ struct TByteLine {
 // Finds the lines of a block of bytes in order. A line ends at LF, CR or CR LF. Bytes after
 // the last break form a line only when AtEnd (the stream ends there); otherwise the caller
 // keeps them for the next block. One pass over 64 bytes at a time marks the bytes below 14
-// (LF, CR, NUL and the other controls) and those above 0x7F; each line then costs a search
-// for a set bit.
+// (LF, CR, NUL and the other controls), those above 0x7F and where the UTF-8 may be
+// ill-formed (TUtf8Kernel::Mark); each line then costs a search for a set bit, and only a line
+// with a mark of the last kind is checked whole.
 class TByteLineScanner {
  public:
   // The line reader's cut: a longer line is not plain.
   static constexpr size_t Cut = 65535;
 
-  TByteLineScanner(const uint8_t* Data, size_t Size, bool AtEnd) : FData(Data), FSize(Size), FAtEnd(AtEnd) {}
+  TByteLineScanner(const uint8_t* Data, size_t Size, bool AtEnd)
+      : FData(Data), FSize(Size), FAtEnd(AtEnd), FMark(ChosenUtf8Kernel().Mark) {}
   // The next line; false when no line is left.
   bool Next(TByteLine& Line);
 
@@ -46,16 +45,16 @@ class TByteLineScanner {
   const uint8_t* FData;
   size_t FSize;
   bool FAtEnd;
+  void (*const FMark)(const uint8_t* Data, TByteMarks& Marks);
   size_t FPos = 0;
-  size_t FChunk = SIZE_MAX;  // the 64 bytes FControl and FHigh mark, from their offset
-  uint64_t FControl = 0;
-  uint64_t FHigh = 0;
+  size_t FChunk = SIZE_MAX;  // the 64 bytes FMarks are of, from their offset
+  TByteMarks FMarks{};
 };
 
 inline bool TByteLineScanner::Next(TByteLine& Line) {
   const size_t start = FPos;
   if (start >= FSize) return false;
-  bool high = false, nul = false;
+  bool high = false, nul = false, suspect = false;
   size_t p = start;
   for (;;) {
     if (p >= FSize) {
@@ -66,14 +65,18 @@ inline bool TByteLineScanner::Next(TByteLine& Line) {
     const size_t chunk = p & ~size_t{63};
     if (chunk != FChunk) Mark(chunk);
     const unsigned shift = static_cast<unsigned>(p - chunk);
-    const uint64_t control = FControl >> shift, highs = FHigh >> shift;
+    const uint64_t control = FMarks.Control >> shift, highs = FMarks.High >> shift;
+    const uint64_t suspects = FMarks.Suspect >> shift;
     if (control == 0) {
       high = high || highs != 0;
+      suspect = suspect || suspects != 0;
       p = chunk + 64;
       continue;
     }
     const auto at = static_cast<unsigned>(std::countr_zero(control));
     high = high || (highs & ((uint64_t{1} << at) - 1)) != 0;
+    // The control byte too: a sequence cut by the line's break shows there.
+    suspect = suspect || (suspects & ((uint64_t{2} << at) - 1)) != 0;
     p += at;
     const uint8_t c = FData[p];
     if (c == '\n' || c == '\r') break;
@@ -81,7 +84,9 @@ inline bool TByteLineScanner::Next(TByteLine& Line) {
     ++p;
   }
   const size_t size = p - start;
-  Line = {start, size, !nul && size <= Cut && (!high || IsValidUtf8(FData + start, size))};
+  // The last line of the stream has no break to show a cut sequence at.
+  Line = {start, size,
+          !nul && size <= Cut && (!high || (!suspect && p < FSize) || IsValidUtf8(FData + start, size))};
   if (p >= FSize) {
     FPos = FSize;
     return true;
