@@ -86,6 +86,8 @@ TByteLineComposer::TByteLineComposer(THashDigest& Digest, const THashListOptions
       FLineBreak(LineBreak.begin(), LineBreak.end()),
       FDigits(Options.LowerCase ? "0123456789abcdef" : "0123456789ABCDEF"),
       FHexDigits(FDigestEncoding == TDigestEncoding::HexUpper ? "0123456789ABCDEF" : "0123456789abcdef"),
+      FHashOnlyLines(!FOutSource && FPartSizes.size() == 1 &&
+                     (FDigestEncoding == TDigestEncoding::Hex || FDigestEncoding == TDigestEncoding::HexUpper)),
       FNormaliser(Options.Normalise),
       FDigests(BatchSize * FDigestSize) {
   // Both characters of a byte's hex text, in memory order, for one store per byte.
@@ -203,11 +205,26 @@ void TByteLineComposer::Compose(TByteBlock& Out) {
   FDigest.DigestMessages(FMessagePointers, FMessageSizes, n, FDigests.data());
 
   const size_t fixed = FixedLineBytes();
+  if (FHashOnlyLines) return PutHashOnlyLines(n, fixed, Out);
   for (size_t i = 0; i < n; ++i) {
     const std::string& salt = FRandomSalt ? FSalts[i] : FSalt;
     const std::string_view source = FOutSource ? SourceOutput(i) : std::string_view();
     PutLine(salt, source, FDigests.data() + i * FDigestSize, fixed, Out);
   }
+}
+
+void TByteLineComposer::PutHashOnlyLines(size_t Count, size_t Fixed, TByteBlock& Out) {
+  uint8_t* const start = Out.Reserve(Count * Fixed);
+  uint8_t* p = start;
+  const uint8_t* digest = FDigests.data();
+  for (size_t i = 0; i < Count; ++i, digest += FDigestSize) {
+    const std::string& salt = FRandomSalt ? FSalts[i] : FSalt;
+    if (FSaltLayout.SaltBeforeHash()) p = Put(p, salt.data(), salt.size());
+    p = PutHex(p, digest, FDigestSize);
+    if (FSaltLayout.SaltAfterHash()) p = Put(p, salt.data(), salt.size());
+    p = Put(p, FLineBreak.data(), FLineBreak.size());
+  }
+  Out.Commit(static_cast<size_t>(p - start));
 }
 
 void TByteLineComposer::PutLine(const std::string& Salt, std::string_view Source, const uint8_t* Digest, size_t Fixed,

@@ -76,6 +76,9 @@ class TByteLineComposer {
   std::string_view SourceOutput(size_t i);
   // Bytes each output line takes besides the source line itself.
   size_t FixedLineBytes() const;
+  // Appends the output lines of the Count digests of a batch where each is a hex digest with
+  // its salt, if written, and the line break (FHashOnlyLines): Fixed is FixedLineBytes().
+  void PutHashOnlyLines(size_t Count, size_t Fixed, TByteBlock& Out);
   // Appends one output line: Fixed is FixedLineBytes().
   void PutLine(const std::string& Salt, std::string_view Source, const uint8_t* Digest, size_t Fixed, TByteBlock& Out);
   // Writes the text of a digest of Size bytes at To; returns its end.
@@ -101,6 +104,7 @@ class TByteLineComposer {
   const char* FDigits;     // of random salts
   const char* FHexDigits;  // of digests
   uint16_t FHexPairs[256];
+  const bool FHashOnlyLines;  // one hex digest, no source: see PutHashOnlyLines
 
   TLineNormaliser FNormaliser;
   std::string FHexSource;  // a source line on its way out as $HEX[...]
