@@ -29,17 +29,21 @@ size_t LastIndexOf(const uint8_t* Data, size_t Size, uint8_t Byte) {
 void TByteLineScanner::Mark(size_t Chunk) {
   FChunk = Chunk;
   const uint8_t* p = FData + Chunk;
-  uint8_t copy[3 + 64];
   if (Chunk == 0 || FSize - Chunk < 64) {
-    // The block starts a line: before it, zeros. After its end, letters, which are neither
-    // control nor high.
+    // One chunk from a copy. The block starts a line: before it, zeros. After its end,
+    // letters, which are neither control nor high.
+    uint8_t copy[3 + 64];
     std::memset(copy, 0, 3);
     if (Chunk != 0) std::memcpy(copy, p - 3, 3);
     std::memset(copy + 3, 'a', 64);
     std::memcpy(copy + 3, p, std::min<size_t>(64, FSize - Chunk));
-    p = copy + 3;
+    FMark(copy + 3, 1, FMarks);
+    FMarked = 64;
+    return;
   }
-  FMark(p, FMarks);
+  const size_t count = std::min(GroupChunks, (FSize - Chunk) / 64);
+  FMark(p, count, FMarks);
+  FMarked = 64 * count;
 }
 
 size_t WholeLinesEnd(const uint8_t* Data, size_t Size) {

@@ -26,9 +26,9 @@ struct TByteLine {
 // Finds the lines of a block of bytes in order. A line ends at LF, CR or CR LF. Bytes after
 // the last break form a line only when AtEnd (the stream ends there); otherwise the caller
 // keeps them for the next block. One pass over 64 bytes at a time marks the bytes below 14
-// (LF, CR, NUL and the other controls), those above 0x7F and where the UTF-8 may be
-// ill-formed (TUtf8Kernel::Mark); each line then costs a search for a set bit, and only a line
-// with a mark of the last kind is checked whole.
+// (LF, CR, NUL and the other controls) and where the UTF-8 may be ill-formed
+// (TUtf8Kernel::Mark); each line then costs a search for a set bit, and only a line with a
+// mark of the second kind is checked whole.
 class TByteLineScanner {
  public:
   // The line reader's cut: a longer line is not plain.
@@ -40,21 +40,26 @@ class TByteLineScanner {
   bool Next(TByteLine& Line);
 
  private:
+  // Chunks of 64 bytes marked at once: fewer calls, and the kernel's tables loaded once.
+  static constexpr size_t GroupChunks = 4;
+
+  // Marks the chunks from offset Chunk on.
   void Mark(size_t Chunk);
 
   const uint8_t* FData;
   size_t FSize;
   bool FAtEnd;
-  void (*const FMark)(const uint8_t* Data, TByteMarks& Marks);
+  void (*const FMark)(const uint8_t* Data, size_t Count, TByteMarks* Marks);
   size_t FPos = 0;
-  size_t FChunk = SIZE_MAX;  // the 64 bytes FMarks are of, from their offset
-  TByteMarks FMarks{};
+  size_t FChunk = 0;  // the offset of the first chunk FMarks are of
+  size_t FMarked = 0;  // bytes FMarks cover from there
+  TByteMarks FMarks[GroupChunks];
 };
 
 inline bool TByteLineScanner::Next(TByteLine& Line) {
   const size_t start = FPos;
   if (start >= FSize) return false;
-  bool high = false, nul = false, suspect = false;
+  bool nul = false, suspect = false;
   size_t p = start;
   for (;;) {
     if (p >= FSize) {
@@ -63,18 +68,16 @@ inline bool TByteLineScanner::Next(TByteLine& Line) {
       break;  // the last line has no break
     }
     const size_t chunk = p & ~size_t{63};
-    if (chunk != FChunk) Mark(chunk);
+    if (chunk - FChunk >= FMarked) Mark(chunk);
+    const TByteMarks& marks = FMarks[(chunk - FChunk) / 64];
     const unsigned shift = static_cast<unsigned>(p - chunk);
-    const uint64_t control = FMarks.Control >> shift, highs = FMarks.High >> shift;
-    const uint64_t suspects = FMarks.Suspect >> shift;
+    const uint64_t control = marks.Control >> shift, suspects = marks.Suspect >> shift;
     if (control == 0) {
-      high = high || highs != 0;
       suspect = suspect || suspects != 0;
       p = chunk + 64;
       continue;
     }
     const auto at = static_cast<unsigned>(std::countr_zero(control));
-    high = high || (highs & ((uint64_t{1} << at) - 1)) != 0;
     // The control byte too: a sequence cut by the line's break shows there.
     suspect = suspect || (suspects & ((uint64_t{2} << at) - 1)) != 0;
     p += at;
@@ -84,9 +87,8 @@ inline bool TByteLineScanner::Next(TByteLine& Line) {
     ++p;
   }
   const size_t size = p - start;
-  // The last line of the stream has no break to show a cut sequence at.
-  Line = {start, size,
-          !nul && size <= Cut && (!high || (!suspect && p < FSize) || IsValidUtf8(FData + start, size))};
+  // The last line of the stream has no break to show a cut sequence at: it is checked whole.
+  Line = {start, size, !nul && size <= Cut && ((!suspect && p < FSize) || IsValidUtf8(FData + start, size))};
   if (p >= FSize) {
     FPos = FSize;
     return true;

@@ -55,7 +55,7 @@ bool IsValidPortable(const uint8_t* Data, size_t Size) {
   return true;
 }
 
-void MarkPortable(const uint8_t* Data, TByteMarks& Marks) {
+TByteMarks MarkChunkPortable(const uint8_t* Data) {
   uint64_t control = 0, high = 0;
 #ifdef OSTREL_UTF8_SSE2
   const __m128i thirteen = _mm_set1_epi8(13);
@@ -72,7 +72,11 @@ void MarkPortable(const uint8_t* Data, TByteMarks& Marks) {
     high |= uint64_t{Data[i] >= 0x80} << i;
   }
 #endif
-  Marks = {control, high, high};
+  return {control, high};
+}
+
+void MarkPortable(const uint8_t* Data, size_t Count, TByteMarks* Marks) {
+  for (size_t k = 0; k < Count; ++k, Data += 64) Marks[k] = MarkChunkPortable(Data);
 }
 
 std::atomic<const TUtf8Kernel*> Chosen{nullptr};

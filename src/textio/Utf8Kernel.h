@@ -12,7 +12,6 @@ namespace ostrel {
 // The marks of 64 bytes for the line scanner, bit i for byte i.
 struct TByteMarks {
   uint64_t Control;  // below 14: LF, CR, NUL and the other controls
-  uint64_t High;     // above 0x7F
   // Every byte where the text, read from the start of its line, stops being well-formed
   // UTF-8, and possibly others: a stray or bad byte is marked where it stands, a sequence cut
   // short at the byte after it (a line's break). Bytes of a well-formed line are marked only
@@ -26,9 +25,9 @@ struct TUtf8Kernel {
   // Whether Data[0, Size) is well-formed UTF-8 (no overlong forms, surrogates or code points
   // above U+10FFFF).
   bool (*IsValid)(const uint8_t* Data, size_t Size);
-  // The marks of Data[0, 64); Data[-3, 0) must be readable, and count as the end of the
-  // previous line (zeros at a block's start).
-  void (*Mark)(const uint8_t* Data, TByteMarks& Marks);
+  // The marks of Count times 64 bytes from Data, into Marks[0, Count); Data[-3, 0) must be
+  // readable, and count as the end of the previous line (zeros at a block's start).
+  void (*Mark)(const uint8_t* Data, size_t Count, TByteMarks* Marks);
 };
 
 extern const TUtf8Kernel Utf8KernelPortable;

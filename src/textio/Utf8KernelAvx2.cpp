@@ -109,24 +109,23 @@ OSTREL_AVX2 inline uint64_t Mask(__m256i Low, __m256i High) {
 
 OSTREL_AVX2 inline __m256i Load(const uint8_t* P) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P)); }
 
-OSTREL_AVX2 void MarkAvx2(const uint8_t* Data, TByteMarks& Marks) {
-  const __m256i a = Load(Data), b = Load(Data + 32);
-  const __m256i thirteen = _mm256_set1_epi8(13);
-  // Unsigned: min(v, 13) == v exactly for the bytes up to 13.
-  const uint64_t control = Mask(_mm256_cmpeq_epi8(_mm256_min_epu8(a, thirteen), a),
-                                _mm256_cmpeq_epi8(_mm256_min_epu8(b, thirteen), b));
-  const uint64_t high = Mask(a, b);
-  Marks.Control = control;
-  Marks.High = high;
-  if (high == 0 && ((Data[-1] | Data[-2] | Data[-3]) & 0x80) == 0) {
-    Marks.Suspect = 0;
-    return;
-  }
+OSTREL_AVX2 void MarkAvx2(const uint8_t* Data, size_t Count, TByteMarks* Marks) {
   const TTables t = LoadTables();
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i ea = Errors(t, a, Load(Data - 1), Load(Data - 2), Load(Data - 3));
-  const __m256i eb = Errors(t, b, Load(Data + 31), Load(Data + 30), Load(Data + 29));
-  Marks.Suspect = ~Mask(_mm256_cmpeq_epi8(ea, zero), _mm256_cmpeq_epi8(eb, zero));
+  const __m256i thirteen = _mm256_set1_epi8(13), zero = _mm256_setzero_si256();
+  for (size_t k = 0; k < Count; ++k, Data += 64) {
+    const __m256i a = Load(Data), b = Load(Data + 32);
+    // Unsigned: min(v, 13) == v exactly for the bytes up to 13.
+    Marks[k].Control = Mask(_mm256_cmpeq_epi8(_mm256_min_epu8(a, thirteen), a),
+                            _mm256_cmpeq_epi8(_mm256_min_epu8(b, thirteen), b));
+    // ASCII after ASCII is well-formed.
+    if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_or_si256(a, b), Load(Data - 3))) == 0) {
+      Marks[k].Suspect = 0;
+      continue;
+    }
+    const __m256i ea = Errors(t, a, Load(Data - 1), Load(Data - 2), Load(Data - 3));
+    const __m256i eb = Errors(t, b, Load(Data + 31), Load(Data + 30), Load(Data + 29));
+    Marks[k].Suspect = ~Mask(_mm256_cmpeq_epi8(ea, zero), _mm256_cmpeq_epi8(eb, zero));
+  }
 }
 
 }  // namespace

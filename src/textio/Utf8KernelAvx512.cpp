@@ -100,19 +100,20 @@ OSTREL_AVX512 bool IsValidAvx512(const uint8_t* Data, size_t Size) {
   return (error | prevIncomplete) == 0;
 }
 
-OSTREL_AVX512 void MarkAvx512(const uint8_t* Data, TByteMarks& Marks) {
-  const __m512i v = _mm512_loadu_si512(Data);
-  const __mmask64 control = _mm512_cmple_epu8_mask(v, _mm512_set1_epi8(13));
-  const __mmask64 high = _mm512_movepi8_mask(v);
-  Marks.Control = control;
-  Marks.High = high;
-  if (high == 0 && ((Data[-1] | Data[-2] | Data[-3]) & 0x80) == 0) {
-    Marks.Suspect = 0;
-    return;
-  }
+OSTREL_AVX512 void MarkAvx512(const uint8_t* Data, size_t Count, TByteMarks* Marks) {
   const TTables t = LoadTables();
-  Marks.Suspect =
-      Errors(t, v, _mm512_loadu_si512(Data - 1), _mm512_loadu_si512(Data - 2), _mm512_loadu_si512(Data - 3));
+  const __m512i thirteen = _mm512_set1_epi8(13);
+  for (size_t k = 0; k < Count; ++k, Data += 64) {
+    const __m512i v = _mm512_loadu_si512(Data);
+    Marks[k].Control = _mm512_cmple_epu8_mask(v, thirteen);
+    const __m512i before = _mm512_loadu_si512(Data - 3);
+    // ASCII after ASCII is well-formed.
+    if (_mm512_movepi8_mask(_mm512_or_si512(v, before)) == 0) {
+      Marks[k].Suspect = 0;
+      continue;
+    }
+    Marks[k].Suspect = Errors(t, v, _mm512_loadu_si512(Data - 1), _mm512_loadu_si512(Data - 2), before);
+  }
 }
 
 }  // namespace
