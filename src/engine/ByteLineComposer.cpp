@@ -97,13 +97,7 @@ TByteLineComposer::TByteLineComposer(THashDigest& Digest, const THashListOptions
   }
 }
 
-uint8_t* TByteLineComposer::PutDigest(uint8_t* To, const uint8_t* Digest, size_t Size) const {
-  if (FDigestEncoding == TDigestEncoding::Hex || FDigestEncoding == TDigestEncoding::HexUpper)
-    return PutHex(To, Digest, Size);
-  return EncodeDigest(FDigestEncoding, Digest, Size, To);
-}
-
-uint8_t* TByteLineComposer::PutHex(uint8_t* To, const uint8_t* Digest, size_t Size) const {
+inline uint8_t* TByteLineComposer::PutHex(uint8_t* To, const uint8_t* Digest, size_t Size) const {
   size_t k = 0;
 #ifdef OSTREL_HEX_SSE2
   // Sixteen bytes at a time: nibbles side by side, then '0' + n, and past 9 the letters.
@@ -121,6 +115,12 @@ uint8_t* TByteLineComposer::PutHex(uint8_t* To, const uint8_t* Digest, size_t Si
 #endif
   for (; k < Size; ++k) std::memcpy(To + 2 * k, &FHexPairs[Digest[k]], 2);
   return To + 2 * Size;
+}
+
+uint8_t* TByteLineComposer::PutDigest(uint8_t* To, const uint8_t* Digest, size_t Size) const {
+  if (FDigestEncoding == TDigestEncoding::Hex || FDigestEncoding == TDigestEncoding::HexUpper)
+    return PutHex(To, Digest, Size);
+  return EncodeDigest(FDigestEncoding, Digest, Size, To);
 }
 
 bool TByteLineComposer::AddText(StringView Line, TByteBlock& Out) {
@@ -222,7 +222,10 @@ void TByteLineComposer::PutHashOnlyLines(size_t Count, size_t Fixed, TByteBlock&
     if (FSaltLayout.SaltBeforeHash()) p = Put(p, salt.data(), salt.size());
     p = PutHex(p, digest, FDigestSize);
     if (FSaltLayout.SaltAfterHash()) p = Put(p, salt.data(), salt.size());
-    p = Put(p, FLineBreak.data(), FLineBreak.size());
+    if (FLineBreak.size() == 1)
+      *p++ = static_cast<uint8_t>(FLineBreak[0]);
+    else
+      p = Put(p, FLineBreak.data(), FLineBreak.size());
   }
   Out.Commit(static_cast<size_t>(p - start));
 }
