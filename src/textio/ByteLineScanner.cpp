@@ -31,7 +31,7 @@ void TByteLineScanner::Mark(size_t Chunk) {
   const uint8_t* p = FData + Chunk;
   if (Chunk == 0 || FSize - Chunk < 64) {
     // One chunk from a copy. The block starts a line: before it, zeros. After its end,
-    // letters, which are neither control nor high.
+    // letters, which are neither a break, NUL nor high.
     uint8_t copy[3 + 64];
     std::memset(copy, 0, 3);
     if (Chunk != 0) std::memcpy(copy, p - 3, 3);

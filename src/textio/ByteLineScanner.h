@@ -25,10 +25,9 @@ struct TByteLine {
 
 // Finds the lines of a block of bytes in order. A line ends at LF, CR or CR LF. Bytes after
 // the last break form a line only when AtEnd (the stream ends there); otherwise the caller
-// keeps them for the next block. One pass over 64 bytes at a time marks the bytes below 14
-// (LF, CR, NUL and the other controls) and where the UTF-8 may be ill-formed
-// (TUtf8Kernel::Mark); each line then costs a search for a set bit, and only a line with a
-// mark of the second kind is checked whole.
+// keeps them for the next block. One pass over 64 bytes at a time marks the breaks, NUL and
+// where the UTF-8 may be ill-formed (TUtf8Kernel::Mark); each line then costs a search for a
+// set bit, and only a line with a mark of the last kind is checked whole.
 class TByteLineScanner {
  public:
   // The line reader's cut: a longer line is not plain.
@@ -71,20 +70,20 @@ inline bool TByteLineScanner::Next(TByteLine& Line) {
     if (chunk - FChunk >= FMarked) Mark(chunk);
     const TByteMarks& marks = FMarks[(chunk - FChunk) / 64];
     const unsigned shift = static_cast<unsigned>(p - chunk);
-    const uint64_t control = marks.Control >> shift, suspects = marks.Suspect >> shift;
-    if (control == 0) {
+    const uint64_t breaks = marks.Breaks >> shift, suspects = marks.Suspect >> shift, nuls = marks.Nul >> shift;
+    if (breaks == 0) {
       suspect = suspect || suspects != 0;
+      nul = nul || nuls != 0;
       p = chunk + 64;
       continue;
     }
-    const auto at = static_cast<unsigned>(std::countr_zero(control));
-    // The control byte too: a sequence cut by the line's break shows there.
-    suspect = suspect || (suspects & ((uint64_t{2} << at) - 1)) != 0;
+    const auto at = static_cast<unsigned>(std::countr_zero(breaks));
+    // The break too: a sequence cut by it shows there.
+    const uint64_t line = (uint64_t{2} << at) - 1;
+    suspect = suspect || (suspects & line) != 0;
+    nul = nul || (nuls & line) != 0;
     p += at;
-    const uint8_t c = FData[p];
-    if (c == '\n' || c == '\r') break;
-    if (c == 0) nul = true;  // other control characters are text
-    ++p;
+    break;
   }
   const size_t size = p - start;
   // The last line of the stream has no break to show a cut sequence at: it is checked whole.

@@ -56,23 +56,24 @@ bool IsValidPortable(const uint8_t* Data, size_t Size) {
 }
 
 TByteMarks MarkChunkPortable(const uint8_t* Data) {
-  uint64_t control = 0, high = 0;
+  uint64_t breaks = 0, nul = 0, high = 0;
 #ifdef OSTREL_UTF8_SSE2
-  const __m128i thirteen = _mm_set1_epi8(13);
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), zero = _mm_setzero_si128();
   for (unsigned k = 0; k < 4; ++k) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + 16 * k));
-    // Unsigned: min(v, 13) == v exactly for the bytes up to 13.
-    control |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, thirteen), v)))}
-               << (16 * k);
-    high |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(v))} << (16 * k);
+    const auto mask = [k](__m128i m) { return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(m))} << (16 * k); };
+    breaks |= mask(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+    nul |= mask(_mm_cmpeq_epi8(v, zero));
+    high |= mask(v);
   }
 #else
   for (unsigned i = 0; i < 64; ++i) {
-    control |= uint64_t{Data[i] < 14} << i;
+    breaks |= uint64_t{Data[i] == '\n' || Data[i] == '\r'} << i;
+    nul |= uint64_t{Data[i] == 0} << i;
     high |= uint64_t{Data[i] >= 0x80} << i;
   }
 #endif
-  return {control, high};
+  return {breaks, nul, high};
 }
 
 void MarkPortable(const uint8_t* Data, size_t Count, TByteMarks* Marks) {

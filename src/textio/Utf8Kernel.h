@@ -11,7 +11,8 @@ namespace ostrel {
 
 // The marks of 64 bytes for the line scanner, bit i for byte i.
 struct TByteMarks {
-  uint64_t Control;  // below 14: LF, CR, NUL and the other controls
+  uint64_t Breaks;  // LF and CR
+  uint64_t Nul;
   // Every byte where the text, read from the start of its line, stops being well-formed
   // UTF-8, and possibly others: a stray or bad byte is marked where it stands, a sequence cut
   // short at the byte after it (a line's break). Bytes of a well-formed line are marked only

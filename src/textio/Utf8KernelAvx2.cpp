@@ -111,12 +111,12 @@ OSTREL_AVX2 inline __m256i Load(const uint8_t* P) { return _mm256_loadu_si256(re
 
 OSTREL_AVX2 void MarkAvx2(const uint8_t* Data, size_t Count, TByteMarks* Marks) {
   const TTables t = LoadTables();
-  const __m256i thirteen = _mm256_set1_epi8(13), zero = _mm256_setzero_si256();
+  const __m256i lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r'), zero = _mm256_setzero_si256();
   for (size_t k = 0; k < Count; ++k, Data += 64) {
     const __m256i a = Load(Data), b = Load(Data + 32);
-    // Unsigned: min(v, 13) == v exactly for the bytes up to 13.
-    Marks[k].Control = Mask(_mm256_cmpeq_epi8(_mm256_min_epu8(a, thirteen), a),
-                            _mm256_cmpeq_epi8(_mm256_min_epu8(b, thirteen), b));
+    Marks[k].Breaks = Mask(_mm256_or_si256(_mm256_cmpeq_epi8(a, lf), _mm256_cmpeq_epi8(a, cr)),
+                           _mm256_or_si256(_mm256_cmpeq_epi8(b, lf), _mm256_cmpeq_epi8(b, cr)));
+    Marks[k].Nul = Mask(_mm256_cmpeq_epi8(a, zero), _mm256_cmpeq_epi8(b, zero));
     // ASCII after ASCII is well-formed.
     if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_or_si256(a, b), Load(Data - 3))) == 0) {
       Marks[k].Suspect = 0;

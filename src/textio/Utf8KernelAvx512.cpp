@@ -102,10 +102,11 @@ OSTREL_AVX512 bool IsValidAvx512(const uint8_t* Data, size_t Size) {
 
 OSTREL_AVX512 void MarkAvx512(const uint8_t* Data, size_t Count, TByteMarks* Marks) {
   const TTables t = LoadTables();
-  const __m512i thirteen = _mm512_set1_epi8(13);
+  const __m512i lf = _mm512_set1_epi8('\n'), cr = _mm512_set1_epi8('\r');
   for (size_t k = 0; k < Count; ++k, Data += 64) {
     const __m512i v = _mm512_loadu_si512(Data);
-    Marks[k].Control = _mm512_cmple_epu8_mask(v, thirteen);
+    Marks[k].Breaks = _mm512_cmpeq_epi8_mask(v, lf) | _mm512_cmpeq_epi8_mask(v, cr);
+    Marks[k].Nul = _mm512_testn_epi8_mask(v, v);
     const __m512i before = _mm512_loadu_si512(Data - 3);
     // ASCII after ASCII is well-formed.
     if (_mm512_movepi8_mask(_mm512_or_si512(v, before)) == 0) {
