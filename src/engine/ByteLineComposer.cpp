@@ -178,6 +178,7 @@ size_t TByteLineComposer::FixedLineBytes() const {
 void TByteLineComposer::Compose(TByteBlock& Out) {
   const size_t n = std::exchange(FCount, 0);
   if (n == 0) return;
+  size_t salted = 0;  // bytes of the salted messages
   for (size_t i = 0; i < n; ++i) {
     if (FRandomSalt) {
       // The draws of GenerateRandomSalt, line after line.
@@ -186,22 +187,28 @@ void TByteLineComposer::Compose(TByteBlock& Out) {
       for (char& c : salt) c = FDigits[Random(16)];
     }
     const std::string& salt = FRandomSalt ? FSalts[i] : FSalt;
+    if (!salt.empty()) salted += salt.size() + FMessageLineSizes[i];
+  }
+  // The salted messages one after another in one block.
+  FMessageBytes.Clear();
+  uint8_t* to = salted != 0 ? FMessageBytes.Reserve(salted) : nullptr;
+  for (size_t i = 0; i < n; ++i) {
+    const std::string& salt = FRandomSalt ? FSalts[i] : FSalt;
     if (salt.empty()) {
       FMessagePointers[i] = FMessageLines[i];
       FMessageSizes[i] = static_cast<uint32_t>(FMessageLineSizes[i]);
       continue;
     }
-    std::string& message = FMessages[i];
-    const auto* line = reinterpret_cast<const char*>(FMessageLines[i]);
-    message.clear();
+    uint8_t* const start = to;
     if (FSaltLayout.SaltFirst()) {
-      message.append(salt).append(line, FMessageLineSizes[i]);
+      to = Put(Put(to, salt.data(), salt.size()), FMessageLines[i], FMessageLineSizes[i]);
     } else {
-      message.append(line, FMessageLineSizes[i]).append(salt);
+      to = Put(Put(to, FMessageLines[i], FMessageLineSizes[i]), salt.data(), salt.size());
     }
-    FMessagePointers[i] = reinterpret_cast<const uint8_t*>(message.data());
-    FMessageSizes[i] = static_cast<uint32_t>(message.size());
+    FMessagePointers[i] = start;
+    FMessageSizes[i] = static_cast<uint32_t>(to - start);
   }
+  FMessageBytes.Commit(salted);
   FDigest.DigestMessages(FMessagePointers, FMessageSizes, n, FDigests.data());
 
   const size_t fixed = FixedLineBytes();

@@ -117,7 +117,7 @@ class TByteLineComposer {
   std::string FTransformed[BatchSize];  // messages that are not the line's own bytes
   std::string FTexts[BatchSize];     // lines added as text, encoded
   std::string FSalts[BatchSize];     // each line's random salt
-  std::string FMessages[BatchSize];  // each salted line's message
+  TByteBlock FMessageBytes;          // the salted lines' messages
   const uint8_t* FMessagePointers[BatchSize];
   uint32_t FMessageSizes[BatchSize];
   std::vector<uint8_t> FDigests;  // BatchSize * FDigestSize
