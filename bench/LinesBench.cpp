@@ -9,7 +9,8 @@
 // batches of MaxLanes lines, as the engine calls it), ostrel-cli -j 1 and its share of that,
 // -j 2 over -j 1 and, with --baseline, an older ostrel-cli beside it. Python's hashlib loop
 // and a plain Go loop (bench/go_md5_loop.go, built into the bench's folder where `go` is on
-// the PATH) run (a) and (b) with MD5; --big adds the peak memory of -j 2 on a 1 GiB list.
+// the PATH) run (a) and (b) with MD5, and there each UTF-8 check runs over the whole list;
+// --big adds the peak memory of -j 2 on a 1 GiB list.
 // Options: --cli-path PATH (default: ostrel-cli beside the bench's own folder), --baseline PATH
 // (an older ostrel-cli), --dir DIR (scratch files, default the system's temporary folder),
 // --inputs TAGS (the lists to run, default abc), --big, --quick (a tenth of the lines, fewer
@@ -36,6 +37,7 @@
 #include "digest/MD5Digest.h"
 #include "digest/SHA256Digest.h"
 #include "digest/SHA512Digest.h"
+#include "textio/Utf8Kernel.h"
 
 namespace {
 
@@ -334,6 +336,29 @@ std::string PythonRow(const TSettings& Settings, const TInput& Input, const TJob
   return text;
 }
 
+// The UTF-8 check of the whole list as one block, by each version this CPU runs: the line to
+// print.
+std::string Utf8Row(const TInput& Input, int Rounds) {
+  std::ifstream in(Input.Path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto* data = reinterpret_cast<const uint8_t*>(text.data());
+  std::string row = "  UTF-8 check of the list as one block:";
+  for (const TUtf8Kernel* kernel : Utf8Kernels()) {
+    double best = 1e300;
+    bool valid = true;
+    for (int r = 0; r < Rounds; ++r) {
+      const double start = ThreadSeconds();
+      valid = kernel->IsValid(data, text.size()) && valid;
+      best = std::min(best, ThreadSeconds() - start);
+    }
+    char part[96];
+    std::snprintf(part, sizeof part, " %s %.2f GB/s%s", kernel->Name, static_cast<double>(text.size()) / best / 1e9,
+                  valid ? "" : " (not valid?)");
+    row += part;
+  }
+  return row + "\n";
+}
+
 // Builds the Go loop into the bench's own folder; the program, or empty (saying why) where
 // Go is missing or the build fails.
 std::string BuildGoPeer() {
@@ -449,7 +474,8 @@ double InputRows(const TSettings& Settings, const TInput& Input) {
       if (!salted && &algorithm == &Algorithms[0])
         md5BytesPerSecond = static_cast<double>(fs::file_size(Input.Path)) / newOne.Best.Seconds;
       if (!salted && &algorithm == &Algorithms[0] && Input.WithPython)
-        python = PythonRow(Settings, Input, newOne) + GoRow(Settings, Input, newOne);
+        python = PythonRow(Settings, Input, newOne) + GoRow(Settings, Input, newOne) +
+                 Utf8Row(Input, Settings.DigestRounds);
       for (const TJob* job : {&newOne, &newTwo, &oldOne, &oldTwo}) fs::remove(job->Output);
     }
   }
