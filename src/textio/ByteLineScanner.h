@@ -40,7 +40,7 @@ class TByteLineScanner {
 
  private:
   // Chunks of 64 bytes marked at once: fewer calls, and the kernel's tables loaded once.
-  static constexpr size_t GroupChunks = 4;
+  static constexpr size_t GroupChunks = 8;
 
   // Marks the chunks from offset Chunk on.
   void Mark(size_t Chunk);
