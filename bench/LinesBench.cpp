@@ -8,15 +8,19 @@
 // layout 3, lower case: one row with the digests alone (THashDigest::DigestMessages over
 // batches of MaxLanes lines, as the engine calls it), ostrel-cli -j 1 and its share of that,
 // -j 2 over -j 1 and, with --baseline, an older ostrel-cli beside it. Python's hashlib loop
-// runs (a) and (b) with MD5; --big adds the peak memory of -j 2 on a 1 GiB list.
+// and a plain Go loop (bench/go_md5_loop.go, built into the bench's folder where `go` is on
+// the PATH) run (a) and (b) with MD5, and there each UTF-8 check runs over the whole list;
+// --big adds the peak memory of -j 2 on a 1 GiB list.
 // --algorithms NAME,... (ostrel-cli's names) picks other rows, as md4,ntlm,ripemd160.
 // Options: --cli-path PATH (default: ostrel-cli beside the bench's own folder), --baseline PATH
 // (an older ostrel-cli), --dir DIR (scratch files, default the system's temporary folder),
-// --big, --quick (a tenth of the lines, fewer rounds).
+// --inputs TAGS (the lists to run, default abc), --big, --quick (a tenth of the lines, fewer
+// rounds).
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +43,7 @@
 #include "digest/SHA3Digest.h"
 #include "digest/SHA512Digest.h"
 #include "rtl/Unicode.h"
+#include "textio/Utf8Kernel.h"
 
 namespace {
 
@@ -54,6 +59,8 @@ constexpr double kCliOverDigestTarget = 0.70;
 constexpr double kTwoThreadsTarget = 1.8;
 constexpr double kTwoThreadsFloor = 1.0;
 constexpr double kPeakMiBTarget = 64;
+// The bytes per second of (b), with its non-ASCII lines, against the long ASCII lines of (c).
+constexpr double kNonAsciiOverLongTarget = 0.6;
 
 struct TAlgorithm {
   const char* Name;
@@ -80,6 +87,8 @@ const TAlgorithm Algorithms[] = {
 struct TSettings {
   std::string Cli, Baseline, Dir;
   std::vector<const TAlgorithm*> Rows;  // default: MD5, SHA-256, SHA-512
+  std::string GoPeer;  // the Go loop's program; empty where Go is missing
+  std::string Inputs = "abc";  // the tags of the lists to run
   bool Quick = false;
   int DigestRounds = 7, CliRounds = 5, PythonRounds = 2;
 };
@@ -163,8 +172,9 @@ void MakeContactLines(const std::string& Path, int64_t Count) {
 struct TInput {
   std::string Tag, Description, Path;
   int64_t Lines;
-  bool WithPython;
+  bool WithPython;  // and with the Go loop
   double PythonTarget;
+  double GoTarget;  // 0: none
 };
 
 // ---- the digests alone ----
@@ -354,6 +364,82 @@ std::string PythonRow(const TSettings& Settings, const TInput& Input, const TJob
   return text;
 }
 
+// The UTF-8 check of the whole list as one block, by each version this CPU runs: the line to
+// print.
+std::string Utf8Row(const TInput& Input, int Rounds) {
+  std::ifstream in(Input.Path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto* data = reinterpret_cast<const uint8_t*>(text.data());
+  std::string row = "  UTF-8 check of the list as one block:";
+  for (const TUtf8Kernel* kernel : Utf8Kernels()) {
+    double best = 1e300;
+    bool valid = true;
+    for (int r = 0; r < Rounds; ++r) {
+      const double start = ThreadSeconds();
+      valid = kernel->IsValid(data, text.size()) && valid;
+      best = std::min(best, ThreadSeconds() - start);
+    }
+    char part[96];
+    std::snprintf(part, sizeof part, " %s %.2f GB/s%s", kernel->Name, static_cast<double>(text.size()) / best / 1e9,
+                  valid ? "" : " (not valid?)");
+    row += part;
+  }
+  return row + "\n";
+}
+
+// Builds the Go loop into the bench's own folder; the program, or empty (saying why) where
+// Go is missing or the build fails.
+std::string BuildGoPeer() {
+  bool found = false;
+  if (const char* path = std::getenv("PATH")) {
+    std::string_view rest = path;
+    while (!found && !rest.empty()) {
+      const size_t colon = std::min(rest.find(':'), rest.size());
+      std::error_code ec;
+      found = fs::is_regular_file(fs::path(rest.substr(0, colon)) / "go", ec);
+      rest.remove_prefix(std::min(colon + 1, rest.size()));
+    }
+  }
+  if (!found) {
+    std::printf("Go loop: skipped, `go` is not on the PATH (Debian: golang-go)\n");
+    return {};
+  }
+  std::error_code ec;
+  const fs::path folder = fs::read_symlink("/proc/self/exe", ec).parent_path();
+  const std::string program = (folder / "go-md5-loop").string();
+  // A cache of its own beside it, no module look-ups, no toolchain download.
+  const TRun build = Spawn({"env", "GOCACHE=" + (folder / "go-cache").string(), "GO111MODULE=off", "GOTOOLCHAIN=local",
+                            "GOFLAGS=", "go", "build", "-o", program, OSTREL_BENCH_SOURCE_DIR "/go_md5_loop.go"},
+                           false);
+  if (build.Status != 0) {
+    std::printf("Go loop: skipped, `go build` of bench/go_md5_loop.go failed (exit %d)\n", build.Status);
+    return {};
+  }
+  std::printf("Go loop:    %s (bufio.Scanner, crypto/md5, hex, bufio.Writer)\n", program.c_str());
+  return program;
+}
+
+// The Go loop over the list, against ostrel-cli's run of the same job; the line to print.
+std::string GoRow(const TSettings& Settings, const TInput& Input, const TJob& CliOne) {
+  if (Settings.GoPeer.empty()) return {};
+  const std::string out = Settings.Dir + "/go.txt";
+  TJob go{{Settings.GoPeer, Input.Path, out}, out};
+  char text[256];
+  if (!RunRounds({&go}, Settings.CliRounds, false)) {
+    std::snprintf(text, sizeof text, "  Go loop failed (exit %d)\n", go.Best.Status);
+  } else {
+    char target[32] = "";
+    if (Input.GoTarget > 0) std::snprintf(target, sizeof target, " (target >= %.0f)", Input.GoTarget);
+    std::snprintf(text, sizeof text,
+                  "  Go loop, MD5: %s lines/s; ostrel-cli -j 1 / Go %s%s; outputs identical: %s\n",
+                  Millions(static_cast<double>(Input.Lines) / go.Best.Seconds).c_str(),
+                  Ratio(go.Best.Seconds / CliOne.Best.Seconds, Input.GoTarget).c_str(), target,
+                  SameFile(out, CliOne.Output) ? "yes" : "NO");
+  }
+  fs::remove(out);
+  return text;
+}
+
 // The system's load average over the last minute: ostrel-cli's wall times, -j 2 above all,
 // suffer when other work shares the cores.
 double LoadAverage() {
@@ -363,7 +449,8 @@ double LoadAverage() {
   return load;
 }
 
-void InputRows(const TSettings& Settings, const TInput& Input) {
+// The rows of one list; the bytes per second of ostrel-cli -j 1 with MD5 and no salt.
+double InputRows(const TSettings& Settings, const TInput& Input) {
   std::printf("\n(%s) %s lines of %s, %.1f MB; lower case, file to file; best of %d rounds (digests %d); "
               "load %.2f on %u cores\n",
               Input.Tag.c_str(), Grouped(Input.Lines).c_str(), Input.Description.c_str(),
@@ -374,6 +461,7 @@ void InputRows(const TSettings& Settings, const TInput& Input) {
   const double lines = static_cast<double>(Input.Lines);
   TMessages utf8, wide;
   std::string python;
+  double md5BytesPerSecond = 0;
   for (const bool salted : {false, true}) {
     LoadMessages(Input.Path, salted ? kSalt : std::string_view(), utf8);
     if (std::any_of(Settings.Rows.begin(), Settings.Rows.end(), [](const TAlgorithm* a) { return a->Utf16; }))
@@ -415,11 +503,16 @@ void InputRows(const TSettings& Settings, const TInput& Input) {
       if (!SameAsCli(*digest, messages, salted ? kSalt : std::string_view(), newOne.Output))
         std::printf("    the digests alone differ from ostrel-cli's output: the two columns hash different messages\n");
       std::fflush(stdout);
-      if (!salted && &algorithm == &Algorithms[0] && Input.WithPython) python = PythonRow(Settings, Input, newOne);
+      if (!salted && &algorithm == &Algorithms[0])
+        md5BytesPerSecond = static_cast<double>(fs::file_size(Input.Path)) / newOne.Best.Seconds;
+      if (!salted && &algorithm == &Algorithms[0] && Input.WithPython)
+        python = PythonRow(Settings, Input, newOne) + GoRow(Settings, Input, newOne) +
+                 Utf8Row(Input, Settings.DigestRounds);
       for (const TJob* job : {&newOne, &newTwo, &oldOne, &oldTwo}) fs::remove(job->Output);
     }
   }
   std::printf("%s", python.c_str());
+  return md5BytesPerSecond;
 }
 
 void BigRow(const TSettings& Settings) {
@@ -458,6 +551,8 @@ int RunLinesBench(int argc, char** argv) {
       big = true;
     } else if (std::strcmp(argv[i], "--quick") == 0) {
       settings.Quick = true;
+    } else if (std::strcmp(argv[i], "--inputs") == 0 && i + 1 < argc) {
+      settings.Inputs = argv[++i];
     } else if (std::strcmp(argv[i], "--algorithms") == 0 && i + 1 < argc) {
       for (std::string_view names = argv[++i]; !names.empty();) {
         const size_t comma = std::min(names.find(','), names.size());
@@ -472,8 +567,8 @@ int RunLinesBench(int argc, char** argv) {
       }
     } else {
       std::fprintf(stderr,
-                   "usage: ostrel-bench --lines [--cli-path PATH] [--baseline PATH] [--dir DIR] [--big] [--quick] "
-                   "[--algorithms NAME,...]\n");
+                   "usage: ostrel-bench --lines [--cli-path PATH] [--baseline PATH] [--dir DIR] [--inputs abc] [--big] "
+                   "[--quick] [--algorithms NAME,...]\n");
       return 2;
     }
   }
@@ -502,19 +597,27 @@ int RunLinesBench(int argc, char** argv) {
               "the digests and that I/O cost time.\n"
               "\"!\" marks a figure below its target, \"!!\" one below %.1f.\n",
               digest_internal::MaxLanes, kTwoThreadsFloor);
+  settings.GoPeer = BuildGoPeer();
 
   const std::vector<TInput> inputs = {
-      {"a", "6-16 ASCII letters and digits", settings.Dir + "/a.txt", 5000000 / scale, true, 10},
+      {"a", "6-16 ASCII letters and digits", settings.Dir + "/a.txt", 5000000 / scale, true, 10, 0},
       {"b", "40-120 characters of names and e-mail-like text, a fifth non-ASCII", settings.Dir + "/b.txt",
-       1000000 / scale, true, 4},
-      {"c", "1,000 ASCII letters and digits", settings.Dir + "/c.txt", 200000 / scale, false, 0},
+       1000000 / scale, true, 4, 3},
+      {"c", "1,000 ASCII letters and digits", settings.Dir + "/c.txt", 200000 / scale, false, 0, 0},
   };
-  MakeAlphanumericLines(inputs[0].Path, inputs[0].Lines, 6, 16);
-  MakeContactLines(inputs[1].Path, inputs[1].Lines);
-  MakeAlphanumericLines(inputs[2].Path, inputs[2].Lines, 1000, 1000);
+  const auto chosen = [&](const TInput& Input) { return settings.Inputs.find(Input.Tag) != std::string::npos; };
+  if (chosen(inputs[0])) MakeAlphanumericLines(inputs[0].Path, inputs[0].Lines, 6, 16);
+  if (chosen(inputs[1])) MakeContactLines(inputs[1].Path, inputs[1].Lines);
+  if (chosen(inputs[2])) MakeAlphanumericLines(inputs[2].Path, inputs[2].Lines, 1000, 1000);
+  std::vector<double> bytesPerSecond;
   for (const TInput& input : inputs) {
-    InputRows(settings, input);
-    fs::remove(input.Path);
+    bytesPerSecond.push_back(chosen(input) ? InputRows(settings, input) : 0);
+    if (chosen(input)) fs::remove(input.Path);
+  }
+  if (bytesPerSecond[1] > 0 && bytesPerSecond[2] > 0) {
+    std::printf("\nostrel-cli -j 1, MD5, no salt: (b) %.0f MB/s, (c) %.0f MB/s; b/c %s (target >= %.1f)\n",
+                bytesPerSecond[1] / 1e6, bytesPerSecond[2] / 1e6,
+                Ratio(bytesPerSecond[1] / bytesPerSecond[2], kNonAsciiOverLongTarget).c_str(), kNonAsciiOverLongTarget);
   }
   if (big) BigRow(settings);
   std::error_code ec;

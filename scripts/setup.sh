@@ -6,7 +6,8 @@
 # are already present: apt-get runs only for what is missing.
 set -euo pipefail
 
-# python3-phonenumbers: the table bench's Python job parses telephone numbers as ours does.
+# python3-phonenumbers: the table bench's Python job parses telephone numbers as ours does;
+# golang-go builds the lines bench's Go loop.
 # pybind11-dev and python3-dev build the Python package; pytest, NumPy, pandas, Dask and
 # distributed test it.
 # scdoc and librsvg2-bin (rsvg-convert): the manual pages and the PNG icons that
@@ -18,7 +19,7 @@ packages=(
   libicu-dev
   libcrypt-dev libargon2-dev
   libphonenumber-dev
-  python3 python3-phonenumbers
+  python3 python3-phonenumbers golang-go
   pybind11-dev python3-dev python3-pytest python3-numpy python3-pandas python3-dask python3-distributed
   qt6-base-dev libgl-dev libqt6svg6
   libpam0g-dev libpam-wrapper

@@ -90,6 +90,8 @@ TByteLineComposer::TByteLineComposer(THashDigest& Digest, const THashListOptions
       FLineBreak(LineBreak.begin(), LineBreak.end()),
       FDigits(Options.LowerCase ? "0123456789abcdef" : "0123456789ABCDEF"),
       FHexDigits(FDigestEncoding == TDigestEncoding::HexUpper ? "0123456789ABCDEF" : "0123456789abcdef"),
+      FHashOnlyLines(!FOutSource && FPartSizes.size() == 1 &&
+                     (FDigestEncoding == TDigestEncoding::Hex || FDigestEncoding == TDigestEncoding::HexUpper)),
       FNormaliser(Options.Normalise),
       FDigests(BatchSize * FDigestSize) {
   // Both characters of a byte's hex text, in memory order, for one store per byte.
@@ -99,13 +101,7 @@ TByteLineComposer::TByteLineComposer(THashDigest& Digest, const THashListOptions
   }
 }
 
-uint8_t* TByteLineComposer::PutDigest(uint8_t* To, const uint8_t* Digest, size_t Size) const {
-  if (FDigestEncoding == TDigestEncoding::Hex || FDigestEncoding == TDigestEncoding::HexUpper)
-    return PutHex(To, Digest, Size);
-  return EncodeDigest(FDigestEncoding, Digest, Size, To);
-}
-
-uint8_t* TByteLineComposer::PutHex(uint8_t* To, const uint8_t* Digest, size_t Size) const {
+inline uint8_t* TByteLineComposer::PutHex(uint8_t* To, const uint8_t* Digest, size_t Size) const {
   size_t k = 0;
 #ifdef OSTREL_COMPOSER_SSE2
   // Sixteen bytes at a time: nibbles side by side, then '0' + n, and past 9 the letters.
@@ -123,6 +119,12 @@ uint8_t* TByteLineComposer::PutHex(uint8_t* To, const uint8_t* Digest, size_t Si
 #endif
   for (; k < Size; ++k) std::memcpy(To + 2 * k, &FHexPairs[Digest[k]], 2);
   return To + 2 * Size;
+}
+
+uint8_t* TByteLineComposer::PutDigest(uint8_t* To, const uint8_t* Digest, size_t Size) const {
+  if (FDigestEncoding == TDigestEncoding::Hex || FDigestEncoding == TDigestEncoding::HexUpper)
+    return PutHex(To, Digest, Size);
+  return EncodeDigest(FDigestEncoding, Digest, Size, To);
 }
 
 bool TByteLineComposer::AddText(StringView Line, TByteBlock& Out) {
@@ -180,6 +182,7 @@ size_t TByteLineComposer::FixedLineBytes() const {
 void TByteLineComposer::Compose(TByteBlock& Out) {
   const size_t n = std::exchange(FCount, 0);
   if (n == 0) return;
+  size_t salted = 0;  // bytes of the salted messages
   for (size_t i = 0; i < n; ++i) {
     if (FRandomSalt) {
       // The draws of GenerateRandomSalt, line after line.
@@ -188,26 +191,33 @@ void TByteLineComposer::Compose(TByteBlock& Out) {
       for (char& c : salt) c = FDigits[Random(16)];
     }
     const std::string& salt = FRandomSalt ? FSalts[i] : FSalt;
+    if (!salt.empty()) salted += salt.size() + FMessageLineSizes[i];
+  }
+  // The salted messages one after another in one block.
+  FMessageBytes.Clear();
+  uint8_t* to = salted != 0 ? FMessageBytes.Reserve(salted) : nullptr;
+  for (size_t i = 0; i < n; ++i) {
+    const std::string& salt = FRandomSalt ? FSalts[i] : FSalt;
     if (salt.empty()) {
       FMessagePointers[i] = FMessageLines[i];
       FMessageSizes[i] = static_cast<uint32_t>(FMessageLineSizes[i]);
       continue;
     }
-    std::string& message = FMessages[i];
-    const auto* line = reinterpret_cast<const char*>(FMessageLines[i]);
-    message.clear();
+    uint8_t* const start = to;
     if (FSaltLayout.SaltFirst()) {
-      message.append(salt).append(line, FMessageLineSizes[i]);
+      to = Put(Put(to, salt.data(), salt.size()), FMessageLines[i], FMessageLineSizes[i]);
     } else {
-      message.append(line, FMessageLineSizes[i]).append(salt);
+      to = Put(Put(to, FMessageLines[i], FMessageLineSizes[i]), salt.data(), salt.size());
     }
-    FMessagePointers[i] = reinterpret_cast<const uint8_t*>(message.data());
-    FMessageSizes[i] = static_cast<uint32_t>(message.size());
+    FMessagePointers[i] = start;
+    FMessageSizes[i] = static_cast<uint32_t>(to - start);
   }
+  FMessageBytes.Commit(salted);
   if (FWide) WidenMessages(n);
   FDigest.DigestMessages(FMessagePointers, FMessageSizes, n, FDigests.data());
 
   const size_t fixed = FixedLineBytes();
+  if (FHashOnlyLines) return PutHashOnlyLines(n, fixed, Out);
   for (size_t i = 0; i < n; ++i) {
     const std::string& salt = FRandomSalt ? FSalts[i] : FSalt;
     const std::string_view source = FOutSource ? SourceOutput(i) : std::string_view();
@@ -242,7 +252,23 @@ void TByteLineComposer::WidenMessages(size_t Count) {
     FMessagePointers[i] = reinterpret_cast<const uint8_t*>(at);
     FMessageSizes[i] = static_cast<uint32_t>(2 * n);
     at += n;
+  }}
+
+void TByteLineComposer::PutHashOnlyLines(size_t Count, size_t Fixed, TByteBlock& Out) {
+  uint8_t* const start = Out.Reserve(Count * Fixed);
+  uint8_t* p = start;
+  const uint8_t* digest = FDigests.data();
+  for (size_t i = 0; i < Count; ++i, digest += FDigestSize) {
+    const std::string& salt = FRandomSalt ? FSalts[i] : FSalt;
+    if (FSaltLayout.SaltBeforeHash()) p = Put(p, salt.data(), salt.size());
+    p = PutHex(p, digest, FDigestSize);
+    if (FSaltLayout.SaltAfterHash()) p = Put(p, salt.data(), salt.size());
+    if (FLineBreak.size() == 1)
+      *p++ = static_cast<uint8_t>(FLineBreak[0]);
+    else
+      p = Put(p, FLineBreak.data(), FLineBreak.size());
   }
+  Out.Commit(static_cast<size_t>(p - start));
 }
 
 void TByteLineComposer::PutLine(const std::string& Salt, std::string_view Source, const uint8_t* Digest, size_t Fixed,

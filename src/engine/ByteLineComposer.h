@@ -80,6 +80,9 @@ class TByteLineComposer {
   size_t FixedLineBytes() const;
   // For a digest of UTF-16 text: the first Count messages, UTF-8 so far, as UTF-16LE.
   void WidenMessages(size_t Count);
+  // Appends the output lines of the Count digests of a batch where each is a hex digest with
+  // its salt, if written, and the line break (FHashOnlyLines): Fixed is FixedLineBytes().
+  void PutHashOnlyLines(size_t Count, size_t Fixed, TByteBlock& Out);
   // Appends one output line: Fixed is FixedLineBytes().
   void PutLine(const std::string& Salt, std::string_view Source, const uint8_t* Digest, size_t Fixed, TByteBlock& Out);
   // Writes the text of a digest of Size bytes at To; returns its end.
@@ -106,6 +109,7 @@ class TByteLineComposer {
   const char* FDigits;     // of random salts
   const char* FHexDigits;  // of digests
   uint16_t FHexPairs[256];
+  const bool FHashOnlyLines;  // one hex digest, no source: see PutHashOnlyLines
 
   TLineNormaliser FNormaliser;
   std::string FHexSource;  // a source line on its way out as $HEX[...]
@@ -118,7 +122,7 @@ class TByteLineComposer {
   std::string FTransformed[BatchSize];  // messages that are not the line's own bytes
   std::string FTexts[BatchSize];     // lines added as text, encoded
   std::string FSalts[BatchSize];     // each line's random salt
-  std::string FMessages[BatchSize];  // each salted line's message
+  TByteBlock FMessageBytes;          // the salted lines' messages
   const uint8_t* FMessagePointers[BatchSize];
   uint32_t FMessageSizes[BatchSize];
   std::vector<Char> FWideMessages;  // the messages as UTF-16, one after another

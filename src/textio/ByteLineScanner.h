@@ -10,12 +10,9 @@
 #include <vector>
 
 #include "rtl/Types.h"
+#include "textio/Utf8Kernel.h"
 
 namespace ostrel {
-
-// Whether Data[0, Size) is well-formed UTF-8 (no overlong forms, surrogates or code points
-// above U+10FFFF).
-bool IsValidUtf8(const uint8_t* Data, size_t Size);
 
 // One line of a block of bytes, without its line break.
 struct TByteLine {
@@ -28,34 +25,40 @@ struct TByteLine {
 
 // Finds the lines of a block of bytes in order. A line ends at LF, CR or CR LF. Bytes after
 // the last break form a line only when AtEnd (the stream ends there); otherwise the caller
-// keeps them for the next block. One pass over 64 bytes at a time marks the bytes below 14
-// (LF, CR, NUL and the other controls) and those above 0x7F; each line then costs a search
-// for a set bit.
+// keeps them for the next block. One pass over 64 bytes at a time marks the breaks, NUL and
+// where the UTF-8 may be ill-formed (TUtf8Kernel::Mark); each line then costs a search for a
+// set bit, and only a line with a mark of the last kind is checked whole.
 class TByteLineScanner {
  public:
   // The line reader's cut: a longer line is not plain.
   static constexpr size_t Cut = 65535;
 
-  TByteLineScanner(const uint8_t* Data, size_t Size, bool AtEnd) : FData(Data), FSize(Size), FAtEnd(AtEnd) {}
+  TByteLineScanner(const uint8_t* Data, size_t Size, bool AtEnd)
+      : FData(Data), FSize(Size), FAtEnd(AtEnd), FMark(ChosenUtf8Kernel().Mark) {}
   // The next line; false when no line is left.
   bool Next(TByteLine& Line);
 
  private:
+  // Chunks of 64 bytes marked at once: fewer calls, and the kernel's tables loaded once.
+  static constexpr size_t GroupChunks = 8;
+
+  // Marks the chunks from offset Chunk on.
   void Mark(size_t Chunk);
 
   const uint8_t* FData;
   size_t FSize;
   bool FAtEnd;
+  void (*const FMark)(const uint8_t* Data, size_t Count, TByteMarks* Marks);
   size_t FPos = 0;
-  size_t FChunk = SIZE_MAX;  // the 64 bytes FControl and FHigh mark, from their offset
-  uint64_t FControl = 0;
-  uint64_t FHigh = 0;
+  size_t FChunk = 0;  // the offset of the first chunk FMarks are of
+  size_t FMarked = 0;  // bytes FMarks cover from there
+  TByteMarks FMarks[GroupChunks];
 };
 
 inline bool TByteLineScanner::Next(TByteLine& Line) {
   const size_t start = FPos;
   if (start >= FSize) return false;
-  bool high = false, nul = false;
+  bool nul = false, suspect = false;
   size_t p = start;
   for (;;) {
     if (p >= FSize) {
@@ -64,24 +67,27 @@ inline bool TByteLineScanner::Next(TByteLine& Line) {
       break;  // the last line has no break
     }
     const size_t chunk = p & ~size_t{63};
-    if (chunk != FChunk) Mark(chunk);
+    if (chunk - FChunk >= FMarked) Mark(chunk);
+    const TByteMarks& marks = FMarks[(chunk - FChunk) / 64];
     const unsigned shift = static_cast<unsigned>(p - chunk);
-    const uint64_t control = FControl >> shift, highs = FHigh >> shift;
-    if (control == 0) {
-      high = high || highs != 0;
+    const uint64_t breaks = marks.Breaks >> shift, suspects = marks.Suspect >> shift, nuls = marks.Nul >> shift;
+    if (breaks == 0) {
+      suspect = suspect || suspects != 0;
+      nul = nul || nuls != 0;
       p = chunk + 64;
       continue;
     }
-    const auto at = static_cast<unsigned>(std::countr_zero(control));
-    high = high || (highs & ((uint64_t{1} << at) - 1)) != 0;
+    const auto at = static_cast<unsigned>(std::countr_zero(breaks));
+    // The break too: a sequence cut by it shows there.
+    const uint64_t line = (uint64_t{2} << at) - 1;
+    suspect = suspect || (suspects & line) != 0;
+    nul = nul || (nuls & line) != 0;
     p += at;
-    const uint8_t c = FData[p];
-    if (c == '\n' || c == '\r') break;
-    if (c == 0) nul = true;  // other control characters are text
-    ++p;
+    break;
   }
   const size_t size = p - start;
-  Line = {start, size, !nul && size <= Cut && (!high || IsValidUtf8(FData + start, size))};
+  // The last line of the stream has no break to show a cut sequence at: it is checked whole.
+  Line = {start, size, !nul && size <= Cut && ((!suspect && p < FSize) || IsValidUtf8(FData + start, size))};
   if (p >= FSize) {
     FPos = FSize;
     return true;
