@@ -100,6 +100,11 @@ class TLoopGapMeter {
   double FLongest = 0;
 };
 
+std::string FileBytes(const std::filesystem::path& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), {});
+}
+
 }  // namespace
 
 int RunWindowBench(int argc, char** argv) {
@@ -162,14 +167,16 @@ int RunWindowBench(int argc, char** argv) {
     std::printf("window file-to-file lines=%d run=%.3fs (ostrel-cli not found beside the benchmark)\n", Lines,
                 FileRun);
   } else {
-    const std::string Command =
-        "'" + Cli.string() + "' -j 1 -q --line-ending crlf -o '" + OutCli.string() + "' '" + In.string() + "'";
+    // The line break the window writes, which follows the platform unless set otherwise.
+    const char* Ending = Form.OutFileEndingsComboBox->currentIndex() == 1 ? "lf" : "crlf";
+    const std::string Command = "'" + Cli.string() + "' -j 1 -q --line-ending " + Ending + " -o '" + OutCli.string() +
+                                "' '" + In.string() + "'";
     int Status = 0;
     const double CliRun = Best(Rounds, [&] {
       std::filesystem::remove(OutCli);
       Status = std::system(Command.c_str());
     });
-    const bool Same = Status == 0 && std::filesystem::file_size(OutCli) == std::filesystem::file_size(OutWindow);
+    const bool Same = Status == 0 && FileBytes(OutCli) == FileBytes(OutWindow);
     std::printf("window file-to-file lines=%d run=%.3fs ostrel-cli-j1=%.3fs ratio=%.2f (target <= 1.10)%s\n", Lines,
                 FileRun, CliRun, FileRun / CliRun, Same ? "" : " [outputs differ]");
   }
@@ -206,11 +213,7 @@ int RunWindowBench(int argc, char** argv) {
       std::filesystem::remove(TableCli);
       Status = std::system(Command.c_str());
     });
-    const auto Bytes = [](const std::filesystem::path& Path) {
-      std::ifstream In(Path, std::ios::binary);
-      return std::string(std::istreambuf_iterator<char>(In), {});
-    };
-    const bool Same = Status == 0 && Bytes(TableCli) == Bytes(TableWindow);
+    const bool Same = Status == 0 && FileBytes(TableCli) == FileBytes(TableWindow);
     std::printf("window table file-to-file rows=%d run=%.3fs ostrel-cli-csv-j1=%.3fs ratio=%.2f (target <= 1.10)%s\n",
                 Lines, TableRun, CliRun, TableRun / CliRun, Same ? "" : " [outputs differ]");
   }
