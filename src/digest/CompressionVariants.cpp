@@ -119,6 +119,8 @@ std::atomic<const TLanesKernel<uint32_t>*> MD5Lanes{nullptr};
 std::atomic<const TLanesKernel<uint32_t>*> SHA1Lanes{nullptr};
 std::atomic<const TLanesKernel<uint32_t>*> SHA256Lanes{nullptr};
 std::atomic<const TLanesKernel<uint64_t>*> SHA512Lanes{nullptr};
+std::atomic<const TLanesKernel<uint32_t>*> BLAKE2sLanes{nullptr};
+std::atomic<const TLanesKernel<uint64_t>*> BLAKE2bLanes{nullptr};
 
 const char* CompressionFamilyName(TCompressionFamily Family) {
   switch (Family) {
@@ -130,6 +132,8 @@ const char* CompressionFamilyName(TCompressionFamily Family) {
     case TCompressionFamily::SHA1Lanes: return "SHA1 lanes";
     case TCompressionFamily::SHA256Lanes: return "SHA256 lanes";
     case TCompressionFamily::SHA512Lanes: return "SHA512 lanes";
+    case TCompressionFamily::BLAKE2sLanes: return "BLAKE2s lanes";
+    case TCompressionFamily::BLAKE2bLanes: return "BLAKE2b lanes";
   }
   return "";
 }
@@ -211,6 +215,22 @@ std::vector<TCompressionVariant> CompressionVariants(TCompressionFamily Family) 
       if (Cpu().Avx2) variants.push_back({"avx2", &SelectLanes<uint64_t, SHA512Lanes, SHA512LanesAvx2>});
       if (Cpu().Avx512 && Cpu().Avx2)
         variants.push_back({"avx512", &SelectLanes<uint64_t, SHA512Lanes, SHA512LanesAvx512>});
+#endif
+      break;
+    }
+    case TCompressionFamily::BLAKE2sLanes: {
+      variants.push_back({"one-by-one", &SelectLanes<uint32_t, BLAKE2sLanes, kOneByOne32>});
+#ifdef OSTREL_DIGEST_X86
+      if (Cpu().Avx2) variants.push_back({"avx2", &SelectLanes<uint32_t, BLAKE2sLanes, BLAKE2sLanesAvx2>});
+      if (Cpu().Avx512) variants.push_back({"avx512", &SelectLanes<uint32_t, BLAKE2sLanes, BLAKE2sLanesAvx512>});
+#endif
+      break;
+    }
+    case TCompressionFamily::BLAKE2bLanes: {
+      variants.push_back({"one-by-one", &SelectLanes<uint64_t, BLAKE2bLanes, kOneByOne64>});
+#ifdef OSTREL_DIGEST_X86
+      if (Cpu().Avx2) variants.push_back({"avx2", &SelectLanes<uint64_t, BLAKE2bLanes, BLAKE2bLanesAvx2>});
+      if (Cpu().Avx512) variants.push_back({"avx512", &SelectLanes<uint64_t, BLAKE2bLanes, BLAKE2bLanesAvx512>});
 #endif
       break;
     }

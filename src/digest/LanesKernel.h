@@ -21,12 +21,14 @@ inline constexpr uint32_t MaxLanes = 32;
 
 // One message in a lane: BodyBlocks whole blocks read straight from the message, then
 // TailBlocks (1 or 2) blocks holding the rest of it and its padding. A lane with no blocks at
-// all is left alone, and its pointers are not read.
+// all is left alone, and its pointers are not read. Bytes, the message's length, is read only
+// by kernels whose compression counts bytes (BLAKE2, whose one tail block is the last block).
 struct TLaneMessage {
   const uint8_t* Body;
   const uint8_t* Tail;
   uint32_t BodyBlocks;
   uint32_t TailBlocks;
+  uint32_t Bytes;
 };
 
 // A kernel runs Lanes messages side by side: States holds Lanes states of the algorithm's
@@ -39,7 +41,7 @@ struct TLanesKernel {
   void (*Run)(TWord* States, const TLaneMessage* Messages);
 };
 
-// Copies Count bytes, fewer than 128, without a library call: the driver copies the end of
+// Copies Count bytes, at most 128, without a library call: the driver copies the end of
 // every message, and a call per message costs as much as the copy.
 inline void CopyShort(uint8_t* To, const uint8_t* From, size_t Count) {
   if (Count >= 16) {
@@ -73,9 +75,46 @@ inline void ZeroFixed(uint8_t* To) {
 #endif
 }
 
-// Digests Count messages with Kernel, Kernel.Lanes at a time, as Init, Update and Final would
-// one by one; the first DigestBytes bytes of each state make its digest. Groups too small
-// to fill the lanes usefully go to OneByOne (a digest object's own DigestMessages loop).
+// Digests Count messages with Kernel, Kernel.Lanes at a time; what differs between the
+// constructions is how a lane is set up. Prepare(Message, Size, Tail, State) fills the lane's
+// TailBytes tail buffer (zeroed beforehand) and its LaneWords state words and returns the
+// lane; Store(Digest, State) writes a digest. Groups too small to fill the lanes usefully go
+// to OneByOne (a digest object's own DigestMessages loop).
+template <size_t LaneWords, size_t TailBytes, typename TWord, typename TPrepare, typename TStore, typename TOneByOne>
+void DigestInLaneGroups(const TLanesKernel<TWord>& Kernel, size_t DigestBytes, const uint8_t* const* Messages,
+                        const uint32_t* Sizes, size_t Count, uint8_t* Digests, TPrepare&& Prepare, TStore&& Store,
+                        TOneByOne&& OneByOne) {
+  const uint32_t lanes = Kernel.Lanes;
+  alignas(64) uint8_t tails[MaxLanes][TailBytes];
+  TWord states[MaxLanes * LaneWords];
+  TLaneMessage lane[MaxLanes];
+  for (size_t first = 0; first < Count; first += lanes) {
+    const size_t n = Count - first < lanes ? Count - first : lanes;
+    // A quarter of the lanes or less does not pay for the vector work of the rest.
+    if (Kernel.Run == nullptr || 4 * n <= lanes) {
+      OneByOne(Messages + first, Sizes + first, n, Digests + DigestBytes * first);
+      continue;
+    }
+    for (size_t i = 0; i < lanes; ++i) {
+      if (i >= n) {
+        std::memset(states + LaneWords * i, 0, LaneWords * sizeof(TWord));
+        lane[i] = {nullptr, nullptr, 0, 0, 0};
+        continue;
+      }
+      ZeroFixed<TailBytes>(tails[i]);
+      lane[i] = Prepare(Messages[first + i], Sizes[first + i], tails[i], states + LaneWords * i);
+    }
+    Kernel.Run(states, lane);
+    for (size_t i = 0; i < n; ++i) Store(Digests + DigestBytes * (first + i), states + LaneWords * i);
+  }
+  // Only the lanes that were filled hold anything of the messages.
+  const size_t used = Count < lanes ? Count : lanes;
+  SecureZero(tails, used * sizeof tails[0]);
+  SecureZero(states, used * LaneWords * sizeof(TWord));
+}
+
+// Digests Count messages with a Merkle-Damgard Kernel, as Init, Update and Final would one by
+// one; the first DigestBytes bytes of each state make its digest.
 template <typename TTraits, typename TOneByOne>
 void DigestInLanes(const TLanesKernel<typename TTraits::TWord>& Kernel,
                    const typename TTraits::TWord (&Initial)[TTraits::StateWords], size_t DigestBytes,
@@ -87,47 +126,43 @@ void DigestInLanes(const TLanesKernel<typename TTraits::TWord>& Kernel,
   constexpr size_t words = TTraits::StateWords;
   constexpr bool be = TTraits::BigEndian;
   constexpr uint32_t lengthBytes = 2 * sizeof(TLength);
-  const size_t digestBytes = DigestBytes;
-  const uint32_t lanes = Kernel.Lanes;
+  DigestInLaneGroups<words, 2 * blockSize>(
+      Kernel, DigestBytes, Messages, Sizes, Count, Digests,
+      [&Initial](const uint8_t* message, uint32_t size, uint8_t* tail, TWord* state) {
+        std::memcpy(state, Initial, sizeof Initial);
+        const uint32_t body = size / blockSize, rest = size % blockSize;
+        const uint32_t tailBlocks = rest + 1 + lengthBytes <= blockSize ? 1 : 2;
+        CopyShort(tail, message + size_t{body} * blockSize, rest);
+        tail[rest] = 0x80;
+        uint8_t* length = tail + size_t{tailBlocks} * blockSize - lengthBytes;
+        const uint64_t bits = uint64_t{size} * 8;
+        if constexpr (sizeof(TLength) == 4)
+          StoreWord<uint64_t, be>(length, bits);
+        else  // the high half of a 128-bit length stays zero
+          StoreWord<uint64_t, be>(be ? length + 8 : length, bits);
+        return TLaneMessage{message, tail, body, tailBlocks, size};
+      },
+      [DigestBytes](uint8_t* digest, const TWord* state) { StoreDigest<TWord, be>(digest, state, DigestBytes); },
+      OneByOne);
+}
 
-  alignas(64) uint8_t tails[MaxLanes][2 * blockSize];
-  TWord states[MaxLanes * words];
-  TLaneMessage lane[MaxLanes];
-  for (size_t first = 0; first < Count; first += lanes) {
-    const size_t n = Count - first < lanes ? Count - first : lanes;
-    // A quarter of the lanes or less does not pay for the vector work of the rest.
-    if (Kernel.Run == nullptr || 4 * n <= lanes) {
-      OneByOne(Messages + first, Sizes + first, n, Digests + digestBytes * first);
-      continue;
-    }
-    for (size_t i = 0; i < lanes; ++i) {
-      std::memcpy(states + words * i, Initial, sizeof Initial);
-      if (i >= n) {
-        lane[i] = {nullptr, nullptr, 0, 0};
-        continue;
-      }
-      const uint32_t size = Sizes[first + i];
-      const uint32_t body = size / blockSize, rest = size % blockSize;
-      const uint32_t tailBlocks = rest + 1 + lengthBytes <= blockSize ? 1 : 2;
-      uint8_t* tail = tails[i];
-      ZeroFixed<sizeof tails[i]>(tail);
-      CopyShort(tail, Messages[first + i] + size_t{body} * blockSize, rest);
-      tail[rest] = 0x80;
-      uint8_t* length = tail + size_t{tailBlocks} * blockSize - lengthBytes;
-      const uint64_t bits = uint64_t{size} * 8;
-      if constexpr (sizeof(TLength) == 4)
-        StoreWord<uint64_t, be>(length, bits);
-      else  // the high half of a 128-bit length stays zero
-        StoreWord<uint64_t, be>(be ? length + 8 : length, bits);
-      lane[i] = {Messages[first + i], tail, body, tailBlocks};
-    }
-    Kernel.Run(states, lane);
-    for (size_t i = 0; i < n; ++i) StoreDigest<TWord, be>(Digests + digestBytes * (first + i), states + words * i, digestBytes);
-  }
-  // Only the lanes that were filled hold anything of the messages.
-  const size_t used = Count < lanes ? Count : lanes;
-  SecureZero(tails, used * sizeof tails[0]);
-  SecureZero(states, used * words * sizeof(TWord));
+// Digests Count messages with a BLAKE2 Kernel: the last block, zero-padded, is the lane's
+// one tail block, and a message of no bytes is one block of zeros. Initial holds the eight
+// chain words with the parameter block applied; they make the digest, little-endian.
+template <uint32_t BlockSize, typename TWord, typename TOneByOne>
+void DigestInBLAKE2Lanes(const TLanesKernel<TWord>& Kernel, const TWord (&Initial)[8], size_t DigestBytes,
+                         const uint8_t* const* Messages, const uint32_t* Sizes, size_t Count, uint8_t* Digests,
+                         TOneByOne&& OneByOne) {
+  DigestInLaneGroups<8, BlockSize>(
+      Kernel, DigestBytes, Messages, Sizes, Count, Digests,
+      [&Initial](const uint8_t* message, uint32_t size, uint8_t* tail, TWord* state) {
+        std::memcpy(state, Initial, sizeof Initial);
+        const uint32_t body = size == 0 ? 0 : (size - 1) / BlockSize;
+        CopyShort(tail, message + size_t{body} * BlockSize, size - body * BlockSize);
+        return TLaneMessage{message, tail, body, 1, size};
+      },
+      [DigestBytes](uint8_t* digest, const TWord* state) { StoreDigest<TWord, false>(digest, state, DigestBytes); },
+      OneByOne);
 }
 
 }  // namespace ostrel::digest_internal

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "digest/DigestTestSupport.h"
@@ -14,12 +15,12 @@ using digest_internal::TLanesKernel;
 // so it cannot tell a kernel that mixes up the lanes' states or trips over an idle lane
 // between busy ones. Here each lane starts from a state of its own and the idle lanes are
 // scattered; every kernel must end where one-message compression of the same blocks ends.
-template <typename TTraits>
-void ExpectKernelsMatchCompression(digest_internal::TCompressionFamily family,
-                                   std::atomic<const TLanesKernel<typename TTraits::TWord>*>& chosen) {
-  using TWord = typename TTraits::TWord;
-  constexpr size_t words = TTraits::StateWords;
-  constexpr uint32_t block = TTraits::BlockSize;
+// CountsBytes: a BLAKE2 kernel, whose lanes end in one last block holding 1 to BlockSize of
+// the message's bytes (none in an empty message) that the kernel learns from Bytes.
+template <typename TWord>
+void ExpectKernelsMatch(digest_internal::TCompressionFamily family, std::atomic<const TLanesKernel<TWord>*>& chosen,
+                        size_t words, uint32_t block, bool countsBytes,
+                        const std::function<void(TWord* State, const TLaneMessage& Message)>& compressAlone) {
   // Body and tail blocks of each lane; 0 and 0 leave the lane idle.
   constexpr uint32_t blocks[][2] = {{0, 0}, {0, 1}, {3, 2}, {1, 1}, {0, 2}, {0, 0}, {5, 1}, {2, 2},
                                     {1, 2}, {0, 1}, {4, 1}, {0, 0}, {2, 1}, {0, 2}, {1, 1}, {6, 2}};
@@ -38,14 +39,20 @@ void ExpectKernelsMatchCompression(digest_internal::TCompressionFamily family,
     std::vector<TByteVector> bodies, tails;
     std::vector<TLaneMessage> messages;
     for (uint32_t lane = 0; lane < lanes; ++lane) {
-      const uint32_t body = blocks[lane % std::size(blocks)][0], tail = blocks[lane % std::size(blocks)][1];
+      const uint32_t body = blocks[lane % std::size(blocks)][0];
+      uint32_t tail = blocks[lane % std::size(blocks)][1], bytes = 0;
+      if (countsBytes && tail != 0) {
+        tail = 1;
+        // The last block's share: from a single byte to a full block, or nothing at all.
+        const uint32_t last = (lane * 23 + 1) % (block + 1);
+        bytes = body * block + (last == 0 && body != 0 ? block : last);
+      }
       bodies.push_back(Pattern(size_t{body} * block, 2 * lane + 1));
       tails.push_back(Pattern(size_t{tail} * block, 2 * lane + 2));
-      messages.push_back(body + tail == 0 ? TLaneMessage{nullptr, nullptr, 0, 0}
-                                          : TLaneMessage{bodies.back().data(), tails.back().data(), body, tail});
-      TWord* state = expected.data() + words * lane;
-      if (body) TTraits::Compress(state, bodies.back().data(), body);
-      if (tail) TTraits::Compress(state, tails.back().data(), tail);
+      messages.push_back(body + tail == 0
+                             ? TLaneMessage{nullptr, nullptr, 0, 0, 0}
+                             : TLaneMessage{bodies.back().data(), tails.back().data(), body, tail, bytes});
+      if (body + tail != 0) compressAlone(expected.data() + words * lane, messages.back());
     }
     kernel.Run(states.data(), messages.data());
     for (uint32_t lane = 0; lane < lanes; ++lane)
@@ -54,6 +61,29 @@ void ExpectKernelsMatchCompression(digest_internal::TCompressionFamily family,
   }
   digest_internal::SelectDefaultCompression();
   if (kernels == 0) GTEST_SKIP() << "this CPU runs no " << digest_internal::CompressionFamilyName(family) << " kernel";
+}
+
+template <typename TTraits>
+void ExpectKernelsMatchCompression(digest_internal::TCompressionFamily family,
+                                   std::atomic<const TLanesKernel<typename TTraits::TWord>*>& chosen) {
+  ExpectKernelsMatch<typename TTraits::TWord>(
+      family, chosen, TTraits::StateWords, TTraits::BlockSize, false,
+      [](typename TTraits::TWord* state, const TLaneMessage& m) {
+        if (m.BodyBlocks) TTraits::Compress(state, m.Body, m.BodyBlocks);
+        if (m.TailBlocks) TTraits::Compress(state, m.Tail, m.TailBlocks);
+      });
+}
+
+// A BLAKE2 lane: its body blocks, then its last block with the counter at the message's length.
+template <typename TTraits>
+void ExpectBLAKE2KernelsMatchCompression(digest_internal::TCompressionFamily family,
+                                         std::atomic<const TLanesKernel<typename TTraits::TWord>*>& chosen) {
+  using TWord = typename TTraits::TWord;
+  ExpectKernelsMatch<TWord>(family, chosen, 8, TTraits::BlockSize, true, [](TWord* state, const TLaneMessage& m) {
+    TWord lo = 0, hi = 0;
+    TTraits::Compress(state, m.Body, m.BodyBlocks, lo, hi);
+    TTraits::CompressLast(state, m.Tail, m.Bytes - m.BodyBlocks * TTraits::BlockSize, lo, hi);
+  });
 }
 
 TEST(DigestLanes, MD5KernelsMatchCompression) {
@@ -71,6 +101,15 @@ TEST(DigestLanes, SHA256KernelsMatchCompression) {
 TEST(DigestLanes, SHA512KernelsMatchCompression) {
   ExpectKernelsMatchCompression<digest_internal::TSHA512Traits>(digest_internal::TCompressionFamily::SHA512Lanes,
                                                                 digest_internal::SHA512Lanes);
+}
+
+TEST(DigestLanes, BLAKE2sKernelsMatchCompression) {
+  ExpectBLAKE2KernelsMatchCompression<digest_internal::TBLAKE2sTraits>(
+      digest_internal::TCompressionFamily::BLAKE2sLanes, digest_internal::BLAKE2sLanes);
+}
+TEST(DigestLanes, BLAKE2bKernelsMatchCompression) {
+  ExpectBLAKE2KernelsMatchCompression<digest_internal::TBLAKE2bTraits>(
+      digest_internal::TCompressionFamily::BLAKE2bLanes, digest_internal::BLAKE2bLanes);
 }
 
 }  // namespace
