@@ -5,6 +5,8 @@
 // The library has no plain MD5 job: it runs HMAC-MD5 with the key's pads hashed beforehand,
 // which costs one block more per message than plain MD5, so that row also shows the ratio per
 // block compressed. The library's digests for each size are checked against ours before timing.
+// The library has no BLAKE2: BLAKE2s and BLAKE2b rows follow, our lanes against our own
+// one-message code.
 // Options: --rounds N (samples per side, default 15), --ms N (milliseconds per sample, default 10).
 #include <cstdio>
 
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "digest/BLAKE2Digest.h"
 #include "digest/CompressionVariants.h"
 #include "digest/MD5Digest.h"
 #include "digest/SHA1Digest.h"
@@ -175,6 +178,65 @@ double SecondsPerMessage(uint64_t Passes, TPass&& Pass) {
   return (ThreadSeconds() - start) / static_cast<double>(Passes * kMessages);
 }
 
+// The library has no BLAKE2: those rows put our lanes against our one-message code (the
+// family's "one-by-one" version) over the same messages, after checking they agree.
+struct TOwnAlgorithm {
+  const char* Name;
+  digest_internal::TCompressionFamily Family;
+  std::unique_ptr<THashDigest> (*Create)();
+};
+
+const TOwnAlgorithm OwnAlgorithms[] = {
+    {"BLAKE2s", digest_internal::TCompressionFamily::BLAKE2sLanes, &Make<TBLAKE2sDigest>},
+    {"BLAKE2b", digest_internal::TCompressionFamily::BLAKE2bLanes, &Make<TBLAKE2bDigest>},
+};
+
+int OwnRows(int Rounds, double SampleSeconds) {
+  std::printf("\nintel-ipsec-mb has no BLAKE2: our lanes against our one-message code\n");
+  std::printf("  %-8s %5s %14s %14s %9s  %s\n", "hash", "bytes", "lanes msg/s", "one msg/s", "lanes/one",
+              "our kernel");
+  TPool pool;
+  std::vector<uint8_t> lanes(kMessages * 64), one(kMessages * 64);
+  int status = 0;
+  for (const TOwnAlgorithm& algorithm : OwnAlgorithms) {
+    const std::unique_ptr<THashDigest> digest = algorithm.Create();
+    const uint32_t digestSize = static_cast<uint32_t>(digest->GetHashSize() / 8);
+    const std::vector<digest_internal::TCompressionVariant> variants = digest_internal::CompressionVariants(algorithm.Family);
+    const digest_internal::TCompressionVariant& oneByOne = variants.front();
+    const digest_internal::TCompressionVariant& chosen = variants.back();
+    for (const uint32_t size : MessageSizes) {
+      FillPool(size, pool);
+      oneByOne.Select();
+      OursPass(*digest, pool, digestSize, one.data());
+      chosen.Select();
+      OursPass(*digest, pool, digestSize, lanes.data());
+      if (std::memcmp(lanes.data(), one.data(), kMessages * digestSize) != 0) {
+        std::printf("  %-8s %5u  the lanes' digests differ from the one-message code's\n", algorithm.Name, size);
+        status = 1;
+        continue;
+      }
+      auto pass = [&](const digest_internal::TCompressionVariant& v, uint8_t* out) {
+        v.Select();
+        return [&, out] { OursPass(*digest, pool, digestSize, out); };
+      };
+      const uint64_t probe = std::max<uint64_t>(1, (uint64_t{1} << 22) / (size * kMessages));
+      const uint64_t onePasses = Calibrate(SecondsPerMessage(probe, pass(oneByOne, one.data())) * kMessages, SampleSeconds);
+      const uint64_t lanesPasses = Calibrate(SecondsPerMessage(probe, pass(chosen, lanes.data())) * kMessages, SampleSeconds);
+      double lanesBest = 1e30, oneBest = 1e30;
+      for (int r = 0; r < Rounds; ++r) {
+        oneBest = std::min(oneBest, SecondsPerMessage(onePasses, pass(oneByOne, one.data())));
+        lanesBest = std::min(lanesBest, SecondsPerMessage(lanesPasses, pass(chosen, lanes.data())));
+      }
+      Sink = Sink ^ lanes[0] ^ one[0];
+      std::printf("  %-8s %5u %14.0f %14.0f %9.2f  %s\n", algorithm.Name, size, 1 / lanesBest, 1 / oneBest,
+                  oneBest / lanesBest, chosen.Name);
+      std::fflush(stdout);
+    }
+    digest_internal::SelectDefaultCompression();
+  }
+  return status;
+}
+
 struct TManagerFree {
   void operator()(IMB_MGR* Manager) const { free_mb_mgr(Manager); }
 };
@@ -283,6 +345,7 @@ int RunLanesBench(int argc, char** argv) {
       std::fflush(stdout);
     }
   }
+  if (OwnRows(rounds, sampleSeconds) != 0) status = 1;
   return status;
 }
 
