@@ -102,7 +102,7 @@ class TBLAKE2Digest : public THashDigest {
   }
 
   void InitHash(size_t DigestBytes) {
-    Wipe();
+    if (fInitialized) Wipe();  // an idle object's state is all zero already
     StartState(CurrentHash, DigestBytes);
     fInitialized = true;
   }
@@ -119,8 +119,8 @@ class TBLAKE2Digest : public THashDigest {
     LenHi = 0;
     LenLo = 0;
     Index = 0;
-    SecureZero(CurrentHash, sizeof CurrentHash);
-    SecureZero(HashBuffer, sizeof HashBuffer);
+    SecureZeroFixed<sizeof CurrentHash>(CurrentHash);
+    SecureZeroFixed<sizeof HashBuffer>(HashBuffer);
     fInitialized = false;
   }
 };

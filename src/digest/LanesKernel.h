@@ -10,10 +10,6 @@
 
 #include "digest/BlockHashDigest.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
-
 namespace ostrel::digest_internal {
 
 // The most lanes any kernel has.
@@ -58,21 +54,6 @@ inline void CopyShort(uint8_t* To, const uint8_t* From, size_t Count) {
     To[Count / 2] = From[Count / 2];
     To[Count - 1] = From[Count - 1];
   }
-}
-
-// Zero-fills Size bytes, a multiple of 16, with plain vector stores: for a few hundred bytes
-// the string instruction a memset may become takes longer to start than the stores take.
-template <size_t Size>
-inline void ZeroFixed(uint8_t* To) {
-#if defined(__SSE2__) || defined(_M_X64)
-  const __m128i zero = _mm_setzero_si128();
-#if defined(__GNUC__)
-#pragma GCC unroll 16
-#endif
-  for (size_t i = 0; i < Size; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(To + i), zero);
-#else
-  std::memset(To, 0, Size);
-#endif
 }
 
 // Digests Count messages with Kernel, Kernel.Lanes at a time; what differs between the
