@@ -4,8 +4,8 @@
 //   (b) 1,000,000 lines of 40 to 120 characters of names and e-mail-like text, a fifth of
 //       them with non-ASCII letters (2- and 3-byte UTF-8), a few with emoji (4 bytes);
 //   (c) 200,000 lines of 1,000 characters.
-// For each list, MD5, SHA-256 and SHA-512, without salt and with the static salt "s4lt!" in
-// layout 3, lower case: one row with the digests alone (THashDigest::DigestMessages over
+// For each list, MD5, SHA-256, SHA-512, BLAKE2s and BLAKE2b, without salt and with the
+// static salt "s4lt!" in layout 3, lower case: one row with the digests alone (THashDigest::DigestMessages over
 // batches of MaxLanes lines, as the engine calls it), ostrel-cli -j 1 and its share of that,
 // -j 2 over -j 1 and, with --baseline, an older ostrel-cli beside it. Python's hashlib loop
 // runs (a) and (b) with MD5; --big adds the peak memory of -j 2 on a 1 GiB list.
@@ -29,6 +29,7 @@
 
 #include "BenchModes.h"
 #include "BenchSupport.h"
+#include "digest/BLAKE2Digest.h"
 #include "digest/LanesKernel.h"
 #include "digest/MD5Digest.h"
 #include "digest/SHA256Digest.h"
@@ -64,6 +65,8 @@ const TAlgorithm Algorithms[] = {
     {"MD5", "md5", &Make<TMD5Digest>},
     {"SHA-256", "sha256", &Make<TSHA256Digest>},
     {"SHA-512", "sha512", &Make<TSHA512Digest>},
+    {"BLAKE2s", "blake2s", &Make<TBLAKE2sDigest>},
+    {"BLAKE2b", "blake2b", &Make<TBLAKE2bDigest>},
 };
 
 struct TSettings {

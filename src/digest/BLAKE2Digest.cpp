@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "digest/BLAKE2Rounds.h"
 #include "digest/CompressionVariants.h"
 
 namespace ostrel {
@@ -15,25 +16,15 @@ inline TWord Rotr(TWord x, int n) {
   return static_cast<TWord>((x >> n) | (x << (8 * sizeof(TWord) - n)));
 }
 
-// The mixing function G on one column or diagonal, with the rotations of the word size.
-#define BLAKE2_G(a, b, c, d, x, y)   \
-  a += b + (x);                      \
-  d = Rotr<TWord>(d ^ a, R1);        \
-  c += d;                            \
-  b = Rotr<TWord>(b ^ c, R2);        \
-  a += b + (y);                      \
-  d = Rotr<TWord>(d ^ a, R3);        \
-  c += d;                            \
-  b = Rotr<TWord>(b ^ c, R4);
-#define BLAKE2_ROUND(r)                                                       \
-  BLAKE2_G(v0, v4, v8, v12, m[BLAKE2Sigma[r][0]], m[BLAKE2Sigma[r][1]])                 \
-  BLAKE2_G(v1, v5, v9, v13, m[BLAKE2Sigma[r][2]], m[BLAKE2Sigma[r][3]])                 \
-  BLAKE2_G(v2, v6, v10, v14, m[BLAKE2Sigma[r][4]], m[BLAKE2Sigma[r][5]])                \
-  BLAKE2_G(v3, v7, v11, v15, m[BLAKE2Sigma[r][6]], m[BLAKE2Sigma[r][7]])                \
-  BLAKE2_G(v0, v5, v10, v15, m[BLAKE2Sigma[r][8]], m[BLAKE2Sigma[r][9]])                \
-  BLAKE2_G(v1, v6, v11, v12, m[BLAKE2Sigma[r][10]], m[BLAKE2Sigma[r][11]])              \
-  BLAKE2_G(v2, v7, v8, v13, m[BLAKE2Sigma[r][12]], m[BLAKE2Sigma[r][13]])               \
-  BLAKE2_G(v3, v4, v9, v14, m[BLAKE2Sigma[r][14]], m[BLAKE2Sigma[r][15]])
+// The rounds of BLAKE2Rounds.h on plain words, with the rotations of the word size.
+#define V_ADD(x, y) static_cast<TWord>((x) + (y))
+#define V_XOR(x, y) static_cast<TWord>((x) ^ (y))
+#define V_SET(x) (x)
+#define V_ROR1(x) Rotr<TWord>(x, R1)
+#define V_ROR2(x) Rotr<TWord>(x, R2)
+#define V_ROR3(x) Rotr<TWord>(x, R3)
+#define V_ROR4(x) Rotr<TWord>(x, R4)
+#define BLAKE2_PORTABLE_UPDATE(k, x, y) State[k] ^= x ^ y;
 
 // Compresses Count blocks, adding Increment to the counter before each; Last is all ones for
 // the last block of a message, zero otherwise.
@@ -45,37 +36,10 @@ inline void CompressBlocks(TWord* State, const TWord (&IV)[8], const uint8_t* Bl
     for (int i = 0; i < 16; ++i) m[i] = LoadLE<TWord>(Blocks + sizeof(TWord) * i);
     CountLo += Increment;
     if (CountLo < Increment) ++CountHi;
-    TWord v0 = State[0], v1 = State[1], v2 = State[2], v3 = State[3];
-    TWord v4 = State[4], v5 = State[5], v6 = State[6], v7 = State[7];
-    TWord v8 = IV[0], v9 = IV[1], v10 = IV[2], v11 = IV[3];
-    TWord v12 = IV[4] ^ CountLo, v13 = IV[5] ^ CountHi, v14 = IV[6] ^ Last, v15 = IV[7];
-    BLAKE2_ROUND(0)
-    BLAKE2_ROUND(1)
-    BLAKE2_ROUND(2)
-    BLAKE2_ROUND(3)
-    BLAKE2_ROUND(4)
-    BLAKE2_ROUND(5)
-    BLAKE2_ROUND(6)
-    BLAKE2_ROUND(7)
-    BLAKE2_ROUND(8)
-    BLAKE2_ROUND(9)
-    if constexpr (Rounds == 12) {
-      BLAKE2_ROUND(0)
-      BLAKE2_ROUND(1)
-    }
-    State[0] ^= v0 ^ v8;
-    State[1] ^= v1 ^ v9;
-    State[2] ^= v2 ^ v10;
-    State[3] ^= v3 ^ v11;
-    State[4] ^= v4 ^ v12;
-    State[5] ^= v5 ^ v13;
-    State[6] ^= v6 ^ v14;
-    State[7] ^= v7 ^ v15;
+    const TWord* h = State;
+    BLAKE2_COMPRESS(TWord, IV, Rounds, CountLo, CountHi, Last, BLAKE2_PORTABLE_UPDATE)
   }
 }
-
-#undef BLAKE2_G
-#undef BLAKE2_ROUND
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 
 #include <immintrin.h>
 
-#include "digest/BLAKE2LanesRounds.h"
+#include "digest/BLAKE2Lanes.h"
 #include "digest/Lanes64X86.h"
 
 namespace ostrel::digest_internal {
@@ -23,6 +23,8 @@ namespace {
 #define V_ROR2(x) _mm256_shuffle_epi8(x, ror24)
 #define V_ROR3(x) _mm256_shuffle_epi8(x, ror16)
 #define V_ROR4(x) _mm256_or_si256(_mm256_srli_epi64(x, 63), _mm256_add_epi64(x, x))
+// Lanes whose message has ended keep their chain.
+#define BLAKE2_AVX2_UPDATE(k, x, y) h[k] = V_XOR(h[k], _mm256_and_si256(V_XOR(x, y), active));
 
 OSTREL_AVX2 void BLAKE2bLanesAvx2Run(uint64_t* States, const TLaneMessage* Messages) {
   const uint32_t steps = BLAKE2LaneSteps(Messages, 4);
@@ -55,10 +57,7 @@ OSTREL_AVX2 void BLAKE2bLanesAvx2Run(uint64_t* States, const TLaneMessage* Messa
     const __m256i isLast = _mm256_cmpeq_epi64(last, now);
     const __m256i active = _mm256_cmpgt_epi64(last, _mm256_set1_epi64x(int64_t{step} - 1));
     const __m256i t = _mm256_blendv_epi8(_mm256_set1_epi64x(int64_t{128} * (step + 1)), bytes, isLast);
-    BLAKE2V_COMPRESS(__m256i, BLAKE2bIV, 12, t, isLast)
-    // Lanes whose message has ended keep their chain.
-    const __m256i v[16] = {v0, v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15};
-    for (int k = 0; k < 8; ++k) h[k] = V_XOR(h[k], _mm256_and_si256(V_XOR(v[k], v[k + 8]), active));
+    BLAKE2_COMPRESS(__m256i, BLAKE2bIV, 12, t, _mm256_setzero_si256(), isLast, BLAKE2_AVX2_UPDATE)
   }
   for (int half = 0; half < 2; ++half) {
     __m256i* r = h + 4 * half;
@@ -68,14 +67,6 @@ OSTREL_AVX2 void BLAKE2bLanesAvx2Run(uint64_t* States, const TLaneMessage* Messa
   }
 }
 
-#undef V_ADD
-#undef V_XOR
-#undef V_SET
-#undef V_ROR1
-#undef V_ROR2
-#undef V_ROR3
-#undef V_ROR4
-#undef OSTREL_AVX2
 
 }  // namespace
 

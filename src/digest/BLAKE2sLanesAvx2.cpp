@@ -6,7 +6,7 @@
 
 #include <immintrin.h>
 
-#include "digest/BLAKE2LanesRounds.h"
+#include "digest/BLAKE2Lanes.h"
 #include "digest/Lanes32X86.h"
 
 namespace ostrel::digest_internal {
@@ -23,6 +23,8 @@ namespace {
 #define V_ROR2(x) _mm256_or_si256(_mm256_srli_epi32(x, 12), _mm256_slli_epi32(x, 20))
 #define V_ROR3(x) _mm256_shuffle_epi8(x, ror8)
 #define V_ROR4(x) _mm256_or_si256(_mm256_srli_epi32(x, 7), _mm256_slli_epi32(x, 25))
+// Lanes whose message has ended keep their chain.
+#define BLAKE2_AVX2_UPDATE(k, x, y) h[k] = V_XOR(h[k], _mm256_and_si256(V_XOR(x, y), active));
 
 OSTREL_AVX2 void BLAKE2sLanesAvx2Run(uint32_t* States, const TLaneMessage* Messages) {
   const uint32_t steps = BLAKE2LaneSteps(Messages, 8);
@@ -49,22 +51,11 @@ OSTREL_AVX2 void BLAKE2sLanesAvx2Run(uint32_t* States, const TLaneMessage* Messa
     const __m256i isLast = _mm256_cmpeq_epi32(last, now);
     const __m256i active = _mm256_cmpgt_epi32(last, _mm256_set1_epi32(static_cast<int>(step) - 1));
     const __m256i t = _mm256_blendv_epi8(_mm256_set1_epi32(static_cast<int>(64 * (step + 1))), bytes, isLast);
-    BLAKE2V_COMPRESS(__m256i, BLAKE2sIV, 10, t, isLast)
-    // Lanes whose message has ended keep their chain.
-    const __m256i v[16] = {v0, v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15};
-    for (int k = 0; k < 8; ++k) h[k] = V_XOR(h[k], _mm256_and_si256(V_XOR(v[k], v[k + 8]), active));
+    BLAKE2_COMPRESS(__m256i, BLAKE2sIV, 10, t, _mm256_setzero_si256(), isLast, BLAKE2_AVX2_UPDATE)
   }
   StoreStates8<8>(States, h);
 }
 
-#undef V_ADD
-#undef V_XOR
-#undef V_SET
-#undef V_ROR1
-#undef V_ROR2
-#undef V_ROR3
-#undef V_ROR4
-#undef OSTREL_AVX2
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 
 #include <immintrin.h>
 
-#include "digest/BLAKE2LanesRounds.h"
+#include "digest/BLAKE2Lanes.h"
 #include "digest/Lanes32X86.h"
 
 namespace ostrel::digest_internal {
@@ -23,6 +23,8 @@ namespace {
 #define V_ROR2(x) _mm512_ror_epi32(x, 12)
 #define V_ROR3(x) _mm512_ror_epi32(x, 8)
 #define V_ROR4(x) _mm512_ror_epi32(x, 7)
+// Lanes whose message has ended keep their chain.
+#define BLAKE2_AVX512_UPDATE(k, x, y) h[k] = _mm512_mask_ternarylogic_epi32(h[k], active, x, y, 0x96);
 
 OSTREL_TARGET("avx512f") void BLAKE2sLanesAvx512Run(uint32_t* States, const TLaneMessage* Messages) {
   const uint32_t steps = BLAKE2LaneSteps(Messages, 16);
@@ -40,21 +42,11 @@ OSTREL_TARGET("avx512f") void BLAKE2sLanesAvx512Run(uint32_t* States, const TLan
     const __mmask16 active = _mm512_cmpgt_epi32_mask(last, _mm512_set1_epi32(static_cast<int>(step) - 1));
     const __m512i t = _mm512_mask_blend_epi32(isLast, V_SET(64 * (step + 1)), bytes);
     const __m512i f = _mm512_maskz_mov_epi32(isLast, _mm512_set1_epi32(-1));
-    BLAKE2V_COMPRESS(__m512i, BLAKE2sIV, 10, t, f)
-    // Lanes whose message has ended keep their chain.
-    const __m512i v[16] = {v0, v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15};
-    for (int k = 0; k < 8; ++k) h[k] = _mm512_mask_ternarylogic_epi32(h[k], active, v[k], v[k + 8], 0x96);
+    BLAKE2_COMPRESS(__m512i, BLAKE2sIV, 10, t, _mm512_setzero_si512(), f, BLAKE2_AVX512_UPDATE)
   }
   StoreStates16<8>(States, h);
 }
 
-#undef V_ADD
-#undef V_XOR
-#undef V_SET
-#undef V_ROR1
-#undef V_ROR2
-#undef V_ROR3
-#undef V_ROR4
 
 }  // namespace
 
