@@ -59,7 +59,8 @@ inline void CopyShort(uint8_t* To, const uint8_t* From, size_t Count) {
 // Digests Count messages with Kernel, Kernel.Lanes at a time; what differs between the
 // constructions is how a lane is set up. Prepare(Message, Size, Tail, State) fills the lane's
 // TailBytes tail buffer (zeroed beforehand) and its LaneWords state words and returns the
-// lane; Store(Digest, State) writes a digest. Groups too small to fill the lanes usefully go
+// lane; Store(Digest, State, DigestBytes) writes a digest, DigestBytes passed along so that
+// it stays a constant to the compiler where the caller's is. Groups too small to fill the lanes usefully go
 // to OneByOne (a digest object's own DigestMessages loop).
 template <size_t LaneWords, size_t TailBytes, typename TWord, typename TPrepare, typename TStore, typename TOneByOne>
 void DigestInLaneGroups(const TLanesKernel<TWord>& Kernel, size_t DigestBytes, const uint8_t* const* Messages,
@@ -86,7 +87,7 @@ void DigestInLaneGroups(const TLanesKernel<TWord>& Kernel, size_t DigestBytes, c
       lane[i] = Prepare(Messages[first + i], Sizes[first + i], tails[i], states + LaneWords * i);
     }
     Kernel.Run(states, lane);
-    for (size_t i = 0; i < n; ++i) Store(Digests + DigestBytes * (first + i), states + LaneWords * i);
+    for (size_t i = 0; i < n; ++i) Store(Digests + DigestBytes * (first + i), states + LaneWords * i, DigestBytes);
   }
   // Only the lanes that were filled hold anything of the messages.
   const size_t used = Count < lanes ? Count : lanes;
@@ -123,7 +124,7 @@ void DigestInLanes(const TLanesKernel<typename TTraits::TWord>& Kernel,
           StoreWord<uint64_t, be>(be ? length + 8 : length, bits);
         return TLaneMessage{message, tail, body, tailBlocks, size};
       },
-      [DigestBytes](uint8_t* digest, const TWord* state) { StoreDigest<TWord, be>(digest, state, DigestBytes); },
+      [](uint8_t* digest, const TWord* state, size_t bytes) { StoreDigest<TWord, be>(digest, state, bytes); },
       OneByOne);
 }
 
@@ -142,7 +143,7 @@ void DigestInBLAKE2Lanes(const TLanesKernel<TWord>& Kernel, const TWord (&Initia
         CopyShort(tail, message + size_t{body} * BlockSize, size - body * BlockSize);
         return TLaneMessage{message, tail, body, 1, size};
       },
-      [DigestBytes](uint8_t* digest, const TWord* state) { StoreDigest<TWord, false>(digest, state, DigestBytes); },
+      [](uint8_t* digest, const TWord* state, size_t bytes) { StoreDigest<TWord, false>(digest, state, bytes); },
       OneByOne);
 }
 
