@@ -5,8 +5,9 @@
 // The library has no plain MD5 job: it runs HMAC-MD5 with the key's pads hashed beforehand,
 // which costs one block more per message than plain MD5, so that row also shows the ratio per
 // block compressed. The library's digests for each size are checked against ours before timing.
-// The library has no SHA-3, MD4 or RIPEMD-160: those rows hold each of our kernels against our
-// one-message code (the digest's own loop of Init, Update and Final) over the same messages.
+// The library has no SHA-3, MD4, RIPEMD-160 or BLAKE2: those rows hold each of our kernels
+// against our one-message code (the digest's own loop of Init, Update and Final) over the same
+// messages.
 // Options: --rounds N (samples per side, default 15), --ms N (milliseconds per sample, default 10).
 #include <cstdio>
 
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "digest/BLAKE2Digest.h"
 #include "digest/CompressionVariants.h"
 #include "digest/MD4Digest.h"
 #include "digest/Keccak256Digest.h"
@@ -87,6 +89,8 @@ const TOwnAlgorithm OwnAlgorithms[] = {
     {"Keccak256", &Make<TKeccak256Digest>, digest_internal::TCompressionFamily::KeccakLanes},
     {"MD4", &Make<TMD4Digest>, digest_internal::TCompressionFamily::MD4Lanes},
     {"RIPEMD160", &Make<TRIPEMD160Digest>, digest_internal::TCompressionFamily::RIPEMD160Lanes},
+    {"BLAKE2s", &Make<TBLAKE2sDigest>, digest_internal::TCompressionFamily::BLAKE2sLanes},
+    {"BLAKE2b", &Make<TBLAKE2bDigest>, digest_internal::TCompressionFamily::BLAKE2bLanes},
 };
 
 // kMessages messages of one size, one after another in one buffer.
@@ -350,9 +354,9 @@ int RunLanesBench(int argc, char** argv) {
       std::fflush(stdout);
     }
   }
-  std::printf("\nintel-ipsec-mb has no SHA-3, MD4 (so none for NTLM, MD4 over UTF-16LE) or RIPEMD-160: our\n"
-              "kernels against our one-message code (msg/s; in brackets over the first; the last listed is\n"
-              "the default)\n");
+  std::printf("\nintel-ipsec-mb has no SHA-3, MD4 (so none for NTLM, MD4 over UTF-16LE), RIPEMD-160 or BLAKE2:\n"
+              "our kernels against our one-message code (msg/s; in brackets over the first; the last listed\n"
+              "is the default)\n");
   for (const TOwnAlgorithm& algorithm : OwnAlgorithms)
     if (!OwnRows(algorithm, rounds, sampleSeconds)) status = 1;
   return status;

@@ -4,14 +4,15 @@
 //   (b) 1,000,000 lines of 40 to 120 characters of names and e-mail-like text, a fifth of
 //       them with non-ASCII letters (2- and 3-byte UTF-8), a few with emoji (4 bytes);
 //   (c) 200,000 lines of 1,000 characters.
-// For each list, MD5, SHA-256, SHA-512 and SHA3-256, without salt and with the static salt "s4lt!" in
-// layout 3, lower case: one row with the digests alone (THashDigest::DigestMessages over
-// batches of MaxLanes lines, as the engine calls it), ostrel-cli -j 1 and its share of that,
-// -j 2 over -j 1 and, with --baseline, an older ostrel-cli beside it. Python's hashlib loop
+// For each list, MD5, SHA-256 and SHA-512 (--algorithms picks others), without salt and with
+// the static salt "s4lt!" in layout 3, lower case: one row with the digests alone
+// (THashDigest::DigestMessages over batches of MaxLanes lines, as the engine calls it),
+// ostrel-cli -j 1 and its share of that, -j 2 over -j 1 and, with --baseline, an older ostrel-cli beside it. Python's hashlib loop
 // and a plain Go loop (bench/go_md5_loop.go, built into the bench's folder where `go` is on
 // the PATH) run (a) and (b) with MD5, and there each UTF-8 check runs over the whole list;
 // --big adds the peak memory of -j 2 on a 1 GiB list.
-// --algorithms NAME,... (ostrel-cli's names) picks other rows, as md4,ntlm,ripemd160.
+// --algorithms NAME,... (ostrel-cli's names) picks other rows: md4, ntlm, ripemd160, sha3-256,
+// blake2s, blake2b.
 // Options: --cli-path PATH (default: ostrel-cli beside the bench's own folder), --baseline PATH
 // (an older ostrel-cli), --dir DIR (scratch files, default the system's temporary folder),
 // --inputs TAGS (the lists to run, default abc), --big, --quick (a tenth of the lines, fewer
@@ -34,6 +35,7 @@
 
 #include "BenchModes.h"
 #include "BenchSupport.h"
+#include "digest/BLAKE2Digest.h"
 #include "digest/LanesKernel.h"
 #include "digest/MD4Digest.h"
 #include "digest/MD5Digest.h"
@@ -82,6 +84,8 @@ const TAlgorithm Algorithms[] = {
     {"NTLM", "ntlm", &Make<TNTLMDigest>, true},
     {"RMD160", "ripemd160", &Make<TRIPEMD160Digest>},
     {"SHA3-256", "sha3-256", &Make<TSHA3_256Digest>},
+    {"BLAKE2s", "blake2s", &Make<TBLAKE2sDigest>},
+    {"BLAKE2b", "blake2b", &Make<TBLAKE2bDigest>},
 };
 
 struct TSettings {

@@ -9,9 +9,26 @@ namespace ostrel {
 
 namespace digest_internal {
 
+// The message word permutations of the rounds; BLAKE2b's rounds 10 and 11 reuse the first two.
+// Shared with the multi-buffer kernels.
+inline constexpr uint8_t BLAKE2Sigma[10][16] = {
+    {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, {14, 10, 4, 8, 9, 15, 13, 6, 1, 12, 0, 2, 11, 7, 5, 3},
+    {11, 8, 12, 0, 5, 2, 15, 13, 10, 14, 3, 6, 7, 1, 9, 4}, {7, 9, 3, 1, 13, 12, 11, 14, 2, 6, 5, 10, 4, 0, 15, 8},
+    {9, 0, 5, 7, 2, 4, 10, 15, 14, 1, 11, 12, 6, 8, 3, 13}, {2, 12, 6, 10, 0, 11, 8, 3, 4, 13, 7, 5, 15, 14, 1, 9},
+    {12, 5, 1, 15, 14, 13, 4, 10, 0, 7, 6, 3, 9, 2, 8, 11}, {13, 11, 7, 14, 12, 1, 3, 9, 5, 0, 15, 4, 8, 6, 2, 10},
+    {6, 15, 14, 9, 11, 3, 0, 8, 12, 2, 13, 7, 1, 4, 10, 5}, {10, 2, 8, 4, 7, 6, 1, 5, 15, 11, 9, 14, 3, 12, 13, 0}};
+
+// BLAKE2b's initial value is SHA-512's, BLAKE2s's SHA-256's.
+inline constexpr uint64_t BLAKE2bIV[8] = {0x6a09e667f3bcc908ULL, 0xbb67ae8584caa73bULL, 0x3c6ef372fe94f82bULL,
+                                          0xa54ff53a5f1d36f1ULL, 0x510e527fade682d1ULL, 0x9b05688c2b3e6c1fULL,
+                                          0x1f83d9abfb41bd6bULL, 0x5be0cd19137e2179ULL};
+inline constexpr uint32_t BLAKE2sIV[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                          0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+
 struct TBLAKE2bTraits {
   using TWord = uint64_t;
   static constexpr uint32_t BlockSize = 128;
+  static constexpr const uint64_t (&IV)[8] = BLAKE2bIV;
   // Compresses Count blocks, none of them the last, advancing the byte counter CountLo:CountHi.
   static void Compress(uint64_t* State, const uint8_t* Blocks, size_t Count, uint64_t& CountLo, uint64_t& CountHi);
   // Compresses the last block, of which Bytes (0..BlockSize) are message bytes.
@@ -21,6 +38,7 @@ struct TBLAKE2bTraits {
 struct TBLAKE2sTraits {
   using TWord = uint32_t;
   static constexpr uint32_t BlockSize = 64;
+  static constexpr const uint32_t (&IV)[8] = BLAKE2sIV;
   static void Compress(uint32_t* State, const uint8_t* Blocks, size_t Count, uint32_t& CountLo, uint32_t& CountHi);
   static void CompressLast(uint32_t* State, const uint8_t* Block, uint32_t Bytes, uint32_t& CountLo, uint32_t& CountHi);
 };
@@ -40,6 +58,9 @@ class TBLAKE2Digest : public THashDigest {
 
   void Burn() override { Wipe(); }
   int32_t GetBlockSize() const override { return static_cast<int32_t>(BlockSize); }
+
+  void DigestMessages(const uint8_t* const* Messages, const uint32_t* Sizes, size_t Count,
+                      uint8_t* Digests) override;
 
   void Update(const void* Buffer, uint32_t Size) override {
     if (!fInitialized) RaiseNotInitialized();
@@ -75,10 +96,14 @@ class TBLAKE2Digest : public THashDigest {
 
   // The initial value with the parameter block of an unkeyed hash of DigestBytes bytes:
   // digest length, key length 0, fanout 1, depth 1.
-  void InitHash(const TWord (&Initial)[8], size_t DigestBytes) {
-    Wipe();
-    std::memcpy(CurrentHash, Initial, sizeof CurrentHash);
-    CurrentHash[0] ^= 0x01010000u ^ static_cast<TWord>(DigestBytes);
+  static void StartState(TWord (&State)[8], size_t DigestBytes) {
+    std::memcpy(State, TTraits::IV, sizeof State);
+    State[0] ^= 0x01010000u ^ static_cast<TWord>(DigestBytes);
+  }
+
+  void InitHash(size_t DigestBytes) {
+    if (fInitialized) Wipe();  // an idle object's state is all zero already
+    StartState(CurrentHash, DigestBytes);
     fInitialized = true;
   }
 
@@ -94,8 +119,8 @@ class TBLAKE2Digest : public THashDigest {
     LenHi = 0;
     LenLo = 0;
     Index = 0;
-    SecureZero(CurrentHash, sizeof CurrentHash);
-    SecureZero(HashBuffer, sizeof HashBuffer);
+    SecureZeroFixed<sizeof CurrentHash>(CurrentHash);
+    SecureZeroFixed<sizeof HashBuffer>(HashBuffer);
     fInitialized = false;
   }
 };

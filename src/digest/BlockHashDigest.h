@@ -11,6 +11,10 @@
 #include "digest/HashDigest.h"
 #include "rtl/SecureZero.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace ostrel::digest_internal {
 
 // ---------------------------------------------------------------------------------------
@@ -54,6 +58,35 @@ inline void StoreDigest(uint8_t* Out, const TWord* State, size_t Bytes) {
     StoreWord<TWord, BigEndian>(last, State[i]);
     std::memcpy(Out + i * sizeof(TWord), last, rest);
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// Zeroing
+
+// Zero-fills Size bytes with plain stores, sixteen at a time: for the few hundred bytes of a
+// digest's state and buffers, the string instruction a memset may become takes longer to
+// start than the stores take, and the digests wipe after every message.
+template <size_t Size>
+inline void ZeroFixed(void* To) {
+  uint8_t* p = static_cast<uint8_t*>(To);
+  constexpr size_t vectors = Size / 16 * 16;
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i zero = _mm_setzero_si128();
+#if defined(__GNUC__)
+#pragma GCC unroll 16
+#endif
+  for (size_t i = 0; i < vectors; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), zero);
+#else
+  std::memset(p, 0, vectors);
+#endif
+  for (size_t i = vectors; i < Size; ++i) p[i] = 0;
+}
+
+// ZeroFixed that the optimiser may not drop, as SecureZero.
+template <size_t Size>
+inline void SecureZeroFixed(void* To) {
+  ZeroFixed<Size>(To);
+  KeepWritten(To);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -168,7 +201,7 @@ class TBlockHashDigest : public THashDigest {
   }
 
   void InitHash(const TWord (&Initial)[StateWords]) {
-    Wipe();
+    if (fInitialized) Wipe();  // an idle object's state is all zero already
     std::memcpy(CurrentHash, Initial, sizeof CurrentHash);
     fInitialized = true;
   }
@@ -242,8 +275,8 @@ class TBlockHashDigest : public THashDigest {
     LenHi = 0;
     LenLo = 0;
     Index = 0;
-    SecureZero(CurrentHash, sizeof CurrentHash);
-    SecureZero(HashBuffer, sizeof HashBuffer);
+    SecureZeroFixed<sizeof CurrentHash>(CurrentHash);
+    SecureZeroFixed<sizeof HashBuffer>(HashBuffer);
     fInitialized = false;
   }
 };

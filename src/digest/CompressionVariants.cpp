@@ -88,6 +88,8 @@ std::atomic<const TLanesKernel<uint64_t>*> SHA512Lanes{nullptr};
 std::atomic<const TLanesKernel<uint32_t>*> MD4Lanes{nullptr};
 std::atomic<const TLanesKernel<uint32_t>*> RIPEMD160Lanes{nullptr};
 std::atomic<const TKeccakLanesKernel*> KeccakLanes{nullptr};
+std::atomic<const TLanesKernel<uint32_t>*> BLAKE2sLanes{nullptr};
+std::atomic<const TLanesKernel<uint64_t>*> BLAKE2bLanes{nullptr};
 
 const char* CompressionFamilyName(TCompressionFamily Family) {
   switch (Family) {
@@ -102,6 +104,8 @@ const char* CompressionFamilyName(TCompressionFamily Family) {
     case TCompressionFamily::MD4Lanes: return "MD4 lanes";
     case TCompressionFamily::RIPEMD160Lanes: return "RIPEMD160 lanes";
     case TCompressionFamily::KeccakLanes: return "Keccak lanes";
+    case TCompressionFamily::BLAKE2sLanes: return "BLAKE2s lanes";
+    case TCompressionFamily::BLAKE2bLanes: return "BLAKE2b lanes";
   }
   return "";
 }
@@ -185,6 +189,22 @@ std::vector<TCompressionVariant> CompressionVariants(TCompressionFamily Family) 
 #ifdef OSTREL_DIGEST_X86
       if (Cpu().Avx2) variants.push_back({"avx2", &SelectKeccakLanes<KeccakLanesAvx2>});
       if (Cpu().Avx512) variants.push_back({"avx512", &SelectKeccakLanes<KeccakLanesAvx512>});
+#endif
+      break;
+    }
+    case TCompressionFamily::BLAKE2sLanes: {
+      variants.push_back({"one-by-one", &SelectLanes<uint32_t, BLAKE2sLanes, kOneByOne32>});
+#ifdef OSTREL_DIGEST_X86
+      if (Cpu().Avx2) variants.push_back({"avx2", &SelectLanes<uint32_t, BLAKE2sLanes, BLAKE2sLanesAvx2>});
+      if (Cpu().Avx512) variants.push_back({"avx512", &SelectLanes<uint32_t, BLAKE2sLanes, BLAKE2sLanesAvx512>});
+#endif
+      break;
+    }
+    case TCompressionFamily::BLAKE2bLanes: {
+      variants.push_back({"one-by-one", &SelectLanes<uint64_t, BLAKE2bLanes, kOneByOne64>});
+#ifdef OSTREL_DIGEST_X86
+      if (Cpu().Avx2) variants.push_back({"avx2", &SelectLanes<uint64_t, BLAKE2bLanes, BLAKE2bLanesAvx2>});
+      if (Cpu().Avx512) variants.push_back({"avx512", &SelectLanes<uint64_t, BLAKE2bLanes, BLAKE2bLanesAvx512>});
 #endif
       break;
     }

@@ -18,6 +18,20 @@
 #endif
 #endif
 
+// GCC 12 takes the deliberately undefined pass-through operand of the plain 512-bit
+// intrinsics for an uninitialised variable once they are inlined; code that uses them sits
+// between these two.
+#if defined(__GNUC__) && !defined(__clang__)
+#define OSTREL_AVX512_CODE_BEGIN                                \
+  _Pragma("GCC diagnostic push")                                \
+  _Pragma("GCC diagnostic ignored \"-Wuninitialized\"")         \
+  _Pragma("GCC diagnostic ignored \"-Wmaybe-uninitialized\"")
+#define OSTREL_AVX512_CODE_END _Pragma("GCC diagnostic pop")
+#else
+#define OSTREL_AVX512_CODE_BEGIN
+#define OSTREL_AVX512_CODE_END
+#endif
+
 namespace ostrel::digest_internal {
 
 using TBlockFunction32 = void (*)(uint32_t* State, const uint8_t* Blocks, size_t Count);
@@ -60,6 +74,10 @@ extern const TLanesKernel<uint32_t> RIPEMD160LanesAvx512x16;                   /
 extern const TLanesKernel<uint32_t> RIPEMD160LanesAvx512x32;                   // AVX2, AVX-512 F
 extern const TKeccakLanesKernel KeccakLanesAvx2;                               // AVX2
 extern const TKeccakLanesKernel KeccakLanesAvx512;                             // AVX-512 F
+extern const TLanesKernel<uint32_t> BLAKE2sLanesAvx2;                          // AVX2
+extern const TLanesKernel<uint32_t> BLAKE2sLanesAvx512;                        // AVX-512 F
+extern const TLanesKernel<uint64_t> BLAKE2bLanesAvx2;                          // AVX2
+extern const TLanesKernel<uint64_t> BLAKE2bLanesAvx512;                        // AVX-512 F
 #endif
 
 // What the digest classes call.
@@ -78,6 +96,8 @@ extern std::atomic<const TLanesKernel<uint64_t>*> SHA512Lanes;
 extern std::atomic<const TLanesKernel<uint32_t>*> MD4Lanes;  // MD4 and NTLM
 extern std::atomic<const TLanesKernel<uint32_t>*> RIPEMD160Lanes;
 extern std::atomic<const TKeccakLanesKernel*> KeccakLanes;
+extern std::atomic<const TLanesKernel<uint32_t>*> BLAKE2sLanes;
+extern std::atomic<const TLanesKernel<uint64_t>*> BLAKE2bLanes;
 
 // The kernel in force, choosing the defaults first when nothing was chosen yet.
 template <typename TKernel>
@@ -104,18 +124,27 @@ enum class TCompressionFamily {
   MD4Lanes,
   RIPEMD160Lanes,
   KeccakLanes,
+  BLAKE2sLanes,
+  BLAKE2bLanes,
 };
 
 inline constexpr TCompressionFamily AllCompressionFamilies[] = {
-    TCompressionFamily::SHA1,        TCompressionFamily::SHA256,     TCompressionFamily::SHA512,
-    TCompressionFamily::Keccak,      TCompressionFamily::MD5Lanes,   TCompressionFamily::SHA1Lanes,
-    TCompressionFamily::SHA256Lanes, TCompressionFamily::SHA512Lanes,
+    TCompressionFamily::SHA1,
+    TCompressionFamily::SHA256,
+    TCompressionFamily::SHA512,
+    TCompressionFamily::Keccak,
+    TCompressionFamily::MD5Lanes,
+    TCompressionFamily::SHA1Lanes,
+    TCompressionFamily::SHA256Lanes,
+    TCompressionFamily::SHA512Lanes,
     TCompressionFamily::MD4Lanes,
     TCompressionFamily::RIPEMD160Lanes,
     TCompressionFamily::KeccakLanes,
+    TCompressionFamily::BLAKE2sLanes,
+    TCompressionFamily::BLAKE2bLanes,
 };
 
-// The family's name for reports: "SHA1" ... "Keccak", "MD5 lanes" ... "SHA512 lanes".
+// The family's name for reports: "SHA1" ... "Keccak", "MD5 lanes" ... "BLAKE2b lanes".
 const char* CompressionFamilyName(TCompressionFamily Family);
 
 struct TCompressionVariant {

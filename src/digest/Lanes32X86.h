@@ -107,20 +107,6 @@ OSTREL_TARGET("avx2") inline void LoadBlocksBE8(const TLaneMessage* Messages, ui
 // ---------------------------------------------------------------------------------------
 // Sixteen lanes in AVX-512 registers
 
-// GCC 12 takes the deliberately undefined pass-through operand of the plain 512-bit
-// intrinsics for an uninitialised variable once they are inlined; code that uses them sits
-// between these two.
-#if defined(__GNUC__) && !defined(__clang__)
-#define OSTREL_AVX512_CODE_BEGIN                                \
-  _Pragma("GCC diagnostic push")                                \
-  _Pragma("GCC diagnostic ignored \"-Wuninitialized\"")         \
-  _Pragma("GCC diagnostic ignored \"-Wmaybe-uninitialized\"")
-#define OSTREL_AVX512_CODE_END _Pragma("GCC diagnostic pop")
-#else
-#define OSTREL_AVX512_CODE_BEGIN
-#define OSTREL_AVX512_CODE_END
-#endif
-
 OSTREL_AVX512_CODE_BEGIN
 
 // Row r of the sixteen rows becomes lane r of the sixteen columns.

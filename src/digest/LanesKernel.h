@@ -10,10 +10,6 @@
 
 #include "digest/BlockHashDigest.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
-
 namespace ostrel::digest_internal {
 
 // The most lanes any kernel has.
@@ -21,12 +17,14 @@ inline constexpr uint32_t MaxLanes = 32;
 
 // One message in a lane: BodyBlocks whole blocks read straight from the message, then
 // TailBlocks (1 or 2) blocks holding the rest of it and its padding. A lane with no blocks at
-// all is left alone, and its pointers are not read.
+// all is left alone, and its pointers are not read. Bytes, the message's length, is read only
+// by kernels whose compression counts bytes (BLAKE2, whose one tail block is the last block).
 struct TLaneMessage {
   const uint8_t* Body;
   const uint8_t* Tail;
   uint32_t BodyBlocks;
   uint32_t TailBlocks;
+  uint32_t Bytes;
 };
 
 // A kernel runs Lanes messages side by side: States holds Lanes states of the algorithm's
@@ -56,7 +54,7 @@ void PortableLanesRun(typename TTraits::TWord* States, const TLaneMessage* Messa
   }
 }
 
-// Copies Count bytes, less than a block, without a library call: the driver copies the end of
+// Copies Count bytes, at most a block, without a library call: the driver copies the end of
 // every message, and a call per message costs as much as the copy.
 inline void CopyShort(uint8_t* To, const uint8_t* From, size_t Count) {
   if (Count >= 16) {
@@ -73,21 +71,6 @@ inline void CopyShort(uint8_t* To, const uint8_t* From, size_t Count) {
     To[Count / 2] = From[Count / 2];
     To[Count - 1] = From[Count - 1];
   }
-}
-
-// Zero-fills Size bytes, a multiple of 16, with plain vector stores: for a few hundred bytes
-// the string instruction a memset may become takes longer to start than the stores take.
-template <size_t Size>
-inline void ZeroFixed(uint8_t* To) {
-#if defined(__SSE2__) || defined(_M_X64)
-  const __m128i zero = _mm_setzero_si128();
-#if defined(__GNUC__)
-#pragma GCC unroll 16
-#endif
-  for (size_t i = 0; i < Size; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(To + i), zero);
-#else
-  std::memset(To, 0, Size);
-#endif
 }
 
 // Splits Count messages into groups of Kernel.Lanes: Group(First, N) runs the kernel over a
@@ -107,6 +90,39 @@ void InLaneGroups(const TKernel& Kernel, size_t DigestBytes, const uint8_t* cons
   }
 }
 
+// Digests Count messages with Kernel, Kernel.Lanes at a time; what differs between the
+// constructions is how a lane is set up. Prepare(Message, Size, Tail, State) fills the lane's
+// TailBytes tail buffer (zeroed beforehand) and its LaneWords state words and returns the
+// lane; Store(Digest, State, DigestBytes) writes a digest, DigestBytes passed along so that
+// it stays a constant to the compiler where the caller's is. Groups go as InLaneGroups sends
+// them.
+template <size_t LaneWords, size_t TailBytes, typename TWord, typename TPrepare, typename TStore, typename TOneByOne>
+void DigestInLaneGroups(const TLanesKernel<TWord>& Kernel, size_t DigestBytes, const uint8_t* const* Messages,
+                        const uint32_t* Sizes, size_t Count, uint8_t* Digests, TPrepare&& Prepare, TStore&& Store,
+                        TOneByOne&& OneByOne) {
+  const uint32_t lanes = Kernel.Lanes;
+  alignas(64) uint8_t tails[MaxLanes][TailBytes];
+  TWord states[MaxLanes * LaneWords];
+  TLaneMessage lane[MaxLanes];
+  InLaneGroups(Kernel, DigestBytes, Messages, Sizes, Count, Digests, [&](size_t first, size_t n) {
+    for (size_t i = 0; i < lanes; ++i) {
+      if (i >= n) {
+        std::memset(states + LaneWords * i, 0, LaneWords * sizeof(TWord));
+        lane[i] = {nullptr, nullptr, 0, 0, 0};
+        continue;
+      }
+      ZeroFixed<TailBytes>(tails[i]);
+      lane[i] = Prepare(Messages[first + i], Sizes[first + i], tails[i], states + LaneWords * i);
+    }
+    Kernel.Run(states, lane);
+    for (size_t i = 0; i < n; ++i) Store(Digests + DigestBytes * (first + i), states + LaneWords * i, DigestBytes);
+  }, OneByOne);
+  // Only the lanes that were filled hold anything of the messages.
+  const size_t used = Count < lanes ? Count : lanes;
+  SecureZero(tails, used * sizeof tails[0]);
+  SecureZero(states, used * LaneWords * sizeof(TWord));
+}
+
 // Digests Count messages with Kernel, Kernel.Lanes at a time, as Init, Update and Final would
 // one by one; the first DigestBytes bytes of each state make its digest.
 template <typename TTraits, typename TOneByOne>
@@ -120,41 +136,43 @@ void DigestInLanes(const TLanesKernel<typename TTraits::TWord>& Kernel,
   constexpr size_t words = TTraits::StateWords;
   constexpr bool be = TTraits::BigEndian;
   constexpr uint32_t lengthBytes = 2 * sizeof(TLength);
-  const size_t digestBytes = DigestBytes;
-  const uint32_t lanes = Kernel.Lanes;
+  DigestInLaneGroups<words, 2 * blockSize>(
+      Kernel, DigestBytes, Messages, Sizes, Count, Digests,
+      [&Initial](const uint8_t* message, uint32_t size, uint8_t* tail, TWord* state) {
+        std::memcpy(state, Initial, sizeof Initial);
+        const uint32_t body = size / blockSize, rest = size % blockSize;
+        const uint32_t tailBlocks = rest + 1 + lengthBytes <= blockSize ? 1 : 2;
+        CopyShort(tail, message + size_t{body} * blockSize, rest);
+        tail[rest] = 0x80;
+        uint8_t* length = tail + size_t{tailBlocks} * blockSize - lengthBytes;
+        const uint64_t bits = uint64_t{size} * 8;
+        if constexpr (sizeof(TLength) == 4)
+          StoreWord<uint64_t, be>(length, bits);
+        else  // the high half of a 128-bit length stays zero
+          StoreWord<uint64_t, be>(be ? length + 8 : length, bits);
+        return TLaneMessage{message, tail, body, tailBlocks, size};
+      },
+      [](uint8_t* digest, const TWord* state, size_t bytes) { StoreDigest<TWord, be>(digest, state, bytes); },
+      OneByOne);
+}
 
-  alignas(64) uint8_t tails[MaxLanes][2 * blockSize];
-  TWord states[MaxLanes * words];
-  TLaneMessage lane[MaxLanes];
-  InLaneGroups(Kernel, digestBytes, Messages, Sizes, Count, Digests, [&](size_t first, size_t n) {
-    for (size_t i = 0; i < lanes; ++i) {
-      std::memcpy(states + words * i, Initial, sizeof Initial);
-      if (i >= n) {
-        lane[i] = {nullptr, nullptr, 0, 0};
-        continue;
-      }
-      const uint32_t size = Sizes[first + i];
-      const uint32_t body = size / blockSize, rest = size % blockSize;
-      const uint32_t tailBlocks = rest + 1 + lengthBytes <= blockSize ? 1 : 2;
-      uint8_t* tail = tails[i];
-      ZeroFixed<sizeof tails[i]>(tail);
-      CopyShort(tail, Messages[first + i] + size_t{body} * blockSize, rest);
-      tail[rest] = 0x80;
-      uint8_t* length = tail + size_t{tailBlocks} * blockSize - lengthBytes;
-      const uint64_t bits = uint64_t{size} * 8;
-      if constexpr (sizeof(TLength) == 4)
-        StoreWord<uint64_t, be>(length, bits);
-      else  // the high half of a 128-bit length stays zero
-        StoreWord<uint64_t, be>(be ? length + 8 : length, bits);
-      lane[i] = {Messages[first + i], tail, body, tailBlocks};
-    }
-    Kernel.Run(states, lane);
-    for (size_t i = 0; i < n; ++i) StoreDigest<TWord, be>(Digests + digestBytes * (first + i), states + words * i, digestBytes);
-  }, OneByOne);
-  // Only the lanes that were filled hold anything of the messages.
-  const size_t used = Count < lanes ? Count : lanes;
-  SecureZero(tails, used * sizeof tails[0]);
-  SecureZero(states, used * words * sizeof(TWord));
+// Digests Count messages with a BLAKE2 Kernel: the last block, zero-padded, is the lane's
+// one tail block, and a message of no bytes is one block of zeros. Initial holds the eight
+// chain words with the parameter block applied; they make the digest, little-endian.
+template <uint32_t BlockSize, typename TWord, typename TOneByOne>
+void DigestInBLAKE2Lanes(const TLanesKernel<TWord>& Kernel, const TWord (&Initial)[8], size_t DigestBytes,
+                         const uint8_t* const* Messages, const uint32_t* Sizes, size_t Count, uint8_t* Digests,
+                         TOneByOne&& OneByOne) {
+  DigestInLaneGroups<8, BlockSize>(
+      Kernel, DigestBytes, Messages, Sizes, Count, Digests,
+      [&Initial](const uint8_t* message, uint32_t size, uint8_t* tail, TWord* state) {
+        std::memcpy(state, Initial, sizeof Initial);
+        const uint32_t body = size == 0 ? 0 : (size - 1) / BlockSize;
+        CopyShort(tail, message + size_t{body} * BlockSize, size - body * BlockSize);
+        return TLaneMessage{message, tail, body, 1, size};
+      },
+      [](uint8_t* digest, const TWord* state, size_t bytes) { StoreDigest<TWord, false>(digest, state, bytes); },
+      OneByOne);
 }
 
 // The Keccak sponge of Count messages with Kernel, as Init, Update and Final would one by one:
@@ -176,7 +194,7 @@ void SpongeInLanes(const TKeccakLanesKernel& Kernel, uint8_t Pad, size_t DigestB
     std::memset(states, 0, lanes * words * sizeof(uint64_t));
     for (size_t i = 0; i < lanes; ++i) {
       if (i >= n) {
-        lane[i] = {nullptr, nullptr, 0, 0};
+        lane[i] = {nullptr, nullptr, 0, 0, 0};
         continue;
       }
       const uint32_t size = Sizes[first + i];
@@ -186,7 +204,7 @@ void SpongeInLanes(const TKeccakLanesKernel& Kernel, uint8_t Pad, size_t DigestB
       CopyShort(tail, Messages[first + i] + size_t{body} * Rate, rest);
       tail[rest] ^= Pad;
       tail[Rate - 1] ^= 0x80;
-      lane[i] = {Messages[first + i], tail, body, 1};
+      lane[i] = {Messages[first + i], tail, body, 1, size};
     }
     Kernel.Run(states, lane, Rate / 8);
     for (size_t i = 0; i < n; ++i) {

@@ -6,6 +6,7 @@
 
 #include <immintrin.h>
 
+#include "digest/Lanes64X86.h"
 #include "digest/SHA512LanesRounds.h"
 
 namespace ostrel::digest_internal {
@@ -13,16 +14,6 @@ namespace ostrel::digest_internal {
 // AVX2: four lanes. There is no vector rotate; a rotate by whole bytes is a byte shuffle.
 
 namespace {
-
-// Row r of the four rows becomes lane r of the four columns.
-OSTREL_TARGET("avx2") inline void Transpose4(__m256i& r0, __m256i& r1, __m256i& r2, __m256i& r3) {
-  const __m256i t0 = _mm256_unpacklo_epi64(r0, r1), t1 = _mm256_unpackhi_epi64(r0, r1);
-  const __m256i t2 = _mm256_unpacklo_epi64(r2, r3), t3 = _mm256_unpackhi_epi64(r2, r3);
-  r0 = _mm256_permute2x128_si256(t0, t2, 0x20);
-  r1 = _mm256_permute2x128_si256(t1, t3, 0x20);
-  r2 = _mm256_permute2x128_si256(t0, t2, 0x31);
-  r3 = _mm256_permute2x128_si256(t1, t3, 0x31);
-}
 
 #define V_ADD(x, y) _mm256_add_epi64(x, y)
 #define V_ROR(x, n) _mm256_or_si256(_mm256_srli_epi64(x, n), _mm256_slli_epi64(x, 64 - (n)))
@@ -56,7 +47,7 @@ OSTREL_TARGET("avx2") void SHA512LanesAvx2Run(uint64_t* States, const TLaneMessa
     __m256i* r = s[0] + 4 * half;
     for (int lane = 0; lane < 4; ++lane)
       r[lane] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(States + 8 * lane + 4 * half));
-    Transpose4(r[0], r[1], r[2], r[3]);
+    Transpose4x4(r[0], r[1], r[2], r[3]);
   }
   for (uint32_t step = 0; step < most; ++step) {
     __m256i w[Groups][16];
@@ -67,14 +58,14 @@ OSTREL_TARGET("avx2") void SHA512LanesAvx2Run(uint64_t* States, const TLaneMessa
       for (int lane = 0; lane < 4; ++lane)
         r[lane] = _mm256_shuffle_epi8(
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block[lane] + 32 * quarter)), byteSwap);
-      Transpose4(r[0], r[1], r[2], r[3]);
+      Transpose4x4(r[0], r[1], r[2], r[3]);
     }
     const __m256i active = _mm256_cmpgt_epi64(countVector, _mm256_set1_epi64x(step));
     SHA512V_BLOCK(__m256i, SHA512_AVX2_UPDATE)
   }
   for (int half = 0; half < 2; ++half) {
     __m256i* r = s[0] + 4 * half;
-    Transpose4(r[0], r[1], r[2], r[3]);  // r[lane] now holds four of that lane's words
+    Transpose4x4(r[0], r[1], r[2], r[3]);  // r[lane] now holds four of that lane's words
     for (int lane = 0; lane < 4; ++lane)
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(States + 8 * lane + 4 * half), r[lane]);
   }

@@ -7,6 +7,7 @@
 
 #include <immintrin.h>
 
+#include "digest/Lanes64X86.h"
 #include "digest/SHA512LanesRounds.h"
 
 namespace ostrel::digest_internal {
@@ -24,26 +25,6 @@ namespace ostrel::digest_internal {
 #endif
 
 namespace {
-
-// Row r of the eight rows becomes lane r of the eight columns.
-OSTREL_TARGET("avx512f,avx512vl") inline void Transpose8(__m512i r[8]) {
-  __m512i t[8], u[8];
-  for (int i = 0; i < 8; i += 2) {  // t[i], t[i + 1]: words 0, 2, 4, 6 and 1, 3, 5, 7 of rows i, i + 1
-    t[i] = _mm512_unpacklo_epi64(r[i], r[i + 1]);
-    t[i + 1] = _mm512_unpackhi_epi64(r[i], r[i + 1]);
-  }
-  for (int i = 0; i < 8; i += 4)  // pairs of rows i / i + 1 and i + 2 / i + 3, word pairs 0|4, 2|6, 1|5, 3|7
-    for (int j = 0; j < 2; ++j) {
-      u[i + 2 * j] = _mm512_shuffle_i64x2(t[i + j], t[i + j + 2], 0x88);
-      u[i + 2 * j + 1] = _mm512_shuffle_i64x2(t[i + j], t[i + j + 2], 0xdd);
-    }
-  // u[0] words 0|4, u[1] 2|6, u[2] 1|5, u[3] 3|7 of rows 0 to 3; u[4..7] the same of rows 4 to 7.
-  static constexpr int kWord[4] = {0, 2, 1, 3};
-  for (int k = 0; k < 4; ++k) {
-    r[kWord[k]] = _mm512_shuffle_i64x2(u[k], u[k + 4], 0x88);
-    r[kWord[k] + 4] = _mm512_shuffle_i64x2(u[k], u[k + 4], 0xdd);
-  }
-}
 
 #define V_ADD(x, y) _mm512_add_epi64(x, y)
 #define V_XOR3(x, y, z) _mm512_ternarylogic_epi64(x, y, z, 0x96)
@@ -69,7 +50,7 @@ OSTREL_TARGET("avx512f,avx512vl") void SHA512LanesAvx512Groups(uint64_t* States,
   for (int q = 0; q < Groups; ++q) {
     countVector[q] = _mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(counts + 8 * q)));
     for (int lane = 0; lane < 8; ++lane) s[q][lane] = _mm512_loadu_si512(States + 64 * q + 8 * lane);
-    Transpose8(s[q]);  // s[q][k] now holds state word k of every lane of the group
+    Transpose8x8(s[q]);  // s[q][k] now holds state word k of every lane of the group
   }
   for (uint32_t step = 0; step < most; ++step) {
     __m512i w[Groups][16];
@@ -84,14 +65,14 @@ OSTREL_TARGET("avx512f,avx512vl") void SHA512LanesAvx512Groups(uint64_t* States,
               _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), byteSwap);
           r[lane] = _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
         }
-        Transpose8(r);
+        Transpose8x8(r);
       }
       active[q] = _mm512_cmpgt_epu64_mask(countVector[q], _mm512_set1_epi64(step));
     }
     SHA512V_BLOCK(__m512i, SHA512_AVX512_UPDATE)
   }
   for (int q = 0; q < Groups; ++q) {
-    Transpose8(s[q]);  // s[q][lane] now holds that lane's state
+    Transpose8x8(s[q]);  // s[q][lane] now holds that lane's state
     for (int lane = 0; lane < 8; ++lane) _mm512_storeu_si512(States + 64 * q + 8 * lane, s[q][lane]);
   }
 }

@@ -222,14 +222,14 @@ TDigestCase MakeSpongeCase(const char* name, uint8_t pad) {
 
 // A BLAKE2 digest, checked against OpenSSL's.
 template <typename TDigest>
-TDigestCase MakeBLAKE2Case(const char* name, const char* openSSLName) {
+TDigestCase MakeBLAKE2Case(const char* name, const char* openSSLName, digest_internal::TCompressionFamily lanes) {
   TReferenceFunction reference = OpenSSLDigest(openSSLName);
   if (!reference)
     reference = [openSSLName](const TByteVector&) -> TByteVector {
       ADD_FAILURE() << "OpenSSL has no " << openSSLName;
       return {};
     };
-  return MakeCaseWith<TDigest>(name, std::move(reference), std::nullopt, std::nullopt, TBuffering::HoldsLastBlock);
+  return MakeCaseWith<TDigest>(name, std::move(reference), std::nullopt, lanes, TBuffering::HoldsLastBlock);
 }
 
 inline std::vector<TDigestCase> AllDigests() {
@@ -254,8 +254,8 @@ inline std::vector<TDigestCase> AllDigests() {
   // BLAKE2 digests meet their published vectors only (DigestVectorsTest).
   if (HaveOpenSSL()) {
     const auto at = cases.begin() + 13;  // after Keccak-256, in the registry's order
-    cases.insert(at, {MakeBLAKE2Case<TBLAKE2bDigest>("BLAKE2b", "BLAKE2B-512"),
-                      MakeBLAKE2Case<TBLAKE2sDigest>("BLAKE2s", "BLAKE2S-256")});
+    cases.insert(at, {MakeBLAKE2Case<TBLAKE2bDigest>("BLAKE2b", "BLAKE2B-512", BLAKE2bLanes),
+                      MakeBLAKE2Case<TBLAKE2sDigest>("BLAKE2s", "BLAKE2S-256", BLAKE2sLanes)});
   }
   return cases;
 }
