@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -191,18 +192,37 @@ TEST_F(CliInterruption, ARunOverTheFileSizeLimitLeavesTheOldOutput) {
 // Two runs that append to a file that is not there yet: the second is refused while the
 // first runs, and the first's lines are all there at the end.
 TEST_F(CliInterruption, ASecondWriterIsRefusedAlsoWhenTheFileIsNew) {
-  WriteBigInput(300000);
+  // The first run reads a pipe that the test holds open, so that it is still running when the
+  // second starts, however fast it hashes.
+  const std::string fifo = dir.Path("lines.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+  const auto feed = [](int Fd, int From, int To) {
+    std::string text;
+    for (int i = From; i < To; ++i) text += "customer " + std::to_string(i) + "\n";
+    for (size_t done = 0; done < text.size();) {
+      const ssize_t n = ::write(Fd, text.data() + done, text.size() - done);
+      if (n <= 0) return false;
+      done += static_cast<size_t>(n);
+    }
+    return true;
+  };
+  const auto oldPipe = ::signal(SIGPIPE, SIG_IGN);  // a run that ended early fails the write, not the test
   // Replacing a new file the same way: the second run would have put its lines in place of
   // the first's.
   for (const std::string mode : {"--append", "-l"}) {
     SCOPED_TRACE(mode);
     std::filesystem::remove(out);
-    const std::vector<std::string> args = {mode, "-q", "-a", "sha512", "-j", "1", "-o", out, in};
+    const std::vector<std::string> args = {mode, "-q", "-a", "sha512", "-j", "1", "-o", out, fifo};
     const pid_t first = Spawn(args);
     ASSERT_GT(first, 0);
-    ASSERT_TRUE(WaitForTemporaryFile(first));
+    const int fd = ::open(fifo.c_str(), O_WRONLY);  // waits for the run to open it
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    EXPECT_TRUE(feed(fd, 0, 200000));
+    EXPECT_TRUE(WaitForTemporaryFile(first));
     WriteBytes(dir.Path("small.txt"), "x\n");
     const TResult second = Cli(mode + " -o " + out + " " + dir.Path("small.txt"));
+    EXPECT_TRUE(feed(fd, 200000, 300000));
+    ::close(fd);
     int status = 0;
     ::waitpid(first, &status, 0);
     EXPECT_EQ(second.Status, 1);
@@ -211,6 +231,7 @@ TEST_F(CliInterruption, ASecondWriterIsRefusedAlsoWhenTheFileIsNew) {
     const std::string result = ReadBytes(out);
     EXPECT_EQ(std::count(result.begin(), result.end(), '\n'), 300000) << "every line of the first run, none of the second";
   }
+  ::signal(SIGPIPE, oldPipe);
 }
 
 TEST_F(CliInterruption, ARunOnAFullFileSystemLeavesTheOldOutput) {
