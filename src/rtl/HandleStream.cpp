@@ -45,6 +45,45 @@ int32_t THandleStream::Read(void* Buffer, int32_t Count) {
   return done;
 }
 
+bool THandleStream::ReadsAtOffsets() {
+#ifdef _WIN32
+  return GetFileType(reinterpret_cast<HANDLE>(FHandle)) == FILE_TYPE_DISK;
+#else
+  struct stat st {};
+  return ::fstat(static_cast<int>(FHandle), &st) == 0 && S_ISREG(st.st_mode);
+#endif
+}
+
+int32_t THandleStream::ReadAt(int64_t Offset, void* Buffer, int32_t Count) {
+  auto* p = static_cast<uint8_t*>(Buffer);
+  int32_t done = 0;
+  while (done < Count) {
+    const int64_t at = Offset + done;
+#ifdef _WIN32
+    // On a handle opened for synchronous use this moves the file pointer as well; callers
+    // that read at offsets set the position themselves when they are done.
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD got = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(FHandle), p + done, static_cast<DWORD>(Count - done), &got, &where)) {
+      const DWORD err = ::GetLastError();
+      if (err == ERROR_HANDLE_EOF) break;
+      RaiseReadError(static_cast<int32_t>(err));
+    }
+#else
+    const ssize_t got = ::pread(static_cast<int>(FHandle), p + done, static_cast<size_t>(Count - done), at);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      RaiseReadError(errno);
+    }
+#endif
+    if (got == 0) break;
+    done += static_cast<int32_t>(got);
+  }
+  return done;
+}
+
 int32_t THandleStream::Write(const void* Buffer, int32_t Count) {
   const auto* p = static_cast<const uint8_t*>(Buffer);
   int32_t done = 0;

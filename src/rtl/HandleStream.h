@@ -15,6 +15,9 @@ class THandleStream : public TStream {
   explicit THandleStream(intptr_t AHandle, String AErrorFileName = String())
       : FHandle(AHandle), FErrorFileName(std::move(AErrorFileName)) {}
   int32_t Read(void* Buffer, int32_t Count) override;
+  // A regular file (a disk file on Windows) reads at offsets.
+  bool ReadsAtOffsets() override;
+  int32_t ReadAt(int64_t Offset, void* Buffer, int32_t Count) override;
   int32_t Write(const void* Buffer, int32_t Count) override;
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
   void SetSize(int64_t NewSize) override;
