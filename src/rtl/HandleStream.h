@@ -27,6 +27,8 @@ class THandleStream : public TStream {
   intptr_t FHandle;
 
  private:
+  // Read, or ReadAt where Offset is not negative.
+  int32_t ReadFrom(int64_t Offset, void* Buffer, int32_t Count);
   [[noreturn]] void RaiseReadError(int32_t ErrorCode) const;
   [[noreturn]] void RaiseWriteError(int32_t ErrorCode) const;
 

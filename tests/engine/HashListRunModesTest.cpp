@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -81,12 +82,18 @@ class TOffsetStream : public TMemoryStream {
   int64_t FFailAt;
 };
 
+// In, holding Text, at its start.
+template <typename TStreamType>
+TStreamType* Holding(TStreamType* In, const std::string& Text) {
+  In->Write(Text.data(), static_cast<int32_t>(Text.size()));
+  In->SetPosition(0);
+  return In;
+}
+
 // A run over Text in In from a stream to a stream, with the given threads and way of reading.
 TRunResult HashStream(TMemoryStream* In, const std::string& Text, const THashListOptions& Options,
                       const THashListRunMode& Mode, const String& LineBreak) {
-  In->Write(Text.data(), static_cast<int32_t>(Text.size()));
-  In->SetPosition(0);
-  TLineReader reader(In, 1024, true);
+  TLineReader reader(Holding(In, Text), 1024, true);
   TMemoryStream out;
   TLineWriter writer(&out, false, nullptr, 1024, false);
   writer.SetLineBreak(LineBreak);
@@ -185,9 +192,7 @@ TEST(HashListRunModes, PartsReadAtOffsetsSettleTheLinesAtEveryEdge) {
 TEST(HashListRunModes, PartsAreReadOnceEachAndThePositionEndsAtTheEnd) {
   std::string text;
   for (int i = 0; i < 20000; ++i) text += std::to_string(i) + "\n";
-  auto* in = new TOffsetStream();
-  in->Write(text.data(), static_cast<int32_t>(text.size()));
-  in->SetPosition(0);
+  auto* in = Holding(new TOffsetStream(), text);
   TLineReader reader(in, 1024, true);
   TMemoryStream out;
   TLineWriter writer(&out, false, nullptr, 1024, false);
@@ -468,33 +473,40 @@ TEST(HashListRunModes, BlocksThatMakeMuchMoreOutputThanInputStayInOrder) {
 TEST(HashListRunModes, AStopWhileWorkersWaitForTheirTurnEndsTheRun) {
   // The stop comes while the second block is read; the worker of the first drops its block,
   // and the worker of the second, waiting to write its first part, must not wait for ever.
-  class TStoppingStream : public TMemoryStream {
+  class TStoppingStream : public TOffsetStream {
    public:
-    explicit TStoppingStream(THashListRunState& State) : FState(State) {}
+    TStoppingStream(THashListRunState& State, bool AtOffsets) : FState(State), FAtOffsets(AtOffsets) {}
+    bool ReadsAtOffsets() override { return FAtOffsets; }
     int32_t Read(void* Buffer, int32_t Count) override {
-      if (++FReads == 2) FState.StopRequested = true;
+      CountRead();
       return TMemoryStream::Read(Buffer, Count);
+    }
+    int32_t ReadAt(int64_t Offset, void* Buffer, int32_t Count) override {
+      CountRead();
+      return TOffsetStream::ReadAt(Offset, Buffer, Count);
     }
 
    private:
+    void CountRead() {
+      if (++FReads == 2) FState.StopRequested = true;
+    }
     THashListRunState& FState;
-    int FReads = 0;
+    const bool FAtOffsets;
+    std::atomic<int> FReads{0};
   };
-  for (int round = 0; round < 20; ++round) {
-    THashListRunState state;
-    auto* in = new TStoppingStream(state);
-    const std::string text(2000000, '\n');
-    in->Write(text.data(), static_cast<int32_t>(text.size()));
-    in->SetPosition(0);
-    TLineReader reader(in, 1024, true);
-    TMemoryStream out;
-    TLineWriter writer(&out, false, nullptr, 1024, false);
-    THashListOptions options;
-    options.HashType = 4;
-    THashListRunMode mode;
-    mode.Threads = 2;
-    EXPECT_FALSE(GenerateHashList(options, TEncoding::UTF8(), &reader, &writer, &state, mode));
-  }
+  for (const bool atOffsets : {false, true})
+    for (int round = 0; round < 20; ++round) {
+      SCOPED_TRACE(atOffsets ? "at offsets" : "in turn");
+      THashListRunState state;
+      TLineReader reader(Holding(new TStoppingStream(state, atOffsets), std::string(2000000, '\n')), 1024, true);
+      TMemoryStream out;
+      TLineWriter writer(&out, false, nullptr, 1024, false);
+      THashListOptions options;
+      options.HashType = 4;
+      THashListRunMode mode;
+      mode.Threads = 2;
+      EXPECT_FALSE(GenerateHashList(options, TEncoding::UTF8(), &reader, &writer, &state, mode));
+    }
 }
 
 // The fuzzers' saved inputs for the reader: odd bytes of every kind, as source text.
@@ -627,10 +639,7 @@ TEST(HashListRunModes, AReadErrorInTheSecondPartComesAfterTheLinesBeforeIt) {
   const auto before = [&](int64_t End) { return std::count(text.begin(), text.begin() + End, '\n'); };
   for (const int32_t threads : {1, 2, 3}) {
     SCOPED_TRACE(testing::Message() << threads << " threads");
-    auto* in = new TOffsetStream(failAt);
-    in->Write(text.data(), static_cast<int32_t>(text.size()));
-    in->SetPosition(0);
-    TLineReader reader(in, 1000, true);
+    TLineReader reader(Holding(new TOffsetStream(failAt), text), 1000, true);
     TMemoryStream out;
     TLineWriter writer(&out, false, nullptr, 1024, false);
     writer.SetLineBreak(u"\n");
