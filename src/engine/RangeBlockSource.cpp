@@ -36,8 +36,8 @@ TRangeBlockSource::TRangeBlockSource(TStream& Stream, THashListRunState* State)
     : FStream(Stream), FState(State), FStart(Stream.Position()), FEnd(std::max(Stream.Size(), FStart)), FNext(FStart) {}
 
 size_t TRangeBlockSource::ReadAt(int64_t Offset, size_t Count, TByteBlock& Bytes) {
-  Count = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(std::min(Count, kLargestRead)), FEnd - Offset));
   if (Offset >= FEnd || Count == 0) return 0;
+  Count = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(std::min(Count, kLargestRead)), FEnd - Offset));
   const int32_t got = FStream.ReadAt(Offset, Bytes.Reserve(Count), static_cast<int32_t>(Count));
   Bytes.Commit(static_cast<size_t>(std::max(got, 0)));
   return static_cast<size_t>(std::max(got, 0));

@@ -69,9 +69,11 @@ class TFileReplacement {
   int32_t FMadeSlot = -1;
 
   void RemoveMadeTarget() noexcept;
+#ifndef _WIN32
   // Puts Temp in the place of the empty file made to hold Target, where the system can swap
   // two names; false when it cannot, or the target was not made here.
   bool ExchangeWithMadeTarget(const std::string& Temp, const std::string& Target);
+#endif
 };
 
 }  // namespace ostrel
