@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "OstrelVersion.h"
@@ -145,6 +146,7 @@ int RunGeneration(const TCliOptions& Options) {
   // A slow run's reader reads a block in minutes: its progress is drawn on a clock instead.
   const bool slow = Options.Verify || Options.Hash.PasswordFormat >= 0;
   TProgressDisplay display(stderr);
+  std::mutex displayLock;
   // The code page of an unmarked input; it outlives the reader.
   std::unique_ptr<TEncoding> sourceEncoding;
   if (Options.SourceCodePage != 0 && Options.SourceCodePage != 65001)
@@ -161,8 +163,13 @@ int RunGeneration(const TCliOptions& Options) {
       // The same file stream the file reader opens, observed: every block read redraws.
       auto file = std::make_unique<TFileStream>(Options.Input, fmOpenRead | fmShareDenyWrite);
       const int64_t size = file->Size();
+      // Workers that read parts of the file at once call this together: one draws, the others
+      // go on. Reads at offsets leave the stream's position alone; the bytes read count then.
       auto* observed = new TObservedStream(file.release(), [&, size] {
-        display.Update(reader->StreamPosition(), size, state.LinesDone.load(std::memory_order_relaxed));
+        std::unique_lock<std::mutex> drawing(displayLock, std::try_to_lock);
+        if (!drawing) return;
+        display.Update(std::max(reader->StreamPosition(), state.BytesRead.load(std::memory_order_relaxed)), size,
+                       state.LinesDone.load(std::memory_order_relaxed));
       });
       reader = std::make_unique<TLineReader>(observed, RunBufferSize, true);
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 // A stream that tells after every read that it was read from: the hook of the progress
-// display, which the line reader drives without knowing it.
+// display, which the line reader drives without knowing it. Reads at offsets may come from
+// several threads at once, and so may the calls of OnRead.
 #include <functional>
 #include <memory>
 
@@ -15,6 +16,12 @@ class TObservedStream : public TStream {
 
   int32_t Read(void* Buffer, int32_t Count) override {
     const int32_t got = FInner->Read(Buffer, Count);
+    if (FOnRead) FOnRead();
+    return got;
+  }
+  bool ReadsAtOffsets() override { return FInner->ReadsAtOffsets(); }
+  int32_t ReadAt(int64_t Offset, void* Buffer, int32_t Count) override {
+    const int32_t got = FInner->ReadAt(Offset, Buffer, Count);
     if (FOnRead) FOnRead();
     return got;
   }

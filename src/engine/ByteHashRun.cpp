@@ -11,6 +11,7 @@
 #include "engine/ByteLineComposer.h"
 #include "engine/HexLines.h"
 #include "engine/OrderedBlocks.h"
+#include "engine/RangeBlockSource.h"
 #include "engine/StreamBlockSource.h"
 #include "rtl/Encoding.h"
 #include "rtl/Random.h"
@@ -57,23 +58,44 @@ struct TOutput {
   int64_t SplitLines = 0;
   int64_t ReplacedLines = 0;  // lines whose bytes were not UTF-8
   bool Malformed = false;     // a malformed $HEX[ line follows the lines of Bytes
+  std::exception_ptr Failure;  // raised once the lines of Bytes are written
+  // The reader takes the stream from this offset on, after the lines of Bytes (-1: it does not);
+  // AtStart: the offset is the stream's start and the reader reads its mark.
+  int64_t TextLeftAt = -1;
+  bool TextLeftAtStart = false;
+
+  void Reset() {
+    Bytes.Clear();
+    Lines = SplitLines = ReplacedLines = 0;
+    Malformed = false;
+    Failure = nullptr;
+    TextLeftAt = -1;
+    TextLeftAtStart = false;
+  }
 };
+
+// What comes of asking for the bytes after those in hand.
+enum class TMore { Some, None, Failed };
 
 using TOutputPtr = std::unique_ptr<TOutput>;
 
 class TByteRun {
  public:
   TByteRun(const THashListOptions& Options, TStream& Stream, TLineReader& Reader, TLineWriter& Writer,
-           THashListRunState* State, int32_t Threads)
+           THashListRunState* State, int32_t Threads, size_t PartBytes)
       : FOptions(Options),
+        FStream(Stream),
         FSource(Stream, State),
+        FPartBytes(PartBytes),
         FReader(Reader),
         FWriter(Writer),
         FState(State),
         FRaw(Options.Raw),
         FStreamsLongLines(Options.Raw && !Options.WritesSource()),
         FFirstLine(Reader.LineIndex()),
-        FBlocks(Threads, State) {}
+        FBlocks(Threads, State) {
+    if (Stream.ReadsAtOffsets()) FRanges.emplace(Stream, State);
+  }
 
   // OwnGenerator: random salts come from a generator of this worker's own, seeded by Seed;
   // otherwise from the thread's generator, as a run on one thread draws them.
@@ -84,25 +106,10 @@ class TByteRun {
       const auto digest = CreateHashDigest(FOptions);
       TByteLineComposer composer(*digest, FOptions, FWriter.LineBreakBytes());
       TRawLineDecoder decoder;
-      TInput input;
-      while (FBlocks.WaitForRoom() && TakeBlock(input, composer)) {
-        TOutputPtr output = FBlocks.TakeSpare();
-        output->Bytes.Clear();
-        if (input.Streamed) {
-          output->Bytes.Append(input.Bytes.Data(), input.Bytes.Size());
-          output->Lines = 1;
-          output->SplitLines = output->ReplacedLines = 0;
-          output->Malformed = false;
-        } else {
-          Compose(input, composer, decoder, *output);
-        }
-        if (!FBlocks.StopAsked()) FBlocks.Deliver(input.Turn, std::move(output), [this](TOutput& Block) {
-          Write(Block.Bytes, Block.Lines);
-          FSplitLines += Block.SplitLines;
-          FReplacedLines += Block.ReplacedLines;
-          if (Block.Malformed) throw EMalformedHexLine(FFirstLine + FLinesWritten + 1);
-        });
-      }
+      if (FRanges)
+        WorkOnParts(composer, decoder);
+      else
+        WorkOnStream(composer, decoder);
     } catch (...) {
       FBlocks.Fail(std::current_exception());
     }
@@ -113,6 +120,16 @@ class TByteRun {
   TByteRunEnd Finish() {
     const bool completed = FBlocks.Finish();
     FReader.CountLinesReadElsewhere(FLinesWritten, FSplitLines, FReplacedLines);
+    if (FRanges) {
+      // Reading at offsets left the position alone: it goes where reading in turn leaves it.
+      if (FTextLeft) {
+        FStream.SetPosition(FTextLeftAt);
+        FReader.GiveBack(nullptr, 0, FTextLeftAtStart);
+        return TByteRunEnd::TextLeft;
+      }
+      if (completed) FStream.SetPosition(FRanges->End());
+      return completed ? TByteRunEnd::Done : TByteRunEnd::Stopped;
+    }
     if (FTextLeft) {
       FReader.GiveBack(FCarry.Data(), FCarry.Size(), FTextLeftAtStart);
       return TByteRunEnd::TextLeft;
@@ -122,6 +139,98 @@ class TByteRun {
   }
 
  private:
+  // Blocks taken from the stream in turn, under the read lock.
+  void WorkOnStream(TByteLineComposer& Composer, TRawLineDecoder& Decoder) {
+    TInput input;
+    while (FBlocks.WaitForRoom() && TakeBlock(input, Composer)) {
+      TOutputPtr output = FBlocks.TakeSpare();
+      output->Reset();
+      if (input.Streamed) {
+        output->Bytes.Append(input.Bytes.Data(), input.Bytes.Size());
+        output->Lines = 1;
+      } else {
+        Compose(input.Bytes.Data(), input.Size, input.AtEnd, input.Turn, Composer, Decoder, *output);
+      }
+      Deliver(input.Turn, std::move(output));
+    }
+  }
+
+  // Parts of a stream that reads at offsets: each worker reads its own.
+  void WorkOnParts(TByteLineComposer& Composer, TRawLineDecoder& Decoder) {
+    TRangePart part;
+    TRangeLines lines;
+    TByteBlock bytes;
+    const size_t longest = FRaw ? kLongestHeldRawLine : kLongestLine;
+    while (FBlocks.WaitForRoom() &&
+           FRanges->Take(FPartBytes != 0 ? FPartBytes : FBlockBytes.load(std::memory_order_relaxed), part,
+                         [this] { return FBlocks.TakeTurn(); })) {
+      TOutputPtr output = FBlocks.TakeSpare();
+      output->Reset();
+      FRanges->Read(part, longest, bytes, lines);
+      if (part.First && !FRaw && !TakeMark(bytes.Data(), bytes.Size(), lines.Start)) {
+        // The reader reads the whole stream, and meets a failure of it itself.
+        output->TextLeftAt = FRanges->Start();
+        output->TextLeftAtStart = true;
+        Deliver(part.Turn, std::move(output));
+        continue;
+      }
+      output->Failure = lines.Failure;
+      lines.End = std::max(lines.End, lines.Start);
+      Compose(bytes.Data() + lines.Start, lines.End - lines.Start, lines.AtEnd, part.Turn, Composer, Decoder, *output);
+      if (lines.LongLine && !output->Malformed) TakeLongLine(bytes, lines, Composer, *output);
+      Deliver(part.Turn, std::move(output));
+    }
+  }
+
+  // The part's last line begins at Lines.End and is too long to hold: as on the stream, the
+  // reader takes it and the rest of the text; a raw one is digested as it is read.
+  void TakeLongLine(TByteBlock& Bytes, const TRangeLines& Lines, TByteLineComposer& Composer, TOutput& Output) {
+    if (!FRaw) {
+      Output.TextLeftAt = Lines.Base + static_cast<int64_t>(Lines.End);
+      return;
+    }
+    if (!FStreamsLongLines ||
+        (FOptions.HexInput != THexInput::Off && Bytes.Size() - Lines.End >= 5 &&
+         std::memcmp(Bytes.Data() + Lines.End, "$HEX[", 5) == 0)) {
+      Output.Failure = std::make_exception_ptr(Exception(SRawLineTooLong));
+      return;
+    }
+    int64_t next = Lines.Base + static_cast<int64_t>(Bytes.Size());
+    std::exception_ptr failure;
+    size_t rest = 0;
+    const bool whole = StreamLine(Bytes, Lines.End, Composer, Output.Bytes, [&](TByteBlock& More) {
+      try {
+        const size_t got = FRanges->ReadAt(next, kBlockBytes, More);
+        next += static_cast<int64_t>(got);
+        return got != 0 ? TMore::Some : TMore::None;
+      } catch (...) {
+        failure = std::current_exception();
+        return TMore::Failed;
+      }
+    }, rest);
+    if (whole) ++Output.Lines;
+    if (failure) Output.Failure = failure;
+  }
+
+  void Deliver(uint64_t Turn, TOutputPtr Output) {
+    if (!FBlocks.StopAsked()) FBlocks.Deliver(Turn, std::move(Output), [this](TOutput& Block) { WriteBlock(Block); });
+  }
+
+  // Called for one block at a time, in turn order.
+  void WriteBlock(TOutput& Block) {
+    Write(Block.Bytes, Block.Lines);
+    FSplitLines += Block.SplitLines;
+    FReplacedLines += Block.ReplacedLines;
+    if (Block.Malformed) throw EMalformedHexLine(FFirstLine + FLinesWritten + 1);
+    if (Block.Failure) std::rethrow_exception(Block.Failure);
+    if (Block.TextLeftAt >= 0) {
+      FTextLeft = true;
+      FTextLeftAt = Block.TextLeftAt;
+      FTextLeftAtStart = Block.TextLeftAtStart;
+      FBlocks.Conclude();
+    }
+  }
+
   // The next block of whole lines and its turn; false when there is none.
   bool TakeBlock(TInput& Input, TByteLineComposer& Composer) {
     std::lock_guard<std::mutex> lock(FReadLock);
@@ -184,40 +293,59 @@ class TByteRun {
   // before the line's end (the error is raised at the end of the run, as for any line).
   bool StreamLongLine(TByteBlock& Bytes, TByteLineComposer& Composer) {
     TByteBlock output;
-    Composer.BeginStream(output);
+    size_t rest = 0;
+    const bool whole = StreamLine(Bytes, 0, Composer, output, [this](TByteBlock& More) {
+      if (FSource.AtEnd()) return FSource.Failure() ? TMore::Failed : TMore::None;
+      const size_t before = More.Size();
+      FSource.ReadMore(More, kBlockBytes);
+      if (More.Size() > before) return TMore::Some;
+      return FSource.Failure() ? TMore::Failed : TMore::None;
+    }, rest);
+    if (!whole) {
+      FEnded = true;
+      return false;
+    }
+    FCarry.Append(Bytes.Data() + rest, Bytes.Size() - rest);
+    if (FSource.AtEnd() && FCarry.Size() == 0) FEnded = true;
+    Bytes.Clear();
+    Bytes.Append(output.Data(), output.Size());
+    return true;
+  }
+
+  // The line that starts at Bytes[At], with no break in Bytes, goes to the composer's digest
+  // as it is read, and its output line to Output; ReadMore(Bytes) appends the bytes that
+  // follow. Rest is where the bytes after the line's break start in Bytes. False when the run
+  // stopped or the bytes failed before the line's end.
+  template <typename TReadMore>
+  bool StreamLine(TByteBlock& Bytes, size_t At, TByteLineComposer& Composer, TByteBlock& Output, TReadMore&& ReadMore,
+                  size_t& Rest) {
+    Composer.BeginStream(Output);
     for (;;) {
-      if (FBlocks.StopAsked()) {
-        FEnded = true;
-        return false;
-      }
+      if (FBlocks.StopAsked()) return false;
       const uint8_t* data = Bytes.Data();
       const size_t size = Bytes.Size();
-      size_t at = 0;
-      while (at < size && data[at] != '\n' && data[at] != '\r') ++at;
-      Composer.StreamBytes(data, at);
-      if (at < size) {
+      size_t brk = At;
+      while (brk < size && data[brk] != '\n' && data[brk] != '\r') ++brk;
+      Composer.StreamBytes(data + At, brk - At);
+      if (brk < size) {
         // LF, CR LF or CR ends it; a CR last in the block may be followed by the LF of its pair.
-        size_t next = at + 1;
-        if (data[at] == '\r' && next == size && !FSource.AtEnd()) FSource.ReadMore(Bytes, kBlockBytes);
+        size_t next = brk + 1;
+        if (data[brk] == '\r' && next == size) ReadMore(Bytes);
         data = Bytes.Data();
-        if (data[at] == '\r' && next < Bytes.Size() && data[next] == '\n') ++next;
-        FCarry.Append(data + next, Bytes.Size() - next);
+        if (data[brk] == '\r' && next < Bytes.Size() && data[next] == '\n') ++next;
+        Rest = next;
         break;
       }
       Bytes.Clear();
-      if (FSource.AtEnd()) {
-        if (FSource.Failure()) {
-          FEnded = true;
-          return false;
-        }
+      At = 0;
+      const TMore more = ReadMore(Bytes);
+      if (more == TMore::Failed) return false;
+      if (more == TMore::None) {
+        Rest = 0;
         break;  // the last line, without a break
       }
-      FSource.ReadMore(Bytes, kBlockBytes);
     }
-    if (FSource.AtEnd() && FCarry.Size() == 0) FEnded = true;
-    Composer.EndStream(output);
-    Bytes.Clear();
-    Bytes.Append(output.Data(), output.Size());
+    Composer.EndStream(Output);
     return true;
   }
 
@@ -226,23 +354,34 @@ class TByteRun {
   // mark: they are all line.
   bool TakeStart(TByteBlock& Bytes) {
     FAtStart = false;
-    if (Bytes.Size() == 0 || FRaw) return true;
-    TEncoding* found = nullptr;
-    const int32_t skip =
-        TEncoding::GetBufferEncoding(Bytes.Data(), static_cast<int32_t>(std::min<size_t>(Bytes.Size(), 16)), found);
-    if (skip > 0 && found == TEncoding::UTF8()) Bytes.DropFront(static_cast<size_t>(skip));
-    if (skip > 0 && (found == TEncoding::Unicode() || found == TEncoding::BigEndianUnicode())) {
+    if (FRaw) return true;
+    size_t skip = 0;
+    if (!TakeMark(Bytes.Data(), Bytes.Size(), skip)) {
       FCarry.Append(Bytes.Data(), Bytes.Size());
       FEnded = FTextLeft = FTextLeftAtStart = true;
       return false;
     }
+    Bytes.DropFront(skip);
+    return true;
+  }
+
+  // Whether the stream that starts with Data[0, Size) is read as bytes: not when a UTF-16 mark
+  // starts it. Skip: the bytes of a UTF-8 mark, which is dropped.
+  static bool TakeMark(const uint8_t* Data, size_t Size, size_t& Skip) {
+    if (Size == 0) return true;
+    TEncoding* found = nullptr;
+    const int32_t mark = TEncoding::GetBufferEncoding(Data, static_cast<int32_t>(std::min<size_t>(Size, 16)), found);
+    if (mark > 0 && (found == TEncoding::Unicode() || found == TEncoding::BigEndianUnicode())) return false;
+    if (mark > 0 && found == TEncoding::UTF8()) Skip = static_cast<size_t>(mark);
     return true;
   }
 
   // Lines that read as their bytes go to the composer as they are; any other line goes
   // through the reader's own decoding first, in its place. In a raw run every line goes as it is.
-  void Compose(const TInput& Input, TByteLineComposer& Composer, TRawLineDecoder& Decoder, TOutput& Output) {
-    const uint8_t* data = Input.Bytes.Data();
+  // Data[0, Size) are whole lines (the last one may lack its break when AtEnd), the block of Turn.
+  void Compose(const uint8_t* Data, size_t Size, bool AtEnd, uint64_t Turn, TByteLineComposer& Composer,
+               TRawLineDecoder& Decoder, TOutput& Output) {
+    const uint8_t* data = Data;
     const int64_t splitBefore = Decoder.TruncatedLineCount();
     int64_t lines = 0;
     int64_t replaced = 0;
@@ -255,13 +394,13 @@ class TByteRun {
       Output.Malformed = Malformed;
     };
     TByteLine line;
-    TByteLineScanner scanner(data, Input.Size, Input.AtEnd);
+    TByteLineScanner scanner(data, Size, AtEnd);
     for (size_t seen = 0; scanner.Next(line); ++seen) {
       // A long block with long messages takes a while: a stop need not wait for its end.
       if ((seen & 1023) == 1023 && FBlocks.StopAsked()) return;
       if (Output.Bytes.Size() >= kOutputBudget) {
         Composer.Compose(Output.Bytes);
-        FBlocks.WriteInTurn(Input.Turn, [&] { Write(Output.Bytes, lines); });
+        FBlocks.WriteInTurn(Turn, [&] { Write(Output.Bytes, lines); });
         written += Output.Bytes.Size();
         Output.Bytes.Clear();
         lines = 0;
@@ -279,7 +418,7 @@ class TByteRun {
       }
     }
     finish(false);
-    SizeNextBlocks(Input.Size, written + Output.Bytes.Size());
+    SizeNextBlocks(Size, written + Output.Bytes.Size());
   }
 
   // Sizes the blocks still to take by what this one made of its input. Only the block size
@@ -293,13 +432,17 @@ class TByteRun {
 
   // Called for one block at a time, in turn order.
   void Write(const TByteBlock& Bytes, int64_t Lines) {
+    if (Bytes.Size() == 0 && Lines == 0) return;
     FWriter.WriteEncodedLines(Bytes.Data(), Bytes.Size(), static_cast<int32_t>(Lines));
     FLinesWritten += Lines;
     if (FState) FState->LinesDone.fetch_add(Lines, std::memory_order_relaxed);
   }
 
   const THashListOptions& FOptions;
+  TStream& FStream;
   TStreamBlockSource FSource;
+  std::optional<TRangeBlockSource> FRanges;  // when the stream reads at offsets
+  const size_t FPartBytes;  // of every part; 0: sized as the blocks are
   TLineReader& FReader;
   TLineWriter& FWriter;
   THashListRunState* FState;
@@ -313,6 +456,7 @@ class TByteRun {
   bool FEnded = false;  // no block is left to take
   bool FTextLeft = false;
   bool FTextLeftAtStart = false;
+  int64_t FTextLeftAt = 0;  // reading at offsets: where the reader takes over
   std::atomic<size_t> FBlockBytes{kBlockBytes};
 
   // Written by the worker that writes, read after the workers.
@@ -325,9 +469,9 @@ class TByteRun {
 }  // namespace
 
 TByteRunEnd RunByteLines(const THashListOptions& Options, TStream& Stream, TLineReader& Reader, TLineWriter& Writer,
-                         THashListRunState* State, int32_t Threads) {
-  Threads = std::max(Threads, 1);
-  TByteRun run(Options, Stream, Reader, Writer, State, Threads);
+                         THashListRunState* State, const THashListRunMode& Mode) {
+  const int32_t Threads = std::max(Mode.Threads, 1);
+  TByteRun run(Options, Stream, Reader, Writer, State, Threads, static_cast<size_t>(std::max(Mode.PartBytes, 0)));
   if (Threads == 1) {
     run.Work(false, 0);
     return run.Finish();

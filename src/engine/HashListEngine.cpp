@@ -78,12 +78,12 @@ bool GenerateTextLines(const THashListOptions& Options, TEncoding* Encoding, TLi
 
 // Lines as the bytes they are: only the byte run can, whatever the mode asks.
 bool GenerateRawLines(const THashListOptions& Options, TLineReader* Reader, TLineWriter* Writer,
-                      THashListRunState* State, int32_t Threads) {
+                      THashListRunState* State, const THashListRunMode& Mode) {
   if (Options.Normalise.Any()) throw Exception(u"Raw lines are bytes, not text: they cannot be normalised");
   TStream* stream = Reader->UnreadStream();
   if (stream == nullptr || !Writer->TakesUtf8())
     throw Exception(u"Raw lines need a byte stream read from its start and an output in UTF-8");
-  switch (RunByteLines(Options, *stream, *Reader, *Writer, State, Threads)) {
+  switch (RunByteLines(Options, *stream, *Reader, *Writer, State, Mode)) {
     case TByteRunEnd::Stopped: return false;
     case TByteRunEnd::Done:
     case TByteRunEnd::TextLeft: break;  // a raw run leaves nothing to the reader
@@ -105,12 +105,12 @@ bool GenerateHashList(const THashListOptions& Options, TEncoding* Encoding, TLin
   const int32_t threads = std::max(Mode.Threads, 1);
   if (Options.Raw) {
     if (!takesBytes) throw Exception(u"Raw lines are bytes, not text: " + digest->GetAlgorithm() + u" hashes text");
-    return GenerateRawLines(Options, Reader, Writer, State, threads);
+    return GenerateRawLines(Options, Reader, Writer, State, Mode);
   }
   if (Mode.AsBytes && Encoding->CodePage() == 65001 && Writer->TakesUtf8() &&
       TByteLineComposer::Accepts(Options, *digest))
     if (TStream* stream = Reader->UnreadStream()) {
-      switch (RunByteLines(Options, *stream, *Reader, *Writer, State, threads)) {
+      switch (RunByteLines(Options, *stream, *Reader, *Writer, State, Mode)) {
         case TByteRunEnd::Done: return true;
         case TByteRunEnd::Stopped: return false;
         case TByteRunEnd::TextLeft: break;  // the reader has the rest

@@ -47,6 +47,9 @@ struct THashListRunMode {
   // lines are found, composed and digested without turning them into text. A raw run
   // (Options.Raw) is bytes whatever this says.
   bool AsBytes = true;
+  // Bytes of a stream that reads at offsets (a regular file) that a worker reads as one part;
+  // 0: the engine's choice. Tests make it small, to put an edge between parts everywhere.
+  int32_t PartBytes = 0;
 };
 
 // The same, reporting into State and stopping when State asks; State may be nil. True when

@@ -113,6 +113,16 @@ class TOrderedBlocks {
     FRoom.notify_all();
   }
 
+  // Ends the run after the block being written, neither failed nor stopped: the rest of the
+  // input is somebody else's. Called from Write.
+  void Conclude() {
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      FAborted = true;
+    }
+    FRoom.notify_all();
+  }
+
   // After the workers: raises the first error; false when the run stopped on request.
   bool Finish() const {
     if (FError) std::rethrow_exception(FError);

@@ -222,6 +222,22 @@ void TFileReplacement::CopyTarget() {
   if (Target.Size() > 0) FStream->CopyFrom(&Target, 0);
 }
 
+bool TFileReplacement::ExchangeWithMadeTarget(const std::string& Temp, const std::string& Target) {
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+  // Renamed over a file, the new content is sent to the disk before the rename returns (ext4
+  // does so that a crash cannot leave neither the old content nor the new): the empty file
+  // made here has nothing to keep, and the sending would hold up the end of every run.
+  // Swapped with it instead, the new content takes the name at once, and the empty file goes.
+  if (!FMadeTarget || ::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, Target.c_str(), RENAME_EXCHANGE) != 0) return false;
+  ::unlink(Temp.c_str());
+  return true;
+#else
+  (void)Temp;
+  (void)Target;
+  return false;
+#endif
+}
+
 void TFileReplacement::Commit() {
   if (FDone) return;
   const int fd = static_cast<int>(FStream->Handle());
@@ -238,7 +254,7 @@ void TFileReplacement::Commit() {
   if (!FInPlace) {
     const std::string Temp = NameToBytes(FTempFileName);
     const std::string Target = NameToBytes(FTargetName);
-    if (::rename(Temp.c_str(), Target.c_str()) != 0) {
+    if (!ExchangeWithMadeTarget(Temp, Target) && ::rename(Temp.c_str(), Target.c_str()) != 0) {
       err = errno;
       Discard();
       RaiseCreateError(FFileName, err);

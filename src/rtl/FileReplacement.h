@@ -4,6 +4,7 @@
 // everything was written. Until then, and after any failure, the target keeps its bytes.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "rtl/HandleStream.h"
 #include "rtl/SignalCleanup.h"
@@ -68,6 +69,11 @@ class TFileReplacement {
   int32_t FMadeSlot = -1;
 
   void RemoveMadeTarget() noexcept;
+#ifndef _WIN32
+  // Puts Temp in the place of the empty file made to hold Target, where the system can swap
+  // two names; false when it cannot, or the target was not made here.
+  bool ExchangeWithMadeTarget(const std::string& Temp, const std::string& Target);
+#endif
 };
 
 }  // namespace ostrel

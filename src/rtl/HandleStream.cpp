@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 
 #include "rtl/HandleStream.h"
@@ -21,19 +22,43 @@ namespace ostrel {
 // out what it has, and a caller that gets fewer bytes takes it for the end of the stream.
 // An error of the system is raised with its text, never taken for the end.
 
-int32_t THandleStream::Read(void* Buffer, int32_t Count) {
+int32_t THandleStream::Read(void* Buffer, int32_t Count) { return ReadFrom(-1, Buffer, Count); }
+
+bool THandleStream::ReadsAtOffsets() {
+#ifdef _WIN32
+  return GetFileType(reinterpret_cast<HANDLE>(FHandle)) == FILE_TYPE_DISK;
+#else
+  struct stat st {};
+  return ::fstat(static_cast<int>(FHandle), &st) == 0 && S_ISREG(st.st_mode);
+#endif
+}
+
+int32_t THandleStream::ReadAt(int64_t Offset, void* Buffer, int32_t Count) {
+  return ReadFrom(std::max<int64_t>(Offset, 0), Buffer, Count);
+}
+
+int32_t THandleStream::ReadFrom(int64_t Offset, void* Buffer, int32_t Count) {
   auto* p = static_cast<uint8_t*>(Buffer);
   int32_t done = 0;
   while (done < Count) {
+    const int64_t at = Offset + done;
 #ifdef _WIN32
+    // At an offset, on a handle opened for synchronous use, this moves the file pointer as
+    // well; callers that read at offsets set the position themselves when they are done.
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
     DWORD got = 0;
-    if (!ReadFile(reinterpret_cast<HANDLE>(FHandle), p + done, static_cast<DWORD>(Count - done), &got, nullptr)) {
+    if (!ReadFile(reinterpret_cast<HANDLE>(FHandle), p + done, static_cast<DWORD>(Count - done), &got,
+                  Offset < 0 ? nullptr : &where)) {
       const DWORD err = ::GetLastError();
       if (err == ERROR_BROKEN_PIPE || err == ERROR_HANDLE_EOF) break;
       RaiseReadError(static_cast<int32_t>(err));
     }
 #else
-    const ssize_t got = ::read(static_cast<int>(FHandle), p + done, static_cast<size_t>(Count - done));
+    const int fd = static_cast<int>(FHandle);
+    const size_t count = static_cast<size_t>(Count - done);
+    const ssize_t got = Offset < 0 ? ::read(fd, p + done, count) : ::pread(fd, p + done, count, at);
     if (got < 0) {
       if (errno == EINTR) continue;
       RaiseReadError(errno);

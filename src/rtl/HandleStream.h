@@ -15,6 +15,9 @@ class THandleStream : public TStream {
   explicit THandleStream(intptr_t AHandle, String AErrorFileName = String())
       : FHandle(AHandle), FErrorFileName(std::move(AErrorFileName)) {}
   int32_t Read(void* Buffer, int32_t Count) override;
+  // A regular file (a disk file on Windows) reads at offsets.
+  bool ReadsAtOffsets() override;
+  int32_t ReadAt(int64_t Offset, void* Buffer, int32_t Count) override;
   int32_t Write(const void* Buffer, int32_t Count) override;
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
   void SetSize(int64_t NewSize) override;
@@ -24,6 +27,8 @@ class THandleStream : public TStream {
   intptr_t FHandle;
 
  private:
+  // Read, or ReadAt where Offset is not negative.
+  int32_t ReadFrom(int64_t Offset, void* Buffer, int32_t Count);
   [[noreturn]] void RaiseReadError(int32_t ErrorCode) const;
   [[noreturn]] void RaiseWriteError(int32_t ErrorCode) const;
 

@@ -14,6 +14,8 @@ int64_t TStream::Size() {
   return size;
 }
 
+int32_t TStream::ReadAt(int64_t, void*, int32_t) { throw EReadError(SReadError); }
+
 void TStream::ReadBuffer(void* Buffer, int64_t Count) {
   auto* p = static_cast<uint8_t*>(Buffer);
   while (Count > 0) {

@@ -19,6 +19,13 @@ class TStream : public TObject {
   virtual int64_t Size();
   virtual void SetSize(int64_t NewSize) = 0;
 
+  // Whether ReadAt works: the bytes stay where they are (a regular file), so that several
+  // threads may read parts of them at once.
+  virtual bool ReadsAtOffsets() { return false; }
+  // Up to Count bytes at Offset, without moving the position; fewer only where the stream
+  // ends. Errors are raised as Read raises them. Only where ReadsAtOffsets says so.
+  virtual int32_t ReadAt(int64_t Offset, void* Buffer, int32_t Count);
+
   // Whole-count forms: EReadError / EWriteError when fewer bytes move.
   void ReadBuffer(void* Buffer, int64_t Count);
   void WriteBuffer(const void* Buffer, int64_t Count);

@@ -74,6 +74,54 @@ TEST_F(CliEndToEnd, WritesTheBytesTheWindowWritesForEveryKindOfInput) {
   }
 }
 
+// A regular file is read in parts by each worker, a pipe in turn: the bytes written are the
+// same, whatever the threads, also from standard input that is a file and was partly read
+// before (the run reads from where it stands, and leaves it at the end).
+TEST_F(CliEndToEnd, AFileAndAPipeWriteTheSameBytesWhateverTheThreads) {
+  std::mt19937 rng(5);
+  std::string mixed;
+  for (int i = 0; i < 60000; ++i) {
+    mixed += std::string(1 + rng() % (i % 500 == 0 ? 3000 : 20), static_cast<char>('a' + rng() % 26));
+    if (i % 97 == 0) mixed += "\xC3\xA9\xFF";
+    mixed += i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r";
+  }
+  const std::pair<const char*, std::string> inputs[] = {
+      {"mixed", mixed},
+      {"marked", "\xEF\xBB\xBF" + mixed},
+      {"utf16", std::string("\xFF\xFE" "a\0\n\0\xE9\0", 8)},
+      {"long-line", "a\n" + std::string(1500000, 'x') + "\ny\r\n"},
+      {"empty", ""},
+  };
+  const std::string cli = OSTREL_CLI_PATH;
+  // Output and warnings of a shell command.
+  const auto run = [&](const std::string& Command) {
+    return Shell(Command + " >" + dir.Path("o") + " 2>" + dir.Path("e"), dir.Path("o"), dir.Path("e"));
+  };
+  for (const auto& [name, bytes] : inputs) {
+    const std::string in = dir.Path(std::string(name) + ".txt");
+    WriteBytes(in, bytes);
+    for (const char* args : {"-l", "-a sha256 -s 'p q' -t 3 -S --line-ending crlf", "--raw -a sha1 -S"}) {
+      const TResult piped = run("cat " + in + " | " + cli + " -q -j 1 " + args + " -");
+      EXPECT_EQ(piped.Status, 0) << piped.Err;
+      for (const char* threads : {"-j 1", "-j 2", "-j 8"}) {
+        SCOPED_TRACE(testing::Message() << name << " " << args << " " << threads);
+        for (const std::string& input : {in, "- <" + in}) {
+          const TResult r = run(cli + " -q " + threads + " " + args + " " + input);
+          EXPECT_EQ(r.Out, piped.Out);
+          EXPECT_EQ(r.Err, piped.Err) << "the same warnings";
+        }
+      }
+    }
+  }
+  // Standard input that is a file read partly before: the run takes the rest, and what reads
+  // after it finds nothing left.
+  WriteBytes(dir.Path("in.txt"), "skip\nabc\n");
+  const TResult r = Shell("{ dd bs=5 count=1 of=/dev/null 2>/dev/null; " + cli + " -l -j 2 -; echo rest; cat; } <" +
+                              dir.Path("in.txt") + " >" + dir.Path("o"),
+                          dir.Path("o"));
+  EXPECT_EQ(r.Out, "900150983cd24fb0d6963f7d28e17f72\nrest\n");
+}
+
 TEST_F(CliEndToEnd, AppendsAsTheWindowAppends) {
   WriteBytes(dir.Path("in.txt"), "one\ntwo\n");
   WriteBytes(dir.Path("cli.txt"), "kept\n");

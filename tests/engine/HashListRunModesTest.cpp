@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -61,28 +63,76 @@ struct TRunResult {
   int64_t LinesDone = 0;
 };
 
-// A run over Text from a stream to a stream, with the given threads and way of reading.
-TRunResult HashText(const std::string& Text, const THashListOptions& Options, int32_t Threads, bool AsBytes,
-                    const String& LineBreak = u"\n") {
-  auto* in = new TMemoryStream();
-  in->Write(Text.data(), static_cast<int32_t>(Text.size()));
-  in->SetPosition(0);
-  TLineReader reader(in, 1024, true);
+// A stream in memory that reads at offsets, as a regular file does. A read at offsets that
+// reaches FailAt fails, as a bad block of a disk would.
+class TOffsetStream : public TMemoryStream {
+ public:
+  explicit TOffsetStream(int64_t FailAt = -1) : FFailAt(FailAt) {}
+  bool ReadsAtOffsets() override { return true; }
+  int32_t ReadAt(int64_t Offset, void* Buffer, int32_t Count) override {
+    if (FFailAt >= 0 && Offset + Count > FFailAt) throw EReadError(u"Cannot read file \"in.txt\". Input/output error");
+    const auto n = static_cast<int32_t>(std::clamp<int64_t>(Size() - Offset, 0, Count));
+    std::memcpy(Buffer, Memory() + Offset, static_cast<size_t>(n));
+    ++Reads;
+    return n;
+  }
+  int64_t Reads = 0;
+
+ private:
+  int64_t FFailAt;
+};
+
+// In, holding Text, at its start.
+template <typename TStreamType>
+TStreamType* Holding(TStreamType* In, const std::string& Text) {
+  In->Write(Text.data(), static_cast<int32_t>(Text.size()));
+  In->SetPosition(0);
+  return In;
+}
+
+// A run over Text in In from a stream to a stream, with the given threads and way of reading.
+TRunResult HashStream(TMemoryStream* In, const std::string& Text, const THashListOptions& Options,
+                      const THashListRunMode& Mode, const String& LineBreak) {
+  TLineReader reader(Holding(In, Text), 1024, true);
   TMemoryStream out;
   TLineWriter writer(&out, false, nullptr, 1024, false);
   writer.SetLineBreak(LineBreak);
   THashListRunState state;
-  THashListRunMode mode;
-  mode.Threads = Threads;
-  mode.AsBytes = AsBytes;
-  EXPECT_TRUE(GenerateHashList(Options, TEncoding::UTF8(), &reader, &writer, &state, mode));
+  EXPECT_TRUE(GenerateHashList(Options, TEncoding::UTF8(), &reader, &writer, &state, Mode));
   writer.Close();
   return {std::string(out.Bytes().begin(), out.Bytes().end()), reader.LineIndex(), writer.LineIndex(),
           reader.TruncatedLineCount(), state.LinesDone.load()};
 }
 
+TRunResult HashText(const std::string& Text, const THashListOptions& Options, int32_t Threads, bool AsBytes,
+                    const String& LineBreak = u"\n") {
+  THashListRunMode mode;
+  mode.Threads = Threads;
+  mode.AsBytes = AsBytes;
+  return HashStream(new TMemoryStream(), Text, Options, mode, LineBreak);
+}
+
+// The same from a stream that reads at offsets, each worker a part of PartBytes (0: the
+// engine's choice) at a time.
+TRunResult HashTextAtOffsets(const std::string& Text, const THashListOptions& Options, int32_t Threads,
+                             int32_t PartBytes, const String& LineBreak = u"\n") {
+  THashListRunMode mode;
+  mode.Threads = Threads;
+  mode.PartBytes = PartBytes;
+  return HashStream(new TOffsetStream(), Text, Options, mode, LineBreak);
+}
+
+void ExpectSameRun(const TRunResult& Got, const TRunResult& Expected) {
+  EXPECT_EQ(Got.Output, Expected.Output);
+  EXPECT_EQ(Got.LinesRead, Expected.LinesRead);
+  EXPECT_EQ(Got.LinesWritten, Expected.LinesWritten);
+  EXPECT_EQ(Got.SplitLines, Expected.SplitLines);
+  EXPECT_EQ(Got.LinesDone, Expected.LinesWritten);
+}
+
 // Every way of running writes the bytes that one thread reading text writes, and counts the
-// same lines.
+// same lines: from a stream read in turn, and from one that reads at offsets, in parts as the
+// engine makes them and in small ones that put edges between parts all over the text.
 void ExpectEveryModeAlike(const std::string& Text, const THashListOptions& Options, const String& LineBreak = u"\n") {
   const TRunResult expected = HashText(Text, Options, 1, false, LineBreak);
   EXPECT_EQ(expected.LinesRead, expected.LinesWritten);
@@ -90,13 +140,73 @@ void ExpectEveryModeAlike(const std::string& Text, const THashListOptions& Optio
     for (const int32_t threads : {1, 2, 3, 8}) {
       if (!asBytes && threads == 1) continue;
       SCOPED_TRACE(testing::Message() << threads << " threads, " << (asBytes ? "bytes" : "text"));
-      const TRunResult got = HashText(Text, Options, threads, asBytes, LineBreak);
-      EXPECT_EQ(got.Output, expected.Output);
-      EXPECT_EQ(got.LinesRead, expected.LinesRead);
-      EXPECT_EQ(got.LinesWritten, expected.LinesWritten);
-      EXPECT_EQ(got.SplitLines, expected.SplitLines);
-      EXPECT_EQ(got.LinesDone, expected.LinesWritten);
+      ExpectSameRun(HashText(Text, Options, threads, asBytes, LineBreak), expected);
     }
+  for (const int32_t partBytes : {0, 61})
+    for (const int32_t threads : {1, 2, 3, 8}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads, at offsets in parts of " << partBytes);
+      ExpectSameRun(HashTextAtOffsets(Text, Options, threads, partBytes, LineBreak), expected);
+    }
+}
+
+// Every size of part from one byte on puts an edge at every offset of a small text: before and
+// after each byte of a CR LF pair, of a CR and LF alone, of a mark and of multi-byte
+// characters, inside lines longer than a part and at the end. A CR LF split between two
+// parts is one break, and a part that a line runs through has no line of its own.
+TEST(HashListRunModes, PartsReadAtOffsetsSettleTheLinesAtEveryEdge) {
+  const std::string body = std::string("one\r\ntwo\rthree\n\n\r\n\r\rcaf\xC3\xA9 \xF0\x9F\x98\x80\r\n") +
+                           std::string(45, 'L') + "\n\r\nbad \xC3 \xFF\r" + std::string("n\0l\n", 4) + "last";
+  const std::pair<const char*, std::string> texts[] = {
+      {"plain", body},
+      {"UTF-8 mark", "\xEF\xBB\xBF" + body},
+      {"ends in CR LF", body + "\r\n"},
+      {"ends in CR", body + "\r"},
+      {"a mark alone", "\xEF\xBB\xBF"},
+      {"half a mark", "\xEF\xBB"},
+      {"empty", ""},
+      {"UTF-16 LE mark", std::string("\xFF\xFEo\0n\0e\0\r\0\n\0t\0w\0o\0", 18)},
+  };
+  THashListOptions options;
+  options.OutSource = true;
+  options.Salt = u"s";
+  options.SaltType = 3;
+  for (const auto& [name, text] : texts) {
+    const TRunResult expected = HashText(text, options, 1, false);
+    for (int32_t partBytes = 1; partBytes <= static_cast<int32_t>(text.size()) + 1; ++partBytes)
+      for (const int32_t threads : {1, 3}) {
+        SCOPED_TRACE(testing::Message() << name << ", parts of " << partBytes << ", " << threads << " threads");
+        ExpectSameRun(HashTextAtOffsets(text, options, threads, partBytes), expected);
+      }
+  }
+  THashListOptions raw;
+  raw.Raw = true;
+  raw.OutSource = true;
+  raw.HexOutput = true;
+  const TRunResult expected = HashText("\xEF\xBB\xBF" + body, raw, 1, true);
+  for (int32_t partBytes = 1; partBytes <= 12; ++partBytes) {
+    SCOPED_TRACE(testing::Message() << "raw, parts of " << partBytes);
+    ExpectSameRun(HashTextAtOffsets("\xEF\xBB\xBF" + body, raw, 2, partBytes), expected);
+  }
+}
+
+TEST(HashListRunModes, PartsAreReadOnceEachAndThePositionEndsAtTheEnd) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += std::to_string(i) + "\n";
+  auto* in = Holding(new TOffsetStream(), text);
+  TLineReader reader(in, 1024, true);
+  TMemoryStream out;
+  TLineWriter writer(&out, false, nullptr, 1024, false);
+  THashListRunMode mode;
+  mode.Threads = 3;
+  mode.PartBytes = 1000;
+  THashListRunState state;
+  EXPECT_TRUE(GenerateHashList(THashListOptions(), TEncoding::UTF8(), &reader, &writer, &state, mode));
+  const int64_t parts = (static_cast<int64_t>(text.size()) + 999) / 1000;
+  EXPECT_GE(in->Reads, parts) << "every worker reads its own parts";
+  EXPECT_LE(in->Reads, 2 * parts) << "a part and the rest of its last line";
+  EXPECT_EQ(state.BytesRead.load(), static_cast<int64_t>(text.size()));
+  EXPECT_EQ(in->Position(), static_cast<int64_t>(text.size())) << "as reading in turn leaves it";
+  EXPECT_EQ(writer.LineIndex(), 20000);
 }
 
 TEST(HashListRunModes, EveryModeWritesWhatOneThreadReadingTextWrites) {
@@ -321,14 +431,16 @@ TEST(HashListRunModes, ARawLineTooLongToHoldIsHashedAsItIsRead) {
         const std::string message = saltType == 0 ? *line : saltType == 1 ? *line + "s" : "s" + *line;
         expected += (saltType == 4 ? "s" : "") + md5Line(message) + "\n";
       }
-      for (const int32_t threads : {1, 3}) {
-        SCOPED_TRACE(testing::Message() << testing::PrintToString(std::string(ending)) << ", salt type " << saltType
-                                        << ", " << threads << " threads");
-        const TRunResult got = HashText(text, options, threads, true);
-        EXPECT_EQ(got.Output, expected);
-        EXPECT_EQ(got.LinesWritten, last ? 2 : 3);
-        EXPECT_EQ(got.LinesRead, got.LinesWritten);
-      }
+      for (const int32_t threads : {1, 3})
+        for (const bool atOffsets : {false, true}) {
+          SCOPED_TRACE(testing::Message() << testing::PrintToString(std::string(ending)) << ", salt type " << saltType
+                                          << ", " << threads << " threads" << (atOffsets ? ", at offsets" : ""));
+          const TRunResult got =
+              atOffsets ? HashTextAtOffsets(text, options, threads, 4096) : HashText(text, options, threads, true);
+          EXPECT_EQ(got.Output, expected);
+          EXPECT_EQ(got.LinesWritten, last ? 2 : 3);
+          EXPECT_EQ(got.LinesRead, got.LinesWritten);
+        }
     }
   }
   // Where the line must be held whole, the run ends with an error that says why.
@@ -339,15 +451,15 @@ TEST(HashListRunModes, ARawLineTooLongToHoldIsHashedAsItIsRead) {
   hexLine.Raw = true;
   hexLine.HexInput = THexInput::Lenient;
   for (const auto& [options, text] : {std::pair{written, "a\n" + big}, std::pair{hexLine, "$HEX[" + big}}) {
-    for (const int32_t threads : {1, 3}) {
-      auto* in = new TMemoryStream();
+    for (const int32_t threads : {1, 3, -3}) {
+      auto* in = threads < 0 ? new TOffsetStream() : new TMemoryStream();
       in->Write(text.data(), static_cast<int32_t>(text.size()));
       in->SetPosition(0);
       TLineReader reader(in, 1024, true);
       TMemoryStream out;
       TLineWriter writer(&out, false, nullptr, 1024, false);
       THashListRunMode mode;
-      mode.Threads = threads;
+      mode.Threads = std::abs(threads);
       try {
         GenerateHashList(options, TEncoding::UTF8(), &reader, &writer, nullptr, mode);
         ADD_FAILURE() << "a line of 20 MiB was held";
@@ -373,33 +485,40 @@ TEST(HashListRunModes, BlocksThatMakeMuchMoreOutputThanInputStayInOrder) {
 TEST(HashListRunModes, AStopWhileWorkersWaitForTheirTurnEndsTheRun) {
   // The stop comes while the second block is read; the worker of the first drops its block,
   // and the worker of the second, waiting to write its first part, must not wait for ever.
-  class TStoppingStream : public TMemoryStream {
+  class TStoppingStream : public TOffsetStream {
    public:
-    explicit TStoppingStream(THashListRunState& State) : FState(State) {}
+    TStoppingStream(THashListRunState& State, bool AtOffsets) : FState(State), FAtOffsets(AtOffsets) {}
+    bool ReadsAtOffsets() override { return FAtOffsets; }
     int32_t Read(void* Buffer, int32_t Count) override {
-      if (++FReads == 2) FState.StopRequested = true;
+      CountRead();
       return TMemoryStream::Read(Buffer, Count);
+    }
+    int32_t ReadAt(int64_t Offset, void* Buffer, int32_t Count) override {
+      CountRead();
+      return TOffsetStream::ReadAt(Offset, Buffer, Count);
     }
 
    private:
+    void CountRead() {
+      if (++FReads == 2) FState.StopRequested = true;
+    }
     THashListRunState& FState;
-    int FReads = 0;
+    const bool FAtOffsets;
+    std::atomic<int> FReads{0};
   };
-  for (int round = 0; round < 20; ++round) {
-    THashListRunState state;
-    auto* in = new TStoppingStream(state);
-    const std::string text(2000000, '\n');
-    in->Write(text.data(), static_cast<int32_t>(text.size()));
-    in->SetPosition(0);
-    TLineReader reader(in, 1024, true);
-    TMemoryStream out;
-    TLineWriter writer(&out, false, nullptr, 1024, false);
-    THashListOptions options;
-    options.HashType = 4;
-    THashListRunMode mode;
-    mode.Threads = 2;
-    EXPECT_FALSE(GenerateHashList(options, TEncoding::UTF8(), &reader, &writer, &state, mode));
-  }
+  for (const bool atOffsets : {false, true})
+    for (int round = 0; round < 20; ++round) {
+      SCOPED_TRACE(atOffsets ? "at offsets" : "in turn");
+      THashListRunState state;
+      TLineReader reader(Holding(new TStoppingStream(state, atOffsets), std::string(2000000, '\n')), 1024, true);
+      TMemoryStream out;
+      TLineWriter writer(&out, false, nullptr, 1024, false);
+      THashListOptions options;
+      options.HashType = 4;
+      THashListRunMode mode;
+      mode.Threads = 2;
+      EXPECT_FALSE(GenerateHashList(options, TEncoding::UTF8(), &reader, &writer, &state, mode));
+    }
 }
 
 // The fuzzers' saved inputs for the reader: odd bytes of every kind, as source text.
@@ -517,6 +636,40 @@ TEST(HashListRunModes, AReadErrorComesAfterTheWholeLinesBeforeIt) {
     const auto lines = std::count(written.begin(), written.end(), '\n');
     EXPECT_GE(lines, 2000 / 8) << "lines of the first bytes are written";
     EXPECT_LE(lines, 3000 / 6);
+  }
+}
+
+// A stream read at offsets fails in its second part: the lines of the first are written, in
+// order, then the error is raised; nothing of the part that failed or after it is written.
+TEST(HashListRunModes, AReadErrorInTheSecondPartComesAfterTheLinesBeforeIt) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += "word" + std::to_string(i) + "\n";
+  const std::string all = HashText(text, THashListOptions(), 1, false).Output;
+  constexpr int32_t part = 1000;
+  constexpr int64_t failAt = 1500;
+  // The lines that end within the first part, but for the one whose rest is read with the failure.
+  const auto before = [&](int64_t End) { return std::count(text.begin(), text.begin() + End, '\n'); };
+  for (const int32_t threads : {1, 2, 3}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    TLineReader reader(Holding(new TOffsetStream(failAt), text), 1000, true);
+    TMemoryStream out;
+    TLineWriter writer(&out, false, nullptr, 1024, false);
+    writer.SetLineBreak(u"\n");
+    THashListRunMode mode;
+    mode.Threads = threads;
+    mode.PartBytes = part;
+    try {
+      GenerateHashList(THashListOptions(), TEncoding::UTF8(), &reader, &writer, nullptr, mode);
+      ADD_FAILURE() << "no error";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(), u"Cannot read file \"in.txt\". Input/output error");
+    }
+    writer.Flush();
+    const std::string written(out.Bytes().begin(), out.Bytes().end());
+    EXPECT_EQ(all.rfind(written, 0), 0u) << "the lines before the failure, in order";
+    const auto lines = std::count(written.begin(), written.end(), '\n');
+    EXPECT_GE(lines, before(part) - 1);
+    EXPECT_LE(lines, before(part));
   }
 }
 
