@@ -7,8 +7,16 @@
 #include <thread>
 #include <vector>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "TextIoTestSupport.h"
+#include "rtl/HandleStream.h"
 #include "rtl/MemoryStream.h"
+#include "rtl/WriteBehind.h"
+#include "support/FileSizeLimit.h"
 #include "support/SmallFileSystem.h"
 #include "support/SystemErrors.h"
 #include "textio/LineReader.h"
@@ -20,6 +28,9 @@ namespace {
 using namespace textio_test;
 
 const std::string kBOM = "\xEF\xBB\xBF";
+
+// A write-behind window so small that every write of a test passes one.
+constexpr int64_t kSmallWindow = 4096;
 
 class LineWriterFile : public ::testing::Test {
  protected:
@@ -193,9 +204,12 @@ TEST_F(LineWriterFile, FullDiskKeepsTheOldFileAndReportsItsName) {
   if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
   const String name = Utf8Decode(disk.Path("out.txt"));
   const String line(1000, u'x');
+  for (const int64_t window : {DefaultWriteBehindWindow, kSmallWindow})
   for (const bool append : {false, true}) {
+    SCOPED_TRACE("write-behind window " + std::to_string(window));
     WriteBytes(disk.Path("out.txt"), "old\r\n");
     TLineWriter writer(name, append, u"", nullptr, 4096);
+    writer.SetWriteBehind(window);
     try {
       for (int i = 0; i < 100; ++i) writer.WriteLine(line);
       writer.Close();
@@ -208,6 +222,106 @@ TEST_F(LineWriterFile, FullDiskKeepsTheOldFileAndReportsItsName) {
     EXPECT_THROW(writer.Close(), EWriteError) << "a writer that lost its file never reports success";
   }
 }
+
+// Writing behind changes no byte of the file, whatever the way in: replacing, appending in
+// place or by way of a temporary file, with a mark, CR LF or LF, line by line or as encoded
+// blocks larger than the buffer.
+TEST_F(LineWriterFile, WritingBehindChangesNoByte) {
+  std::vector<String> lines;
+  for (int i = 0; i < 600; ++i) lines.push_back(String(static_cast<size_t>(i % 150), static_cast<char16_t>(u'a' + i % 26)) + u"\u00e9");
+  struct Case {
+    const char* name;
+    const char* before;  // null: no file
+    bool append, bom, encoded;
+    const char16_t *temp, *lineBreak;
+  };
+  const Case cases[] = {
+      {"replace", "old\r\n", false, false, false, u"", u"\r\n"},
+      {"replace with a mark, LF", "old\r\n", false, true, false, u"", u"\n"},
+      {"new file, encoded blocks", nullptr, false, false, true, u"", u"\r\n"},
+      {"append in place to an unended line", "old", true, false, false, u"", u"\r\n"},
+      {"append in place, encoded blocks", "old\n", true, false, true, u"", u"\n"},
+      {"append by way of a temporary file, mark", "", true, true, false, u".tmp", u"\r\n"},
+      {"append by way of a temporary file to a long file", nullptr, true, false, true, u".tmp", u"\n"},
+  };
+  const std::string longOld(100000, 'o');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool longBefore = c.before == nullptr && c.append;
+    std::string expected = !c.append ? "" : c.before ? c.before : longOld + "\n";
+    if (c.bom && expected.empty()) expected = kBOM;
+    if (c.append && !expected.empty() && expected.back() != '\n' && expected != kBOM) expected += Utf8Encode(c.lineBreak);
+    std::string encoded;
+    for (const String& line : lines) encoded += Utf8Encode(line) + Utf8Encode(c.lineBreak);
+    expected += encoded;
+    for (const int64_t window : {int64_t{0}, kSmallWindow}) {
+      std::filesystem::remove(dir.Path("out.txt"));
+      if (c.before) WriteBytes(dir.Path("out.txt"), c.before);
+      if (longBefore) WriteBytes(dir.Path("out.txt"), longOld + "\n");
+      TLineWriter writer(dir.Name("out.txt"), c.append, c.temp, nullptr, 1000);
+      writer.SetWriteBehind(window);
+      writer.SetWriteBOM(c.bom);
+      writer.SetLineBreak(c.lineBreak);
+      if (c.encoded) {
+        // Blocks of 50 lines, each larger than the buffer: they go to the file as they are.
+        size_t at = 0;
+        for (size_t i = 0; i < lines.size(); i += 50) {
+          size_t size = 0;
+          for (size_t k = i; k < i + 50; ++k) size += Utf8Encode(lines[k]).size() + Utf8Encode(c.lineBreak).size();
+          writer.WriteEncodedLines(reinterpret_cast<const uint8_t*>(encoded.data() + at), size, 50);
+          at += size;
+        }
+      } else {
+        for (const String& line : lines) writer.WriteLine(line);
+      }
+      writer.Close();
+      EXPECT_TRUE(ReadBytes(dir.Path("out.txt")) == expected) << "window " << window;
+    }
+  }
+#ifndef _WIN32
+  // Over a descriptor of its own that appends, as standard output may be.
+  WriteBytes(dir.Path("out.txt"), "old\n");
+  const int fd = ::open(dir.Path("out.txt").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  {
+    TLineWriter writer(new THandleStream(fd, dir.Name("out.txt")), true, nullptr, 1000, true);
+    writer.SetWriteBehind(kSmallWindow);
+    for (const String& line : lines) writer.WriteLine(line);
+    writer.Close();
+  }
+  ::close(fd);
+  std::string expected = "old\n";
+  for (const String& line : lines) expected += Utf8Encode(line) + "\r\n";
+  EXPECT_TRUE(ReadBytes(dir.Path("out.txt")) == expected) << "appending descriptor";
+#endif
+}
+
+#ifndef _WIN32
+// A write that fails on a file of an ordinary file system, while windows of it are on their
+// way to the disk, is reported as any failed write, and the target keeps its bytes.
+TEST_F(LineWriterFile, FailedWriteBehindTheWindowsIsReported) {
+  const String name = dir.Name("out.txt");
+  const String line(1000, u'x');
+  for (const bool append : {false, true}) {
+    SCOPED_TRACE(append ? "append" : "replace");
+    WriteBytes(dir.Path("out.txt"), "old\r\n");
+    TLineWriter writer(name, append, u"", nullptr, 4096);
+    writer.SetWriteBehind(kSmallWindow);
+    {
+      test_support::TFileSizeLimit limit(256 * 1024);
+      try {
+        for (int i = 0; i < 1000; ++i) writer.WriteLine(line);
+        writer.Close();
+        FAIL() << "no file may grow past 256 KiB";
+      } catch (const EWriteError& e) {
+        EXPECT_EQ(e.Message(), u"Cannot write file \"" + name + u"\". File too large");
+      }
+    }
+    EXPECT_EQ(ReadBytes(dir.Path("out.txt")), "old\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("")), {}), 1) << "no file left behind";
+  }
+}
+#endif
 
 TEST_F(LineWriterFile, FilesThatCannotBeWritten) {
   const String missingFolder = dir.Name("no/such/folder/out.txt");
