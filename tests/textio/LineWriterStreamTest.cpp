@@ -47,6 +47,31 @@ class LineWriterFile : public ::testing::Test {
     return ReadBytes(dir.Path("out.txt"));
   }
 
+  // Replacing and appending to Path, which holds a line, Lines lines of 1000 characters that
+  // cannot all be written: the failure is reported with Reason and the file's name, the file
+  // keeps its bytes, no other file is left in its folder, and the writer never reports success.
+  void ExpectFailedWrite(const std::string& Path, int64_t Window, int Lines, const String& Reason) {
+    const String name = Utf8Decode(Path);
+    const String line(1000, u'x');
+    for (const bool append : {false, true}) {
+      SCOPED_TRACE(append ? "append" : "replace");
+      WriteBytes(Path, "old\r\n");
+      TLineWriter writer(name, append, u"", nullptr, 4096);
+      writer.SetWriteBehind(Window);
+      try {
+        for (int i = 0; i < Lines; ++i) writer.WriteLine(line);
+        writer.Close();
+        ADD_FAILURE() << "all lines were written";
+      } catch (const EWriteError& e) {
+        EXPECT_EQ(e.Message(), u"Cannot write file \"" + name + u"\". " + Reason);
+      }
+      EXPECT_EQ(ReadBytes(Path), "old\r\n");
+      const auto folder = std::filesystem::path(Path).parent_path();
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "no file left behind";
+      EXPECT_THROW(writer.Close(), EWriteError) << "a writer that lost its file never reports success";
+    }
+  }
+
   TScratchDir dir;
 };
 
@@ -202,24 +227,9 @@ TEST_F(LineWriterFile, WriterFreedWithoutCloseChangesNothing) {
 TEST_F(LineWriterFile, FullDiskKeepsTheOldFileAndReportsItsName) {
   test_support::TSmallFileSystem disk(64);
   if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
-  const String name = Utf8Decode(disk.Path("out.txt"));
-  const String line(1000, u'x');
-  for (const int64_t window : {DefaultWriteBehindWindow, kSmallWindow})
-  for (const bool append : {false, true}) {
+  for (const int64_t window : {DefaultWriteBehindWindow, kSmallWindow}) {
     SCOPED_TRACE("write-behind window " + std::to_string(window));
-    WriteBytes(disk.Path("out.txt"), "old\r\n");
-    TLineWriter writer(name, append, u"", nullptr, 4096);
-    writer.SetWriteBehind(window);
-    try {
-      for (int i = 0; i < 100; ++i) writer.WriteLine(line);
-      writer.Close();
-      FAIL() << "the disk holds 64 KiB";
-    } catch (const EWriteError& e) {
-      EXPECT_EQ(e.Message(), u"Cannot write file \"" + name + u"\". No space left on device");
-    }
-    EXPECT_EQ(ReadBytes(disk.Path("out.txt")), "old\r\n") << (append ? "append" : "replace");
-    EXPECT_EQ(disk.Names(), std::vector<std::string>{"out.txt"});
-    EXPECT_THROW(writer.Close(), EWriteError) << "a writer that lost its file never reports success";
+    ExpectFailedWrite(disk.Path("out.txt"), window, 100, u"No space left on device");
   }
 }
 
@@ -300,26 +310,8 @@ TEST_F(LineWriterFile, WritingBehindChangesNoByte) {
 // A write that fails on a file of an ordinary file system, while windows of it are on their
 // way to the disk, is reported as any failed write, and the target keeps its bytes.
 TEST_F(LineWriterFile, FailedWriteBehindTheWindowsIsReported) {
-  const String name = dir.Name("out.txt");
-  const String line(1000, u'x');
-  for (const bool append : {false, true}) {
-    SCOPED_TRACE(append ? "append" : "replace");
-    WriteBytes(dir.Path("out.txt"), "old\r\n");
-    TLineWriter writer(name, append, u"", nullptr, 4096);
-    writer.SetWriteBehind(kSmallWindow);
-    {
-      test_support::TFileSizeLimit limit(256 * 1024);
-      try {
-        for (int i = 0; i < 1000; ++i) writer.WriteLine(line);
-        writer.Close();
-        FAIL() << "no file may grow past 256 KiB";
-      } catch (const EWriteError& e) {
-        EXPECT_EQ(e.Message(), u"Cannot write file \"" + name + u"\". File too large");
-      }
-    }
-    EXPECT_EQ(ReadBytes(dir.Path("out.txt")), "old\r\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("")), {}), 1) << "no file left behind";
-  }
+  const test_support::TFileSizeLimit limit(256 * 1024);
+  ExpectFailedWrite(dir.Path("out.txt"), kSmallWindow, 1000, u"File too large");
 }
 #endif
 
