@@ -7,8 +7,9 @@
 namespace ostrel {
 
 // Without it the page cache takes a huge output whole, every page a fresh one, and the
-// kernel writes it back in bursts once too much is dirty; with it the output holds a few
-// windows of the cache, and the same pages serve it over again.
+// kernel writes it back in bursts once too much is dirty; with it the output holds at most
+// kWindowsInFlight windows of the cache (usually one or two), and the same pages serve it
+// over again.
 constexpr int64_t DefaultWriteBehindWindow = int64_t{16} << 20;
 
 class TWriteBehind {
@@ -31,7 +32,8 @@ class TWriteBehind {
   // and for a regular file; a file system that takes no part is left to itself.
   int32_t Written(intptr_t Handle, int64_t Count);
 
-  static constexpr int64_t kWindowsInFlight = 4;
+  // Enough to ride out a while of a disk busy with other writers.
+  static constexpr int64_t kWindowsInFlight = 16;
 
  private:
   struct THelper;
