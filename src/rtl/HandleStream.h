@@ -24,7 +24,6 @@ class THandleStream : public TStream {
   // cache behind them (TWriteBehind); a failure on the way to the disk is a write error.
   // 0, the default, leaves the file to the system.
   void SetWriteBehind(int64_t Window) { FWriteBehind.SetWindow(Window); }
-  int64_t WriteBehind() const { return FWriteBehind.Window(); }
 
  protected:
   intptr_t FHandle;

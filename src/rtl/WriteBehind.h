@@ -22,7 +22,6 @@ class TWriteBehind {
 
   // Whatever was handed to the disk before is first waited for and dropped from the cache.
   void SetWindow(int64_t Window);
-  int64_t Window() const { return FWindow; }
 
   // The descriptor Handle has just taken Count bytes that end at its position. Each window
   // of them goes to a helper thread, which hands it to the disk and, once the window before
