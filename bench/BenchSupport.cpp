@@ -1,6 +1,7 @@
 #include "BenchSupport.h"
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 
@@ -34,7 +35,15 @@ long PeakRssKiB(pid_t Pid) {
   return 0;
 }
 
-TRun Spawn(const std::vector<std::string>& Args, bool SampleMemory) {
+long DirtyKiB() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string line;
+  while (std::getline(meminfo, line))
+    if (line.rfind("Dirty:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+TRun Spawn(const std::vector<std::string>& Args, bool SampleMemory, bool SampleDirty) {
   std::vector<char*> argv;
   for (const auto& a : Args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -43,15 +52,19 @@ TRun Spawn(const std::vector<std::string>& Args, bool SampleMemory) {
   pid_t pid;
   if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return run;
   int status = 0;
-  if (SampleMemory) {
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      run.MaxRssKiB = std::max(run.MaxRssKiB, PeakRssKiB(pid));
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  rusage usage{};
+  if (SampleMemory || SampleDirty) {
+    while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+      if (SampleMemory) run.MaxRssKiB = std::max(run.MaxRssKiB, PeakRssKiB(pid));
+      if (SampleDirty) run.PeakDirtyKiB = std::max(run.PeakDirtyKiB, DirtyKiB());
+      std::this_thread::sleep_for(std::chrono::milliseconds(SampleDirty ? 10 : 2));
     }
   } else {
-    waitpid(pid, &status, 0);
+    wait4(pid, &status, 0, &usage);
   }
   run.Seconds = Since(start);
+  run.UserSeconds = static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) * 1e-6;
+  run.SystemSeconds = static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) * 1e-6;
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }

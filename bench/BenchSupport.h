@@ -29,9 +29,14 @@ inline volatile uint8_t Sink;
 
 struct TRun {
   double Seconds = 0;
+  double UserSeconds = 0, SystemSeconds = 0;  // the child's CPU time
   long MaxRssKiB = 0;
+  long PeakDirtyKiB = 0;  // with SampleDirty: the most of the page cache waiting for the disk
   int Status = -1;
 };
+
+// The page cache's bytes waiting for the disk, machine-wide ("Dirty:" of /proc/meminfo), in KiB.
+long DirtyKiB();
 
 // The peak resident memory of a running process in KiB, from /proc (0 when gone).
 long PeakRssKiB(pid_t Pid);
@@ -40,7 +45,8 @@ long PeakRssKiB(pid_t Pid);
 // peak resident memory. The peak is sampled from /proc while the program runs (the kernel's
 // own account of a spawned child starts from the parent's memory); timed rounds do not
 // sample, so that the bench takes no core from the program it measures.
-TRun Spawn(const std::vector<std::string>& Args, bool SampleMemory);
+// With SampleDirty, the machine's dirty page cache is sampled alongside.
+TRun Spawn(const std::vector<std::string>& Args, bool SampleMemory, bool SampleDirty = false);
 
 // A job run several times: the best time and, when sampled, the peak memory of one more
 // round. Its output file is removed before every round, so that no round pays for the file

@@ -3,6 +3,7 @@
 #include "rtl/HandleStream.h"
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
+#include "rtl/WriteBehind.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -75,7 +76,9 @@ TStdOutputStream::TStdOutputStream() : TStdOutputStream(STDOUT_FILENO, u"standar
 #endif
 
 TStdOutputStream::TStdOutputStream(intptr_t Handle, const String& Name)
-    : THandleStream(Handle, Name), FPosition(StartPosition(Handle)) {}
+    : THandleStream(Handle, Name), FPosition(StartPosition(Handle)) {
+  SetWriteBehind(DefaultWriteBehindWindow);
+}
 
 int32_t TStdOutputStream::Write(const void* Buffer, int32_t Count) {
   const int32_t put = THandleStream::Write(Buffer, Count);

@@ -25,7 +25,8 @@ class TStdInputStream : public THandleStream {
 // Standard output reports the position of the whole output (where it stood when the run
 // began, plus what was written since), also for a pipe or a file opened for appending, so
 // that a writer puts its byte-order mark only at the start of an empty output. It cannot be
-// moved or truncated. Write errors name the output as Name gives it.
+// moved or truncated. Write errors name the output as Name gives it. Where the output is a
+// regular file, it is written behind as a file the writer opens is (TWriteBehind).
 class TStdOutputStream : public THandleStream {
  public:
   // Standard output, named "standard output".

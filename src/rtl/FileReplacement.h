@@ -38,7 +38,7 @@ class TFileReplacement {
   TFileReplacement& operator=(const TFileReplacement&) = delete;
 
   // Where the content goes. A failed write raises EWriteError naming the target.
-  TStream* Stream() const { return FStream.get(); }
+  THandleStream* Stream() const { return FStream.get(); }
   // Writes the target's present content into the temporary file (for appending by way of
   // one); nothing when there is no target or it is written in place.
   void CopyTarget();

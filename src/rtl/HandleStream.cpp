@@ -88,6 +88,7 @@ int32_t THandleStream::Write(const void* Buffer, int32_t Count) {
     if (put == 0) break;
     done += static_cast<int32_t>(put);
   }
+  if (const int32_t err = FWriteBehind.Written(FHandle, done)) RaiseWriteError(err);
   return done;
 }
 

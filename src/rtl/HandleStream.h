@@ -5,6 +5,7 @@
 
 #include "rtl/Stream.h"
 #include "rtl/Types.h"
+#include "rtl/WriteBehind.h"
 
 namespace ostrel {
 
@@ -22,6 +23,10 @@ class THandleStream : public TStream {
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
   void SetSize(int64_t NewSize) override;
   intptr_t Handle() const { return FHandle; }
+  // Writes to a regular file go to the disk a Window of bytes at a time and leave the page
+  // cache behind them (TWriteBehind); a failure on the way to the disk is a write error.
+  // 0, the default, leaves the file to the system.
+  void SetWriteBehind(int64_t Window) { FWriteBehind.SetWindow(Window); }
 
  protected:
   intptr_t FHandle;
@@ -33,6 +38,7 @@ class THandleStream : public TStream {
   [[noreturn]] void RaiseWriteError(int32_t ErrorCode) const;
 
   String FErrorFileName;
+  TWriteBehind FWriteBehind;
 };
 
 }  // namespace ostrel

@@ -10,6 +10,7 @@
 #include "rtl/Files.h"
 #include "rtl/SignalCleanup.h"
 #include "rtl/SysUtils.h"
+#include "rtl/WriteBehind.h"
 #include "rtl/Unicode.h"
 #include "textio/LineLock.h"
 
@@ -34,18 +35,23 @@ TLineWriter::TLineWriter(const String& Filename, bool Append, const String& Temp
                          int32_t BufferSize)
     : FFileName(Filename) {
   std::unique_ptr<TFileStream> inPlace;
+  THandleStream* file = nullptr;
   if (Append && TempFileExt.empty() && FileExists(Filename)) {
     inPlace = std::make_unique<TFileStream>(Filename, fmOpenReadWrite | fmShareDenyWrite);
     FAppendOrigin = inPlace->Seek(0, TSeekOrigin::soEnd);
     // Killed in the middle, the run leaves the file as long as it found it.
     FAppendSlot = TruncateOnSignal(inPlace->Handle(), FAppendOrigin);
+    file = inPlace.get();
   } else {
     FReplacement = std::make_unique<TFileReplacement>(Filename, TLinkHandling::FollowLink, false,
                                                       TempFileExt.empty() ? String(u".tmp") : TempFileExt);
-    // A target that cannot be copied is an error: the exchange at Close would otherwise
-    // replace its content with the new lines alone.
-    if (Append) FReplacement->CopyTarget();
+    file = FReplacement->Stream();
   }
+  // Before a copy of the target, which may be as long as any output.
+  file->SetWriteBehind(DefaultWriteBehindWindow);
+  // A target that cannot be copied is an error: the exchange at Close would otherwise
+  // replace its content with the new lines alone.
+  if (Append && FReplacement) FReplacement->CopyTarget();
   InitCommon(Encoding, BufferSize);
   if (inPlace) {
     FStream = inPlace.release();
@@ -246,6 +252,10 @@ void TLineWriter::WriteOut(const uint8_t* Data, size_t Count) {
     }
     throw;
   }
+}
+
+void TLineWriter::SetWriteBehind(int64_t Window) {
+  if (auto* file = dynamic_cast<THandleStream*>(FStream)) file->SetWriteBehind(Window);
 }
 
 bool TLineWriter::TakesUtf8() const {

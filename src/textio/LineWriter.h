@@ -56,6 +56,11 @@ class TLineWriter : public TObject {
   void Close();
   // Empties the target; lines still waiting in the buffer go with it.
   void Clear();
+  // Over a descriptor (a file, standard output), what is written to a regular file goes to
+  // the disk Window bytes at a time and leaves the page cache behind it (THandleStream::
+  // SetWriteBehind); 0 leaves the file to the system. File mode starts with
+  // DefaultWriteBehindWindow; a stream keeps its own setting until this is called.
+  void SetWriteBehind(int64_t Window);
 
   int32_t LineIndex() const { return FLineIndex; }
   bool AutoFlush() const { return FAutoFlush; }

@@ -29,34 +29,14 @@
 #include "rtl/SysUtils.h"
 #include "rtl/Unicode.h"
 #include "settings/AppSettingsLocation.h"
+#include "support/FileSizeLimit.h"
 #include "ui/Application.h"
 #include "ui/QtString.h"
 #include "ui/TestDialogService.h"
 
 namespace ostrel::test {
 
-// While it lives, no file of this process may grow beyond Bytes: a write past that fails
-// (EFBIG), as on a full disk, after the bytes before it were written.
-class TFileSizeLimit {
- public:
-  explicit TFileSizeLimit(rlim_t Bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &FOld);
-    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit Limit = FOld;
-    Limit.rlim_cur = Bytes;
-    ::setrlimit(RLIMIT_FSIZE, &Limit);
-  }
-  ~TFileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &FOld);
-    std::signal(SIGXFSZ, FOldHandler);
-  }
-  TFileSizeLimit(const TFileSizeLimit&) = delete;
-  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
- private:
-  rlimit FOld{};
-  void (*FOldHandler)(int) = nullptr;
-};
+using test_support::TFileSizeLimit;
 
 class MainForm : public testing::Test {
  protected:

@@ -7,8 +7,16 @@
 #include <thread>
 #include <vector>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "TextIoTestSupport.h"
+#include "rtl/HandleStream.h"
 #include "rtl/MemoryStream.h"
+#include "rtl/WriteBehind.h"
+#include "support/FileSizeLimit.h"
 #include "support/SmallFileSystem.h"
 #include "support/SystemErrors.h"
 #include "textio/LineReader.h"
@@ -20,6 +28,9 @@ namespace {
 using namespace textio_test;
 
 const std::string kBOM = "\xEF\xBB\xBF";
+
+// A write-behind window so small that every write of a test passes one.
+constexpr int64_t kSmallWindow = 4096;
 
 class LineWriterFile : public ::testing::Test {
  protected:
@@ -34,6 +45,31 @@ class LineWriterFile : public ::testing::Test {
     EXPECT_EQ(writer.LineIndex(), static_cast<int32_t>(lines.size())) << "the count starts at 0, also when appending";
     writer.Close();
     return ReadBytes(dir.Path("out.txt"));
+  }
+
+  // Replacing and appending to Path, which holds a line, Lines lines of 1000 characters that
+  // cannot all be written: the failure is reported with Reason and the file's name, the file
+  // keeps its bytes, no other file is left in its folder, and the writer never reports success.
+  void ExpectFailedWrite(const std::string& Path, int64_t Window, int Lines, const String& Reason) {
+    const String name = Utf8Decode(Path);
+    const String line(1000, u'x');
+    for (const bool append : {false, true}) {
+      SCOPED_TRACE(append ? "append" : "replace");
+      WriteBytes(Path, "old\r\n");
+      TLineWriter writer(name, append, u"", nullptr, 4096);
+      writer.SetWriteBehind(Window);
+      try {
+        for (int i = 0; i < Lines; ++i) writer.WriteLine(line);
+        writer.Close();
+        ADD_FAILURE() << "all lines were written";
+      } catch (const EWriteError& e) {
+        EXPECT_EQ(e.Message(), u"Cannot write file \"" + name + u"\". " + Reason);
+      }
+      EXPECT_EQ(ReadBytes(Path), "old\r\n");
+      const auto folder = std::filesystem::path(Path).parent_path();
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "no file left behind";
+      EXPECT_THROW(writer.Close(), EWriteError) << "a writer that lost its file never reports success";
+    }
   }
 
   TScratchDir dir;
@@ -191,23 +227,93 @@ TEST_F(LineWriterFile, WriterFreedWithoutCloseChangesNothing) {
 TEST_F(LineWriterFile, FullDiskKeepsTheOldFileAndReportsItsName) {
   test_support::TSmallFileSystem disk(64);
   if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
-  const String name = Utf8Decode(disk.Path("out.txt"));
-  const String line(1000, u'x');
-  for (const bool append : {false, true}) {
-    WriteBytes(disk.Path("out.txt"), "old\r\n");
-    TLineWriter writer(name, append, u"", nullptr, 4096);
-    try {
-      for (int i = 0; i < 100; ++i) writer.WriteLine(line);
-      writer.Close();
-      FAIL() << "the disk holds 64 KiB";
-    } catch (const EWriteError& e) {
-      EXPECT_EQ(e.Message(), u"Cannot write file \"" + name + u"\". No space left on device");
-    }
-    EXPECT_EQ(ReadBytes(disk.Path("out.txt")), "old\r\n") << (append ? "append" : "replace");
-    EXPECT_EQ(disk.Names(), std::vector<std::string>{"out.txt"});
-    EXPECT_THROW(writer.Close(), EWriteError) << "a writer that lost its file never reports success";
+  for (const int64_t window : {DefaultWriteBehindWindow, kSmallWindow}) {
+    SCOPED_TRACE("write-behind window " + std::to_string(window));
+    ExpectFailedWrite(disk.Path("out.txt"), window, 100, u"No space left on device");
   }
 }
+
+// Writing behind changes no byte of the file, whatever the way in: replacing, appending in
+// place or by way of a temporary file, with a mark, CR LF or LF, line by line or as encoded
+// blocks larger than the buffer.
+TEST_F(LineWriterFile, WritingBehindChangesNoByte) {
+  std::vector<String> lines;
+  for (int i = 0; i < 600; ++i) lines.push_back(String(static_cast<size_t>(i % 150), static_cast<char16_t>(u'a' + i % 26)) + u"\u00e9");
+  struct Case {
+    const char* name;
+    const char* before;  // null: no file
+    bool append, bom, encoded;
+    const char16_t *temp, *lineBreak;
+  };
+  const Case cases[] = {
+      {"replace", "old\r\n", false, false, false, u"", u"\r\n"},
+      {"replace with a mark, LF", "old\r\n", false, true, false, u"", u"\n"},
+      {"new file, encoded blocks", nullptr, false, false, true, u"", u"\r\n"},
+      {"append in place to an unended line", "old", true, false, false, u"", u"\r\n"},
+      {"append in place, encoded blocks", "old\n", true, false, true, u"", u"\n"},
+      {"append by way of a temporary file, mark", "", true, true, false, u".tmp", u"\r\n"},
+      {"append by way of a temporary file to a long file", nullptr, true, false, true, u".tmp", u"\n"},
+  };
+  const std::string longOld(100000, 'o');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool longBefore = c.before == nullptr && c.append;
+    std::string expected = !c.append ? "" : c.before ? c.before : longOld + "\n";
+    if (c.bom && expected.empty()) expected = kBOM;
+    if (c.append && !expected.empty() && expected.back() != '\n' && expected != kBOM) expected += Utf8Encode(c.lineBreak);
+    std::string encoded;
+    for (const String& line : lines) encoded += Utf8Encode(line) + Utf8Encode(c.lineBreak);
+    expected += encoded;
+    for (const int64_t window : {int64_t{0}, kSmallWindow}) {
+      std::filesystem::remove(dir.Path("out.txt"));
+      if (c.before) WriteBytes(dir.Path("out.txt"), c.before);
+      if (longBefore) WriteBytes(dir.Path("out.txt"), longOld + "\n");
+      TLineWriter writer(dir.Name("out.txt"), c.append, c.temp, nullptr, 1000);
+      writer.SetWriteBehind(window);
+      writer.SetWriteBOM(c.bom);
+      writer.SetLineBreak(c.lineBreak);
+      if (c.encoded) {
+        // Blocks of 50 lines, each larger than the buffer: they go to the file as they are.
+        size_t at = 0;
+        for (size_t i = 0; i < lines.size(); i += 50) {
+          size_t size = 0;
+          for (size_t k = i; k < i + 50; ++k) size += Utf8Encode(lines[k]).size() + Utf8Encode(c.lineBreak).size();
+          writer.WriteEncodedLines(reinterpret_cast<const uint8_t*>(encoded.data() + at), size, 50);
+          at += size;
+        }
+      } else {
+        for (const String& line : lines) writer.WriteLine(line);
+      }
+      writer.Close();
+      EXPECT_TRUE(ReadBytes(dir.Path("out.txt")) == expected) << "window " << window;
+    }
+  }
+#ifndef _WIN32
+  // Over a descriptor of its own that appends, as standard output may be.
+  WriteBytes(dir.Path("out.txt"), "old\n");
+  const int fd = ::open(dir.Path("out.txt").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  {
+    TLineWriter writer(new THandleStream(fd, dir.Name("out.txt")), true, nullptr, 1000, true);
+    writer.SetWriteBehind(kSmallWindow);
+    for (const String& line : lines) writer.WriteLine(line);
+    writer.Close();
+  }
+  ::close(fd);
+  std::string expected = "old\n";
+  for (const String& line : lines) expected += Utf8Encode(line) + "\r\n";
+  EXPECT_TRUE(ReadBytes(dir.Path("out.txt")) == expected) << "appending descriptor";
+#endif
+}
+
+#ifndef _WIN32
+// A write that fails on a file of an ordinary file system, while windows of it are on their
+// way to the disk, is reported as any failed write, and the target keeps its bytes.
+TEST_F(LineWriterFile, FailedWriteBehindTheWindowsIsReported) {
+  const test_support::TFileSizeLimit limit(256 * 1024);
+  ExpectFailedWrite(dir.Path("out.txt"), kSmallWindow, 1000, u"File too large");
+}
+#endif
 
 TEST_F(LineWriterFile, FilesThatCannotBeWritten) {
   const String missingFolder = dir.Name("no/such/folder/out.txt");
