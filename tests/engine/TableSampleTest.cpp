@@ -125,6 +125,7 @@ TEST(TableSample, AHugeFileIsReadOnlyAsFarAsTheSample) {
 }
 
 TEST(TablePreview, ShowsEachValueReadNormalisedAndAsTheRunWritesIt) {
+  SKIP_WITHOUT_PHONE_NUMBERS();
   const TTableProfile profile = ShippedProfile("google-ec");
   const std::string table =
       "Email,Name,Phone\r\n"
