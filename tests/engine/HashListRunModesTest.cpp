@@ -17,6 +17,7 @@
 #include "digest/SecretBytes.h"
 #include "engine/HashLineComposer.h"
 #include "engine/HashListEngine.h"
+#include "engine/TableTestSupport.h"
 #include "rtl/MemoryStream.h"
 #include "rtl/Random.h"
 #include "rtl/SysUtils.h"
@@ -255,17 +256,6 @@ TEST(HashListRunModes, EveryDigestAndHmacRunAlikeInEveryMode) {
 // Several digests of a line are fields of it, the delimiter between them and each with its
 // salt where the layout writes it, in any encoding; every mode writes the same.
 TEST(HashListRunModes, SeveralDigestsAreAFieldEachInEveryEncoding) {
-  const auto encoded = [](uint8_t Type, const std::string& Message, TDigestEncoding Encoding) {
-    const auto digest = CreateHashDigest(Type);
-    digest->Init();
-    digest->Update(Message.data(), static_cast<uint32_t>(Message.size()));
-    uint8_t bytes[64];
-    digest->Final(bytes);
-    const size_t size = static_cast<size_t>(digest->GetHashSize() / 8);
-    std::string text(EncodedDigestSize(Encoding, size), '\0');
-    EncodeDigest(Encoding, bytes, size, reinterpret_cast<uint8_t*>(text.data()));
-    return text;
-  };
   THashListOptions options;
   options.HashTypes = {0, 1, 2};  // md5, sha1, sha256
   options.HashType = 0;
@@ -280,7 +270,8 @@ TEST(HashListRunModes, SeveralDigestsAreAFieldEachInEveryEncoding) {
     std::string expected;
     for (const std::string line : {"abc", "", "caf\xC3\xA9"}) {
       expected += line;
-      for (const uint8_t type : options.HashTypes) expected += ";s" + encoded(type, "s" + line, encoding);
+      for (const uint8_t type : options.HashTypes)
+        expected += ";s" + table_test::EncodedDigest(*CreateHashDigest(type), "s" + line, encoding);
       expected += "\n";
     }
     for (const bool asBytes : {false, true})

@@ -16,17 +16,20 @@
 
 namespace ostrel::table_test {
 
-inline std::string Digest(const char16_t* Algorithm, const std::string& Message,
-                          TDigestEncoding Encoding = TDigestEncoding::Hex) {
-  auto digest = CreateDigest(Algorithm);
-  digest->Init();
-  digest->Update(Message.data(), static_cast<uint32_t>(Message.size()));
+// Message's digest by Digest, as text in Encoding.
+inline std::string EncodedDigest(THashDigest& Digest, const std::string& Message, TDigestEncoding Encoding) {
+  Digest.Init();
+  Digest.Update(Message.data(), static_cast<uint32_t>(Message.size()));
   uint8_t bytes[64];
-  digest->Final(bytes);
-  const size_t size = static_cast<size_t>(digest->GetHashSize() / 8);
+  Digest.Final(bytes);
+  const size_t size = static_cast<size_t>(Digest.GetHashSize() / 8);
   std::string text(EncodedDigestSize(Encoding, size), '\0');
   EncodeDigest(Encoding, bytes, size, reinterpret_cast<uint8_t*>(text.data()));
   return text;
+}
+inline std::string Digest(const char16_t* Algorithm, const std::string& Message,
+                          TDigestEncoding Encoding = TDigestEncoding::Hex) {
+  return EncodedDigest(*CreateDigest(Algorithm), Message, Encoding);
 }
 inline std::string Md5(const std::string& m) { return Digest(u"md5", m); }
 inline std::string Sha256(const std::string& m) { return Digest(u"sha256", m); }
