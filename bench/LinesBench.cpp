@@ -453,8 +453,14 @@ double LoadAverage() {
   return load;
 }
 
-// The rows of one list; the bytes per second of ostrel-cli -j 1 with MD5 and no salt.
-double InputRows(const TSettings& Settings, const TInput& Input) {
+// Bytes per second of a list with MD5 and no salt: ostrel-cli -j 1, and the digests alone.
+struct TMd5Speed {
+  double Cli = 0;
+  double Digests = 0;
+};
+
+// The rows of one list.
+TMd5Speed InputRows(const TSettings& Settings, const TInput& Input) {
   std::printf("\n(%s) %s lines of %s, %.1f MB; lower case, file to file; best of %d rounds (digests %d); "
               "load %.2f on %u cores\n",
               Input.Tag.c_str(), Grouped(Input.Lines).c_str(), Input.Description.c_str(),
@@ -465,7 +471,7 @@ double InputRows(const TSettings& Settings, const TInput& Input) {
   const double lines = static_cast<double>(Input.Lines);
   TMessages utf8, wide;
   std::string python;
-  double md5BytesPerSecond = 0;
+  TMd5Speed md5;
   for (const bool salted : {false, true}) {
     LoadMessages(Input.Path, salted ? kSalt : std::string_view(), utf8);
     if (std::any_of(Settings.Rows.begin(), Settings.Rows.end(), [](const TAlgorithm* a) { return a->Utf16; }))
@@ -507,8 +513,10 @@ double InputRows(const TSettings& Settings, const TInput& Input) {
       if (!SameAsCli(*digest, messages, salted ? kSalt : std::string_view(), newOne.Output))
         std::printf("    the digests alone differ from ostrel-cli's output: the two columns hash different messages\n");
       std::fflush(stdout);
-      if (!salted && &algorithm == &Algorithms[0])
-        md5BytesPerSecond = static_cast<double>(fs::file_size(Input.Path)) / newOne.Best.Seconds;
+      if (!salted && &algorithm == &Algorithms[0]) {
+        const auto bytes = static_cast<double>(fs::file_size(Input.Path));
+        md5 = {bytes / newOne.Best.Seconds, bytes / digestSeconds};
+      }
       if (!salted && &algorithm == &Algorithms[0] && Input.WithPython)
         python = PythonRow(Settings, Input, newOne) + GoRow(Settings, Input, newOne) +
                  Utf8Row(Input, Settings.DigestRounds);
@@ -516,7 +524,7 @@ double InputRows(const TSettings& Settings, const TInput& Input) {
     }
   }
   std::printf("%s", python.c_str());
-  return md5BytesPerSecond;
+  return md5;
 }
 
 void BigRow(const TSettings& Settings) {
@@ -613,15 +621,19 @@ int RunLinesBench(int argc, char** argv) {
   if (chosen(inputs[0])) MakeAlphanumericLines(inputs[0].Path, inputs[0].Lines, 6, 16);
   if (chosen(inputs[1])) MakeContactLines(inputs[1].Path, inputs[1].Lines);
   if (chosen(inputs[2])) MakeAlphanumericLines(inputs[2].Path, inputs[2].Lines, 1000, 1000);
-  std::vector<double> bytesPerSecond;
+  std::vector<TMd5Speed> speeds;
   for (const TInput& input : inputs) {
-    bytesPerSecond.push_back(chosen(input) ? InputRows(settings, input) : 0);
+    speeds.push_back(chosen(input) ? InputRows(settings, input) : TMd5Speed());
     if (chosen(input)) fs::remove(input.Path);
   }
-  if (bytesPerSecond[1] > 0 && bytesPerSecond[2] > 0) {
+  if (speeds[1].Cli > 0 && speeds[2].Cli > 0) {
     std::printf("\nostrel-cli -j 1, MD5, no salt: (b) %.0f MB/s, (c) %.0f MB/s; b/c %s (target >= %.1f)\n",
-                bytesPerSecond[1] / 1e6, bytesPerSecond[2] / 1e6,
-                Ratio(bytesPerSecond[1] / bytesPerSecond[2], kNonAsciiOverLongTarget).c_str(), kNonAsciiOverLongTarget);
+                speeds[1].Cli / 1e6, speeds[2].Cli / 1e6, Ratio(speeds[1].Cli / speeds[2].Cli, kNonAsciiOverLongTarget).c_str(),
+                kNonAsciiOverLongTarget);
+    // Short messages cost more per byte to digest (padding, a final block per line): what the
+    // digests alone reach bounds what a whole run can.
+    std::printf("the digests alone:             (b) %.0f MB/s, (c) %.0f MB/s; b/c %.2f (the ceiling of the above)\n",
+                speeds[1].Digests / 1e6, speeds[2].Digests / 1e6, speeds[1].Digests / speeds[2].Digests);
   }
   if (big) BigRow(settings);
   std::error_code ec;

@@ -92,10 +92,10 @@ void InLaneGroups(const TKernel& Kernel, size_t DigestBytes, const uint8_t* cons
 
 // Digests Count messages with Kernel, Kernel.Lanes at a time; what differs between the
 // constructions is how a lane is set up. Prepare(Message, Size, Tail, State) fills the lane's
-// TailBytes tail buffer (zeroed beforehand) and its LaneWords state words and returns the
-// lane; Store(Digest, State, DigestBytes) writes a digest, DigestBytes passed along so that
-// it stays a constant to the compiler where the caller's is. Groups go as InLaneGroups sends
-// them.
+// TailBytes tail buffer (clearing the part of it the lane uses) and its LaneWords state words
+// and returns the lane; Store(Digest, State, DigestBytes) writes a digest, DigestBytes passed
+// along so that it stays a constant to the compiler where the caller's is. Groups go as
+// InLaneGroups sends them.
 template <size_t LaneWords, size_t TailBytes, typename TWord, typename TPrepare, typename TStore, typename TOneByOne>
 void DigestInLaneGroups(const TLanesKernel<TWord>& Kernel, size_t DigestBytes, const uint8_t* const* Messages,
                         const uint32_t* Sizes, size_t Count, uint8_t* Digests, TPrepare&& Prepare, TStore&& Store,
@@ -111,7 +111,6 @@ void DigestInLaneGroups(const TLanesKernel<TWord>& Kernel, size_t DigestBytes, c
         lane[i] = {nullptr, nullptr, 0, 0, 0};
         continue;
       }
-      ZeroFixed<TailBytes>(tails[i]);
       lane[i] = Prepare(Messages[first + i], Sizes[first + i], tails[i], states + LaneWords * i);
     }
     Kernel.Run(states, lane);
@@ -142,6 +141,11 @@ void DigestInLanes(const TLanesKernel<typename TTraits::TWord>& Kernel,
         std::memcpy(state, Initial, sizeof Initial);
         const uint32_t body = size / blockSize, rest = size % blockSize;
         const uint32_t tailBlocks = rest + 1 + lengthBytes <= blockSize ? 1 : 2;
+        // Most short messages take one tail block: the second is not cleared for them.
+        if (tailBlocks == 1)
+          ZeroFixed<blockSize>(tail);
+        else
+          ZeroFixed<2 * blockSize>(tail);
         CopyShort(tail, message + size_t{body} * blockSize, rest);
         tail[rest] = 0x80;
         uint8_t* length = tail + size_t{tailBlocks} * blockSize - lengthBytes;
@@ -168,6 +172,7 @@ void DigestInBLAKE2Lanes(const TLanesKernel<TWord>& Kernel, const TWord (&Initia
       [&Initial](const uint8_t* message, uint32_t size, uint8_t* tail, TWord* state) {
         std::memcpy(state, Initial, sizeof Initial);
         const uint32_t body = size == 0 ? 0 : (size - 1) / BlockSize;
+        ZeroFixed<BlockSize>(tail);
         CopyShort(tail, message + size_t{body} * BlockSize, size - body * BlockSize);
         return TLaneMessage{message, tail, body, 1, size};
       },

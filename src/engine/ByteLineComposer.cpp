@@ -226,7 +226,7 @@ void TByteLineComposer::Compose(TByteBlock& Out) {
 }
 
 void TByteLineComposer::WidenMessages(size_t Count) {
-  size_t units = 0;  // at most one code unit per byte
+  size_t units = 16;  // at most one code unit per byte, and room for a last store of sixteen
   for (size_t i = 0; i < Count; ++i) units += FMessageSizes[i];
   if (FWideMessages.size() < units) FWideMessages.resize(units);
   Char* at = FWideMessages.data();
@@ -242,6 +242,19 @@ void TByteLineComposer::WidenMessages(size_t Count) {
       if (_mm_movemask_epi8(v) != 0) break;
       _mm_storeu_si128(reinterpret_cast<__m128i*>(at + ascii), _mm_unpacklo_epi8(v, zero));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(at + ascii + 8), _mm_unpackhi_epi8(v, zero));
+    }
+    // Most passwords are shorter than sixteen bytes: their rest goes the same way through a
+    // copy, zero after it, so that no byte past the message is read. The store past the rest
+    // lands in the room the next message or the slack takes.
+    if (const size_t rest = size - ascii; rest != 0 && rest < 16) {
+      alignas(16) uint8_t tail[16] = {};
+      digest_internal::CopyShort(tail, bytes + ascii, rest);
+      const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
+      if (_mm_movemask_epi8(v) == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + ascii), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + ascii + 8), _mm_unpackhi_epi8(v, zero));
+        ascii = size;
+      }
     }
 #endif
     // Valid UTF-8 throughout (lines that are not went through the reader's decoding), so this

@@ -250,6 +250,10 @@ TEST(HashListRunModes, EveryDigestAndHmacRunAlikeInEveryMode) {
       options.OutSource = true;
       if (keyed) options.HmacKey = key;
       ExpectEveryModeAlike(text, options);
+      if (String(RegisteredDigests()[hashType].Name) != u"ntlm") continue;
+      // Unsalted, short lines are widened whole, ASCII or not.
+      options.Salt.clear();
+      ExpectEveryModeAlike(text, options);
     }
 }
 
