@@ -122,39 +122,70 @@ void DigestInLaneGroups(const TLanesKernel<TWord>& Kernel, size_t DigestBytes, c
   SecureZero(states, used * LaneWords * sizeof(TWord));
 }
 
+// Sets up one message of a Merkle-Damgard hash: State gets Initial, Tail (two blocks) its last
+// bytes with the padding and the length; the lane reads the whole blocks from the message.
+// Only the tail blocks the message takes are cleared: most short messages take one. Inlined
+// into each loop that fills lanes: a call there costs as much as the work.
+template <typename TTraits>
+[[gnu::always_inline]] inline TLaneMessage PrepareTail(const typename TTraits::TWord (&Initial)[TTraits::StateWords], const uint8_t* Message,
+                         uint32_t Size, uint8_t* Tail, typename TTraits::TWord* State) {
+  using TLength = typename TTraits::TLength;
+  constexpr uint32_t blockSize = TTraits::BlockSize;
+  constexpr bool be = TTraits::BigEndian;
+  constexpr uint32_t lengthBytes = 2 * sizeof(TLength);
+  std::memcpy(State, Initial, sizeof Initial);
+  const uint32_t body = Size / blockSize, rest = Size % blockSize;
+  const uint32_t tailBlocks = rest + 1 + lengthBytes <= blockSize ? 1 : 2;
+  if (tailBlocks == 1)
+    ZeroFixed<blockSize>(Tail);
+  else
+    ZeroFixed<2 * blockSize>(Tail);
+  CopyShort(Tail, Message + size_t{body} * blockSize, rest);
+  Tail[rest] = 0x80;
+  uint8_t* length = Tail + size_t{tailBlocks} * blockSize - lengthBytes;
+  const uint64_t bits = uint64_t{Size} * 8;
+  if constexpr (sizeof(TLength) == 4)
+    StoreWord<uint64_t, be>(length, bits);
+  else  // the high half of a 128-bit length stays zero
+    StoreWord<uint64_t, be>(be ? length + 8 : length, bits);
+  return TLaneMessage{Message, Tail, body, tailBlocks, Size};
+}
+
+// Digests Count messages one at a time, as Init, Update and Final would: the whole blocks
+// from the message, then the tail in one call, with none of the digest object's buffering.
+template <typename TTraits>
+void DigestOneByOne(const typename TTraits::TWord (&Initial)[TTraits::StateWords], size_t DigestBytes,
+                    const uint8_t* const* Messages, const uint32_t* Sizes, size_t Count, uint8_t* Digests) {
+  using TWord = typename TTraits::TWord;
+  alignas(64) uint8_t tail[2 * TTraits::BlockSize];
+  TWord state[TTraits::StateWords];
+  for (size_t i = 0; i < Count; ++i) {
+    const TLaneMessage m = PrepareTail<TTraits>(Initial, Messages[i], Sizes[i], tail, state);
+    if (m.BodyBlocks != 0) TTraits::Compress(state, m.Body, m.BodyBlocks);
+    TTraits::Compress(state, m.Tail, m.TailBlocks);
+    StoreDigest<TWord, TTraits::BigEndian>(Digests + DigestBytes * i, state, DigestBytes);
+  }
+  if (Count != 0) {
+    SecureZero(tail, sizeof tail);
+    SecureZero(state, sizeof state);
+  }
+}
+
 // Digests Count messages with Kernel, Kernel.Lanes at a time, as Init, Update and Final would
-// one by one; the first DigestBytes bytes of each state make its digest.
+// one by one; the first DigestBytes bytes of each state make its digest. Groups too small for
+// the lanes, and every group where the kernel is none, go to OneByOne (DigestOneByOne, given
+// by the caller with its own digest size: a constant there keeps the stores here short).
 template <typename TTraits, typename TOneByOne>
 void DigestInLanes(const TLanesKernel<typename TTraits::TWord>& Kernel,
                    const typename TTraits::TWord (&Initial)[TTraits::StateWords], size_t DigestBytes,
                    const uint8_t* const* Messages, const uint32_t* Sizes, size_t Count, uint8_t* Digests,
                    TOneByOne&& OneByOne) {
   using TWord = typename TTraits::TWord;
-  using TLength = typename TTraits::TLength;
-  constexpr uint32_t blockSize = TTraits::BlockSize;
-  constexpr size_t words = TTraits::StateWords;
   constexpr bool be = TTraits::BigEndian;
-  constexpr uint32_t lengthBytes = 2 * sizeof(TLength);
-  DigestInLaneGroups<words, 2 * blockSize>(
+  DigestInLaneGroups<TTraits::StateWords, 2 * TTraits::BlockSize>(
       Kernel, DigestBytes, Messages, Sizes, Count, Digests,
       [&Initial](const uint8_t* message, uint32_t size, uint8_t* tail, TWord* state) {
-        std::memcpy(state, Initial, sizeof Initial);
-        const uint32_t body = size / blockSize, rest = size % blockSize;
-        const uint32_t tailBlocks = rest + 1 + lengthBytes <= blockSize ? 1 : 2;
-        // Most short messages take one tail block: the second is not cleared for them.
-        if (tailBlocks == 1)
-          ZeroFixed<blockSize>(tail);
-        else
-          ZeroFixed<2 * blockSize>(tail);
-        CopyShort(tail, message + size_t{body} * blockSize, rest);
-        tail[rest] = 0x80;
-        uint8_t* length = tail + size_t{tailBlocks} * blockSize - lengthBytes;
-        const uint64_t bits = uint64_t{size} * 8;
-        if constexpr (sizeof(TLength) == 4)
-          StoreWord<uint64_t, be>(length, bits);
-        else  // the high half of a 128-bit length stays zero
-          StoreWord<uint64_t, be>(be ? length + 8 : length, bits);
-        return TLaneMessage{message, tail, body, tailBlocks, size};
+        return PrepareTail<TTraits>(Initial, message, size, tail, state);
       },
       [](uint8_t* digest, const TWord* state, size_t bytes) { StoreDigest<TWord, be>(digest, state, bytes); },
       OneByOne);

@@ -62,8 +62,8 @@ void MD4DigestMessages(THashDigest& Digest, const uint8_t* const* Messages, cons
                        uint8_t* Digests) {
   Digest.Burn();
   DigestInLanes<TMD4Traits>(ChosenLanes(MD4Lanes), MD4Initial, 16, Messages, Sizes, Count, Digests,
-                            [&Digest](const uint8_t* const* m, const uint32_t* s, size_t n, uint8_t* d) {
-                              Digest.THashDigest::DigestMessages(m, s, n, d);
+                            [](const uint8_t* const* m, const uint32_t* s, size_t n, uint8_t* d) {
+                              DigestOneByOne<TMD4Traits>(MD4Initial, 16, m, s, n, d);
                             });
 }
 

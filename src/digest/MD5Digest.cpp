@@ -80,8 +80,8 @@ void TMD5Digest::DigestMessages(const uint8_t* const* Messages, const uint32_t* 
   Burn();
   digest_internal::DigestInLanes<digest_internal::TMD5Traits>(
       digest_internal::ChosenLanes(digest_internal::MD5Lanes), kInitial, 16, Messages, Sizes, Count, Digests,
-      [this](const uint8_t* const* m, const uint32_t* s, size_t n, uint8_t* d) {
-        THashDigest::DigestMessages(m, s, n, d);
+      [](const uint8_t* const* m, const uint32_t* s, size_t n, uint8_t* d) {
+        digest_internal::DigestOneByOne<digest_internal::TMD5Traits>(kInitial, 16, m, s, n, d);
       });
 }
 

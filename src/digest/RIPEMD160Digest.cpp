@@ -67,8 +67,8 @@ void TRIPEMD160Digest::DigestMessages(const uint8_t* const* Messages, const uint
   Burn();
   digest_internal::DigestInLanes<digest_internal::TRIPEMD160Traits>(
       digest_internal::ChosenLanes(digest_internal::RIPEMD160Lanes), kInitial, 20, Messages, Sizes, Count, Digests,
-      [this](const uint8_t* const* m, const uint32_t* s, size_t n, uint8_t* d) {
-        THashDigest::DigestMessages(m, s, n, d);
+      [](const uint8_t* const* m, const uint32_t* s, size_t n, uint8_t* d) {
+        digest_internal::DigestOneByOne<digest_internal::TRIPEMD160Traits>(kInitial, 20, m, s, n, d);
       });
 }
 

@@ -105,8 +105,8 @@ void TSHA1Digest::DigestMessages(const uint8_t* const* Messages, const uint32_t*
   Burn();
   digest_internal::DigestInLanes<digest_internal::TSHA1Traits>(
       digest_internal::ChosenLanes(digest_internal::SHA1Lanes), kInitial, 20, Messages, Sizes, Count, Digests,
-      [this](const uint8_t* const* m, const uint32_t* s, size_t n, uint8_t* d) {
-        THashDigest::DigestMessages(m, s, n, d);
+      [](const uint8_t* const* m, const uint32_t* s, size_t n, uint8_t* d) {
+        digest_internal::DigestOneByOne<digest_internal::TSHA1Traits>(kInitial, 20, m, s, n, d);
       });
 }
 

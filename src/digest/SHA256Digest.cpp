@@ -97,11 +97,11 @@ constexpr uint32_t kInitial224[8] = {0xc1059ed8, 0x367cd507, 0x3070dd17, 0xf70e5
 void DigestInSHA256Lanes(THashDigest& Digest, const uint32_t (&Initial)[8], const uint8_t* const* Messages,
                          const uint32_t* Sizes, size_t Count, uint8_t* Digests) {
   Digest.Burn();
+  const auto size = static_cast<size_t>(Digest.GetHashSize() / 8);
   digest_internal::DigestInLanes<digest_internal::TSHA256Traits>(
-      digest_internal::ChosenLanes(digest_internal::SHA256Lanes), Initial,
-      static_cast<size_t>(Digest.GetHashSize() / 8), Messages, Sizes, Count, Digests,
-      [&Digest](const uint8_t* const* m, const uint32_t* s, size_t n, uint8_t* d) {
-        Digest.THashDigest::DigestMessages(m, s, n, d);
+      digest_internal::ChosenLanes(digest_internal::SHA256Lanes), Initial, size, Messages, Sizes, Count, Digests,
+      [&Initial, size](const uint8_t* const* m, const uint32_t* s, size_t n, uint8_t* d) {
+        digest_internal::DigestOneByOne<digest_internal::TSHA256Traits>(Initial, size, m, s, n, d);
       });
 }
 

@@ -75,10 +75,11 @@ void TSHA512BaseDigest::DigestMessages(const uint8_t* const* Messages, const uin
   const TState* initial = InitialState();
   if (initial == nullptr) return THashDigest::DigestMessages(Messages, Sizes, Count, Digests);
   Burn();
+  const auto size = static_cast<size_t>(GetHashSize() / 8);
   digest_internal::DigestInLanes<digest_internal::TSHA512Traits>(
-      digest_internal::ChosenLanes(digest_internal::SHA512Lanes), *initial, static_cast<size_t>(GetHashSize() / 8),
-      Messages, Sizes, Count, Digests, [this](const uint8_t* const* m, const uint32_t* s, size_t n, uint8_t* d) {
-        THashDigest::DigestMessages(m, s, n, d);
+      digest_internal::ChosenLanes(digest_internal::SHA512Lanes), *initial, size, Messages, Sizes, Count, Digests,
+      [initial, size](const uint8_t* const* m, const uint32_t* s, size_t n, uint8_t* d) {
+        digest_internal::DigestOneByOne<digest_internal::TSHA512Traits>(*initial, size, m, s, n, d);
       });
 }
 
