@@ -58,6 +58,21 @@ class TByteLineScanner {
 inline bool TByteLineScanner::Next(TByteLine& Line) {
   const size_t start = FPos;
   if (start >= FSize) return false;
+  // Most lines: the break in the chunk the line starts in, marked already, and nothing
+  // suspect or NUL before it.
+  if (const size_t chunk = start & ~size_t{63}; chunk - FChunk < FMarked) {
+    const TByteMarks& marks = FMarks[(chunk - FChunk) / 64];
+    const auto shift = static_cast<unsigned>(start - chunk);
+    if (const uint64_t breaks = marks.Breaks >> shift; breaks != 0) {
+      const auto at = static_cast<unsigned>(std::countr_zero(breaks));
+      if ((((marks.Suspect | marks.Nul) >> shift) & ((uint64_t{2} << at) - 1)) == 0) {
+        const size_t p = start + at;
+        Line = {start, at, true};
+        FPos = p + 1 + (FData[p] == '\r' && p + 1 < FSize && FData[p + 1] == '\n');
+        return true;
+      }
+    }
+  }
   bool nul = false, suspect = false;
   size_t p = start;
   for (;;) {
