@@ -63,30 +63,48 @@ inline uint64_t Rotr(uint64_t x, int n) { return (x >> n) | (x << (64 - n)); }
 // units than the rounds, which read W + K back from a stack array. The rounds use BMI's
 // three-operand rotate and and-not. The two versions differ only in the small sigmas:
 // AVX-512 VL has a vector rotate and a three-way exclusive or.
-#define SHA512_AVX_SCHEDULE_STEP(t, s0, s1)                                                        \
-  {                                                                                               \
-    __m128i& x = v[((t) / 2) & 7]; /* W[t-16], W[t-15]; becomes W[t], W[t+1] */                   \
-    const __m128i w15 = _mm_alignr_epi8(v[((t) / 2 + 1) & 7], x, 8);                              \
-    const __m128i w7 = _mm_alignr_epi8(v[((t) / 2 + 5) & 7], v[((t) / 2 + 4) & 7], 8);            \
-    x = _mm_add_epi64(_mm_add_epi64(x, s0(w15)), _mm_add_epi64(w7, s1(v[((t) / 2 + 7) & 7])));   \
-    _mm_store_si128(reinterpret_cast<__m128i*>(wk + (t)),                                         \
-                    _mm_add_epi64(x, _mm_load_si128(reinterpret_cast<const __m128i*>(SHA512K + (t))))); \
+//
+// Sixteen rounds make one turn of a loop, which the schedule of the next sixteen words rides
+// along in; only the last sixteen rounds, which need no schedule, follow it. Written out in
+// full, the 80 rounds and the schedule are some 15 KB of instructions, more than the processor's
+// cache of decoded instructions holds well: one block then took up to a fifth longer, and by
+// how much depended on where the linker happened to put the function.
+#define SHA512_AVX_SCHEDULE_STEP(j, s0, s1)                                                              \
+  {                                                                                                     \
+    __m128i& x = v[(j)]; /* W[t-16], W[t-15]; becomes W[t], W[t+1] */                                 \
+    const __m128i w15 = _mm_alignr_epi8(v[((j) + 1) & 7], x, 8);                                        \
+    const __m128i w7 = _mm_alignr_epi8(v[((j) + 5) & 7], v[((j) + 4) & 7], 8);                          \
+    x = _mm_add_epi64(_mm_add_epi64(x, s0(w15)), _mm_add_epi64(w7, s1(v[((j) + 7) & 7])));             \
+    _mm_store_si128(reinterpret_cast<__m128i*>(k + 16 + 2 * (j)),                                       \
+                    _mm_add_epi64(x, _mm_load_si128(reinterpret_cast<const __m128i*>(kt + 16 + 2 * (j))))); \
   }
 #define SHA512_WK_STACK(t) k[t]
-// Eight rounds, with the schedule for eight words 16 ahead worked in between.
-#define SHA512_AVX_EIGHT(t, s0, s1)                           \
-  SHA512_AVX_SCHEDULE_STEP((t) + 16, s0, s1)                  \
-  SHA512_ROUND(a, b, c, d, e, f, g, h, k[(t)])                \
-  SHA512_ROUND(h, a, b, c, d, e, f, g, k[(t) + 1])            \
-  SHA512_AVX_SCHEDULE_STEP((t) + 18, s0, s1)                  \
-  SHA512_ROUND(g, h, a, b, c, d, e, f, k[(t) + 2])            \
-  SHA512_ROUND(f, g, h, a, b, c, d, e, k[(t) + 3])            \
-  SHA512_AVX_SCHEDULE_STEP((t) + 20, s0, s1)                  \
-  SHA512_ROUND(e, f, g, h, a, b, c, d, k[(t) + 4])            \
-  SHA512_ROUND(d, e, f, g, h, a, b, c, k[(t) + 5])            \
-  SHA512_AVX_SCHEDULE_STEP((t) + 22, s0, s1)                  \
-  SHA512_ROUND(c, d, e, f, g, h, a, b, k[(t) + 6])            \
-  SHA512_ROUND(b, c, d, e, f, g, h, a, k[(t) + 7])
+// Sixteen rounds from k, with the schedule for the sixteen words after them worked in between.
+#define SHA512_AVX_SIXTEEN(s0, s1)                        \
+  SHA512_AVX_SCHEDULE_STEP(0, s0, s1)                     \
+  SHA512_ROUND(a, b, c, d, e, f, g, h, k[0])              \
+  SHA512_ROUND(h, a, b, c, d, e, f, g, k[1])              \
+  SHA512_AVX_SCHEDULE_STEP(1, s0, s1)                     \
+  SHA512_ROUND(g, h, a, b, c, d, e, f, k[2])              \
+  SHA512_ROUND(f, g, h, a, b, c, d, e, k[3])              \
+  SHA512_AVX_SCHEDULE_STEP(2, s0, s1)                     \
+  SHA512_ROUND(e, f, g, h, a, b, c, d, k[4])              \
+  SHA512_ROUND(d, e, f, g, h, a, b, c, k[5])              \
+  SHA512_AVX_SCHEDULE_STEP(3, s0, s1)                     \
+  SHA512_ROUND(c, d, e, f, g, h, a, b, k[6])              \
+  SHA512_ROUND(b, c, d, e, f, g, h, a, k[7])              \
+  SHA512_AVX_SCHEDULE_STEP(4, s0, s1)                     \
+  SHA512_ROUND(a, b, c, d, e, f, g, h, k[8])              \
+  SHA512_ROUND(h, a, b, c, d, e, f, g, k[9])              \
+  SHA512_AVX_SCHEDULE_STEP(5, s0, s1)                     \
+  SHA512_ROUND(g, h, a, b, c, d, e, f, k[10])             \
+  SHA512_ROUND(f, g, h, a, b, c, d, e, k[11])             \
+  SHA512_AVX_SCHEDULE_STEP(6, s0, s1)                     \
+  SHA512_ROUND(e, f, g, h, a, b, c, d, k[12])             \
+  SHA512_ROUND(d, e, f, g, h, a, b, c, k[13])             \
+  SHA512_AVX_SCHEDULE_STEP(7, s0, s1)                     \
+  SHA512_ROUND(c, d, e, f, g, h, a, b, k[14])             \
+  SHA512_ROUND(b, c, d, e, f, g, h, a, k[15])
 #define SHA512_AVX_BODY(s0, s1)                                                                      \
   const __m128i byteSwap = _mm_set_epi8(8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);      \
   SHA512_LOAD_STATE                                                                                 \
@@ -98,21 +116,18 @@ inline uint64_t Rotr(uint64_t x, int n) { return (x >> n) | (x << (64 - n)); }
       _mm_store_si128(reinterpret_cast<__m128i*>(wk + 2 * i),                                       \
                       _mm_add_epi64(v[i], _mm_load_si128(reinterpret_cast<const __m128i*>(SHA512K + 2 * i)))); \
     }                                                                                               \
-    /* Read W + K through a pointer the compiler cannot trace, so that each round adds it     */   \
-    /* from memory instead of moving it out of a vector register.                             */   \
-    const uint64_t* k = wk;                                                                         \
-    SHA512_OPAQUE(k);                                                                               \
     uint64_t bc = b ^ c;                                                                            \
-    SHA512_AVX_EIGHT(0, s0, s1)                                                                     \
-    SHA512_AVX_EIGHT(8, s0, s1)                                                                     \
-    SHA512_AVX_EIGHT(16, s0, s1)                                                                    \
-    SHA512_AVX_EIGHT(24, s0, s1)                                                                    \
-    SHA512_AVX_EIGHT(32, s0, s1)                                                                    \
-    SHA512_AVX_EIGHT(40, s0, s1)                                                                    \
-    SHA512_AVX_EIGHT(48, s0, s1)                                                                    \
-    SHA512_AVX_EIGHT(56, s0, s1)                                                                    \
-    SHA512_EIGHT(64, SHA512_WK_STACK)                                                               \
-    SHA512_EIGHT(72, SHA512_WK_STACK)                                                               \
+    uint64_t* k = wk;                                                                               \
+    const uint64_t* kt = SHA512K;                                                                   \
+    for (int turn = 0; turn < 4; ++turn, k += 16, kt += 16) {                                       \
+      /* Read W + K through a pointer the compiler cannot trace, so that each round adds it   */   \
+      /* from memory instead of moving it out of a vector register.                           */   \
+      SHA512_OPAQUE(k);                                                                             \
+      SHA512_AVX_SIXTEEN(s0, s1)                                                                    \
+    }                                                                                               \
+    SHA512_OPAQUE(k);                                                                               \
+    SHA512_EIGHT(0, SHA512_WK_STACK)                                                                \
+    SHA512_EIGHT(8, SHA512_WK_STACK)                                                                \
     SHA512_ADD_STATE                                                                                \
   }
 
