@@ -21,7 +21,7 @@ namespace ostrel::digest_internal {
 OSTREL_TARGET("avx,bmi,bmi2")
 void SHA512BlocksAvx(uint64_t* State, const uint8_t* Blocks, size_t Count) {
   const __m128i rotate8 = _mm_set_epi8(8, 15, 14, 13, 12, 11, 10, 9, 0, 7, 6, 5, 4, 3, 2, 1);
-  SHA512_AVX_BODY(SHA512_AVX_s0, SHA512_AVX_s1)
+  SHA512_AVX_BODY
 }
 
 #undef SHA512_VROR

@@ -69,67 +69,76 @@ inline uint64_t Rotr(uint64_t x, int n) { return (x >> n) | (x << (64 - n)); }
 // full, the 80 rounds and the schedule are some 15 KB of instructions, more than the processor's
 // cache of decoded instructions holds well: one block then took up to a fifth longer, and by
 // how much depended on where the linker happened to put the function.
-#define SHA512_AVX_SCHEDULE_STEP(j, s0, s1)                                                              \
+#define SHA512_AVX_SCHEDULE_STEP(j)                                                              \
   {                                                                                                     \
     __m128i& x = v[(j)]; /* W[t-16], W[t-15]; becomes W[t], W[t+1] */                                 \
     const __m128i w15 = _mm_alignr_epi8(v[((j) + 1) & 7], x, 8);                                        \
     const __m128i w7 = _mm_alignr_epi8(v[((j) + 5) & 7], v[((j) + 4) & 7], 8);                          \
-    x = _mm_add_epi64(_mm_add_epi64(x, s0(w15)), _mm_add_epi64(w7, s1(v[((j) + 7) & 7])));             \
+    x = _mm_add_epi64(_mm_add_epi64(x, SHA512_AVX_s0(w15)), _mm_add_epi64(w7, SHA512_AVX_s1(v[((j) + 7) & 7])));             \
     _mm_store_si128(reinterpret_cast<__m128i*>(k + 16 + 2 * (j)),                                       \
                     _mm_add_epi64(x, _mm_load_si128(reinterpret_cast<const __m128i*>(kt + 16 + 2 * (j))))); \
   }
 #define SHA512_WK_STACK(t) k[t]
-// Sixteen rounds from k, with the schedule for the sixteen words after them worked in between.
-#define SHA512_AVX_SIXTEEN(s0, s1)                        \
-  SHA512_AVX_SCHEDULE_STEP(0, s0, s1)                     \
-  SHA512_ROUND(a, b, c, d, e, f, g, h, k[0])              \
-  SHA512_ROUND(h, a, b, c, d, e, f, g, k[1])              \
-  SHA512_AVX_SCHEDULE_STEP(1, s0, s1)                     \
-  SHA512_ROUND(g, h, a, b, c, d, e, f, k[2])              \
-  SHA512_ROUND(f, g, h, a, b, c, d, e, k[3])              \
-  SHA512_AVX_SCHEDULE_STEP(2, s0, s1)                     \
-  SHA512_ROUND(e, f, g, h, a, b, c, d, k[4])              \
-  SHA512_ROUND(d, e, f, g, h, a, b, c, k[5])              \
-  SHA512_AVX_SCHEDULE_STEP(3, s0, s1)                     \
-  SHA512_ROUND(c, d, e, f, g, h, a, b, k[6])              \
-  SHA512_ROUND(b, c, d, e, f, g, h, a, k[7])              \
-  SHA512_AVX_SCHEDULE_STEP(4, s0, s1)                     \
-  SHA512_ROUND(a, b, c, d, e, f, g, h, k[8])              \
-  SHA512_ROUND(h, a, b, c, d, e, f, g, k[9])              \
-  SHA512_AVX_SCHEDULE_STEP(5, s0, s1)                     \
-  SHA512_ROUND(g, h, a, b, c, d, e, f, k[10])             \
-  SHA512_ROUND(f, g, h, a, b, c, d, e, k[11])             \
-  SHA512_AVX_SCHEDULE_STEP(6, s0, s1)                     \
-  SHA512_ROUND(e, f, g, h, a, b, c, d, k[12])             \
-  SHA512_ROUND(d, e, f, g, h, a, b, c, k[13])             \
-  SHA512_AVX_SCHEDULE_STEP(7, s0, s1)                     \
-  SHA512_ROUND(c, d, e, f, g, h, a, b, k[14])             \
+// Sixteen rounds from k, with STEP(0) to STEP(7) of the schedule for the sixteen words after
+// them worked in between, one before every second round.
+#define SHA512_AVX_SIXTEEN(STEP)                \
+  STEP(0)                                       \
+  SHA512_ROUND(a, b, c, d, e, f, g, h, k[0])    \
+  SHA512_ROUND(h, a, b, c, d, e, f, g, k[1])    \
+  STEP(1)                                       \
+  SHA512_ROUND(g, h, a, b, c, d, e, f, k[2])    \
+  SHA512_ROUND(f, g, h, a, b, c, d, e, k[3])    \
+  STEP(2)                                       \
+  SHA512_ROUND(e, f, g, h, a, b, c, d, k[4])    \
+  SHA512_ROUND(d, e, f, g, h, a, b, c, k[5])    \
+  STEP(3)                                       \
+  SHA512_ROUND(c, d, e, f, g, h, a, b, k[6])    \
+  SHA512_ROUND(b, c, d, e, f, g, h, a, k[7])    \
+  STEP(4)                                       \
+  SHA512_ROUND(a, b, c, d, e, f, g, h, k[8])    \
+  SHA512_ROUND(h, a, b, c, d, e, f, g, k[9])    \
+  STEP(5)                                       \
+  SHA512_ROUND(g, h, a, b, c, d, e, f, k[10])   \
+  SHA512_ROUND(f, g, h, a, b, c, d, e, k[11])   \
+  STEP(6)                                       \
+  SHA512_ROUND(e, f, g, h, a, b, c, d, k[12])   \
+  SHA512_ROUND(d, e, f, g, h, a, b, c, k[13])   \
+  STEP(7)                                       \
+  SHA512_ROUND(c, d, e, f, g, h, a, b, k[14])   \
   SHA512_ROUND(b, c, d, e, f, g, h, a, k[15])
-#define SHA512_AVX_BODY(s0, s1)                                                                      \
-  const __m128i byteSwap = _mm_set_epi8(8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);      \
-  SHA512_LOAD_STATE                                                                                 \
-  for (; Count != 0; --Count, Blocks += 128) {                                                      \
-    alignas(16) uint64_t wk[80];                                                                    \
-    __m128i v[8];                                                                                   \
-    for (int i = 0; i < 8; ++i) {                                                                   \
-      v[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Blocks + 16 * i)), byteSwap); \
-      _mm_store_si128(reinterpret_cast<__m128i*>(wk + 2 * i),                                       \
-                      _mm_add_epi64(v[i], _mm_load_si128(reinterpret_cast<const __m128i*>(SHA512K + 2 * i)))); \
-    }                                                                                               \
-    uint64_t bc = b ^ c;                                                                            \
-    uint64_t* k = wk;                                                                               \
-    const uint64_t* kt = SHA512K;                                                                   \
-    for (int turn = 0; turn < 4; ++turn, k += 16, kt += 16) {                                       \
-      /* Read W + K through a pointer the compiler cannot trace, so that each round adds it   */   \
-      /* from memory instead of moving it out of a vector register.                           */   \
-      SHA512_OPAQUE(k);                                                                             \
-      SHA512_AVX_SIXTEEN(s0, s1)                                                                    \
-    }                                                                                               \
-    SHA512_OPAQUE(k);                                                                               \
-    SHA512_EIGHT(0, SHA512_WK_STACK)                                                                \
-    SHA512_EIGHT(8, SHA512_WK_STACK)                                                                \
-    SHA512_ADD_STATE                                                                                \
+// The loop around it: LOAD puts the block's first sixteen words in the schedule's registers
+// and their W + K in wk; then four turns of sixteen rounds, and the last sixteen without
+// schedule.
+#define SHA512_AVX_BLOCKS(LOAD, STEP)                                                          \
+  SHA512_LOAD_STATE                                                                           \
+  for (; Count != 0; --Count, Blocks += 128) {                                                \
+    alignas(32) uint64_t wk[80];                                                              \
+    LOAD                                                                                      \
+    uint64_t bc = b ^ c;                                                                      \
+    uint64_t* k = wk;                                                                         \
+    const uint64_t* kt = SHA512K;                                                             \
+    for (int turn = 0; turn < 4; ++turn, k += 16, kt += 16) {                                 \
+      /* Read W + K through a pointer the compiler cannot trace, so that each round adds */   \
+      /* it from memory instead of moving it out of a vector register.                   */   \
+      SHA512_OPAQUE(k);                                                                       \
+      SHA512_AVX_SIXTEEN(STEP)                                                                \
+    }                                                                                         \
+    SHA512_OPAQUE(k);                                                                         \
+    SHA512_EIGHT(0, SHA512_WK_STACK)                                                          \
+    SHA512_EIGHT(8, SHA512_WK_STACK)                                                          \
+    SHA512_ADD_STATE                                                                          \
   }
+#define SHA512_AVX_LOAD                                                                          \
+  __m128i v[8];                                                                                  \
+  for (int i = 0; i < 8; ++i) {                                                                  \
+    v[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Blocks + 16 * i)), byteSwap); \
+    _mm_store_si128(reinterpret_cast<__m128i*>(wk + 2 * i),                                      \
+                    _mm_add_epi64(v[i], _mm_load_si128(reinterpret_cast<const __m128i*>(SHA512K + 2 * i)))); \
+  }
+// s0 and s1 name the small sigmas for SHA512_AVX_SCHEDULE_STEP.
+#define SHA512_AVX_BODY                                                                          \
+  const __m128i byteSwap = _mm_set_epi8(8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);  \
+  SHA512_AVX_BLOCKS(SHA512_AVX_LOAD, SHA512_AVX_SCHEDULE_STEP)
 
 #if defined(__GNUC__) || defined(__clang__)
 #define SHA512_OPAQUE(p) __asm__("" : "+r"(p))
