@@ -1,7 +1,8 @@
 #pragma once
 // The SHA-512 rounds on one message, written once for the portable compression function
-// (SHA512Digest.cpp) and the AVX ones (SHA512BlocksAvx.cpp, SHA512BlocksAvx512.cpp), which
-// differ from it only in where the schedule comes from. Included only by those three.
+// (SHA512Digest.cpp) and the vector ones (SHA512BlocksAvx.cpp, SHA512BlocksAvx2.cpp,
+// SHA512BlocksAvx512.cpp), which differ from it only in where the schedule comes from.
+// Included only by those four.
 #include <cstdint>
 
 #include "digest/CompressionVariants.h"
@@ -34,16 +35,23 @@ inline uint64_t Rotr(uint64_t x, int n) { return (x >> n) | (x << (64 - n)); }
     h += SHA512_S0(a) + ((ab & bc) ^ b);                  \
     bc = ab;                                              \
   }
-// Eight rounds bring the roles back to where they started; WK(t) gives W[t] + K[t].
-#define SHA512_EIGHT(t, WK)                          \
+// Eight rounds bring the roles back to where they started; WK(t) gives W[t] + K[t]. STEP(j),
+// for j from t / 2 on, comes before every second round: where a schedule works in between.
+#define SHA512_EIGHT_STEPS(t, WK, STEP)              \
+  STEP((t) / 2)                                     \
   SHA512_ROUND(a, b, c, d, e, f, g, h, WK((t)))     \
   SHA512_ROUND(h, a, b, c, d, e, f, g, WK((t) + 1)) \
+  STEP((t) / 2 + 1)                                 \
   SHA512_ROUND(g, h, a, b, c, d, e, f, WK((t) + 2)) \
   SHA512_ROUND(f, g, h, a, b, c, d, e, WK((t) + 3)) \
+  STEP((t) / 2 + 2)                                 \
   SHA512_ROUND(e, f, g, h, a, b, c, d, WK((t) + 4)) \
   SHA512_ROUND(d, e, f, g, h, a, b, c, WK((t) + 5)) \
+  STEP((t) / 2 + 3)                                 \
   SHA512_ROUND(c, d, e, f, g, h, a, b, WK((t) + 6)) \
   SHA512_ROUND(b, c, d, e, f, g, h, a, WK((t) + 7))
+#define SHA512_NO_STEP(j)
+#define SHA512_EIGHT(t, WK) SHA512_EIGHT_STEPS(t, WK, SHA512_NO_STEP)
 #define SHA512_LOAD_STATE                                              \
   uint64_t a = State[0], b = State[1], c = State[2], d = State[3];    \
   uint64_t e = State[4], f = State[5], g = State[6], h = State[7];
@@ -80,32 +88,9 @@ inline uint64_t Rotr(uint64_t x, int n) { return (x >> n) | (x << (64 - n)); }
   }
 #define SHA512_WK_STACK(t) k[t]
 // Sixteen rounds from k, with STEP(0) to STEP(7) of the schedule for the sixteen words after
-// them worked in between, one before every second round.
-#define SHA512_AVX_SIXTEEN(STEP)                \
-  STEP(0)                                       \
-  SHA512_ROUND(a, b, c, d, e, f, g, h, k[0])    \
-  SHA512_ROUND(h, a, b, c, d, e, f, g, k[1])    \
-  STEP(1)                                       \
-  SHA512_ROUND(g, h, a, b, c, d, e, f, k[2])    \
-  SHA512_ROUND(f, g, h, a, b, c, d, e, k[3])    \
-  STEP(2)                                       \
-  SHA512_ROUND(e, f, g, h, a, b, c, d, k[4])    \
-  SHA512_ROUND(d, e, f, g, h, a, b, c, k[5])    \
-  STEP(3)                                       \
-  SHA512_ROUND(c, d, e, f, g, h, a, b, k[6])    \
-  SHA512_ROUND(b, c, d, e, f, g, h, a, k[7])    \
-  STEP(4)                                       \
-  SHA512_ROUND(a, b, c, d, e, f, g, h, k[8])    \
-  SHA512_ROUND(h, a, b, c, d, e, f, g, k[9])    \
-  STEP(5)                                       \
-  SHA512_ROUND(g, h, a, b, c, d, e, f, k[10])   \
-  SHA512_ROUND(f, g, h, a, b, c, d, e, k[11])   \
-  STEP(6)                                       \
-  SHA512_ROUND(e, f, g, h, a, b, c, d, k[12])   \
-  SHA512_ROUND(d, e, f, g, h, a, b, c, k[13])   \
-  STEP(7)                                       \
-  SHA512_ROUND(c, d, e, f, g, h, a, b, k[14])   \
-  SHA512_ROUND(b, c, d, e, f, g, h, a, k[15])
+// them worked in between.
+#define SHA512_AVX_SIXTEEN(STEP) \
+  SHA512_EIGHT_STEPS(0, SHA512_WK_STACK, STEP) SHA512_EIGHT_STEPS(8, SHA512_WK_STACK, STEP)
 // The loop around it: LOAD puts the block's first sixteen words in the schedule's registers
 // and their W + K in wk; then four turns of sixteen rounds, and the last sixteen without
 // schedule.
@@ -135,7 +120,7 @@ inline uint64_t Rotr(uint64_t x, int n) { return (x >> n) | (x << (64 - n)); }
     _mm_store_si128(reinterpret_cast<__m128i*>(wk + 2 * i),                                      \
                     _mm_add_epi64(v[i], _mm_load_si128(reinterpret_cast<const __m128i*>(SHA512K + 2 * i)))); \
   }
-// s0 and s1 name the small sigmas for SHA512_AVX_SCHEDULE_STEP.
+// The including file defines the small sigmas SHA512_AVX_s0 and SHA512_AVX_s1 on 128-bit vectors.
 #define SHA512_AVX_BODY                                                                          \
   const __m128i byteSwap = _mm_set_epi8(8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);  \
   SHA512_AVX_BLOCKS(SHA512_AVX_LOAD, SHA512_AVX_SCHEDULE_STEP)
