@@ -131,6 +131,8 @@ std::vector<TCompressionVariant> CompressionVariants(TCompressionFamily Family) 
       variants.push_back({"portable", &Select<TBlockFunction64, SHA512Blocks, &SHA512BlocksPortable>});
 #ifdef OSTREL_DIGEST_X86
       if (Cpu().Avx) variants.push_back({"avx", &Select<TBlockFunction64, SHA512Blocks, &SHA512BlocksAvx>});
+      if (Cpu().Avx && Cpu().Avx2)
+        variants.push_back({"avx2", &Select<TBlockFunction64, SHA512Blocks, &SHA512BlocksAvx2>});
       if (Cpu().Avx512) variants.push_back({"avx512", &Select<TBlockFunction64, SHA512Blocks, &SHA512BlocksAvx512>});
 #endif
       break;

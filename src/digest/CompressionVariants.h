@@ -52,6 +52,7 @@ extern const TLanesKernel<uint32_t> RIPEMD160LanesPortable;
 void SHA1BlocksShaNi(uint32_t* State, const uint8_t* Blocks, size_t Count);    // SHA, SSE4.1
 void SHA256BlocksShaNi(uint32_t* State, const uint8_t* Blocks, size_t Count);  // SHA, SSE4.1
 void SHA512BlocksAvx(uint64_t* State, const uint8_t* Blocks, size_t Count);    // AVX, BMI1, BMI2
+void SHA512BlocksAvx2(uint64_t* State, const uint8_t* Blocks, size_t Count);   // and AVX2
 void SHA512BlocksAvx512(uint64_t* State, const uint8_t* Blocks, size_t Count); // and AVX-512 VL
 void KeccakAbsorbBmi(uint64_t* State, const uint8_t* Blocks, size_t Count, uint32_t RateWords);  // BMI1, BMI2
 extern const TLanesKernel<uint64_t> SHA512LanesAvx2;                           // AVX2

@@ -11,13 +11,17 @@
 
 namespace ostrel::digest_internal {
 
+// The rotation by eight moves whole bytes, which one shuffle does instead of two shifts and
+// an or.
 #define SHA512_VROR(x, n) _mm_or_si128(_mm_srli_epi64(x, n), _mm_slli_epi64(x, 64 - (n)))
-#define SHA512_AVX_s0(x) _mm_xor_si128(_mm_xor_si128(SHA512_VROR(x, 1), SHA512_VROR(x, 8)), _mm_srli_epi64(x, 7))
+#define SHA512_AVX_s0(x) \
+  _mm_xor_si128(_mm_xor_si128(SHA512_VROR(x, 1), _mm_shuffle_epi8(x, rotate8)), _mm_srli_epi64(x, 7))
 #define SHA512_AVX_s1(x) _mm_xor_si128(_mm_xor_si128(SHA512_VROR(x, 19), SHA512_VROR(x, 61)), _mm_srli_epi64(x, 6))
 
 OSTREL_TARGET("avx,bmi,bmi2")
 void SHA512BlocksAvx(uint64_t* State, const uint8_t* Blocks, size_t Count) {
-  SHA512_AVX_BODY(SHA512_AVX_s0, SHA512_AVX_s1)
+  const __m128i rotate8 = _mm_set_epi8(8, 15, 14, 13, 12, 11, 10, 9, 0, 7, 6, 5, 4, 3, 2, 1);
+  SHA512_AVX_BODY
 }
 
 #undef SHA512_VROR

@@ -37,6 +37,8 @@ void SHA512BlocksPortable(uint64_t* State, const uint8_t* Blocks, size_t Count) 
 #undef SHA512_S0
 #undef SHA512_S1
 #undef SHA512_ROUND
+#undef SHA512_EIGHT_STEPS
+#undef SHA512_NO_STEP
 #undef SHA512_EIGHT
 #undef SHA512_LOAD_STATE
 #undef SHA512_ADD_STATE
