@@ -12,7 +12,7 @@
 namespace ostrel {
 
 void* LoadSharedLibrary(const String& FileName, String& Error) {
-  void* library = ::dlopen(NameToBytes(FileName).c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* library = ::dlopen(NameToBytes(FileName).c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (library == nullptr) {
     const char* why = ::dlerror();
     Error = why ? NameFromBytes(why) : u"cannot load " + FileName;

@@ -5,8 +5,10 @@
 
 namespace ostrel {
 
-// Loads FileName and binds all its symbols now; null when it cannot, Error then says why in
-// the loader's words. A library stays loaded for the life of the process.
+// Loads FileName and the libraries it needs; null when it cannot, Error then says why in the
+// loader's words. Each function is bound at its first call, as at a program's start: binding
+// every one of a large library at once costs its loading a millisecond or more. A library
+// stays loaded for the life of the process.
 void* LoadSharedLibrary(const String& FileName, String& Error);
 // The address of Name in Library; null when it has none.
 void* SharedLibrarySymbol(void* Library, const char* Name);
