@@ -34,8 +34,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${OSTREL_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.larkmoor-software.example/ostrel.php")
-# dpkg-shlibdeps finds the libraries the programs link (libphonenumber8 for ostrel-cli's
-# telephone numbers among them); the SVG icon engine is a Qt plug-in, loaded at run time, that
+# dpkg-shlibdeps finds the libraries the programs and the telephone-number module link
+# (libphonenumber8 by the module, which the programs load); the SVG icon engine is a Qt plug-in, loaded at run time, that
 # it cannot see. libxcrypt and libargon2 make the password-storage formats; they are named too,
 # so that a package built without the search still has them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -1,7 +1,7 @@
 # What `cmake --install` puts under the prefix: the two programs, what a Linux desktop needs to
 # list, describe and show the window program, the manual pages and the shell completions.
-# Nothing else installs: the libraries are static and internal, and tests, benchmarks and fuzz
-# targets stay in the build folder.
+# Nothing else installs but the telephone-number module: the libraries are static and internal,
+# and tests, benchmarks and fuzz targets stay in the build folder.
 include(GNUInstallDirs)
 
 set(OSTREL_GENERATED_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated)
@@ -39,6 +39,38 @@ if(TARGET _ostrel)
   install(TARGETS _ostrel LIBRARY DESTINATION ${OSTREL_PYTHON_DIR}/ostrel
           PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   install(FILES python/ostrel/__init__.py python/ostrel/dask.py DESTINATION ${OSTREL_PYTHON_DIR}/ostrel)
+endif()
+
+# The telephone-number module, in a folder of the program's own under the libraries; the
+# engine finds it there from the programs' folder, or from the Python extension's, by the
+# relative paths written here into OstrelPhoneModule.h.
+if(TARGET ostrel_phone)
+  set(OSTREL_PHONE_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/ostrel)
+  install(TARGETS ostrel_phone LIBRARY DESTINATION ${OSTREL_PHONE_MODULE_DIR}
+          PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  # Relative to each, "" where there is none (no Python package).
+  function(ostrel_phone_module_place From Variable)
+    set(Place "")
+    if(From)
+      cmake_path(ABSOLUTE_PATH From BASE_DIRECTORY /prefix)
+      cmake_path(ABSOLUTE_PATH OSTREL_PHONE_MODULE_DIR BASE_DIRECTORY /prefix OUTPUT_VARIABLE To)
+      file(RELATIVE_PATH Place ${From} ${To})
+    endif()
+    set(${Variable} ${Place} PARENT_SCOPE)
+  endfunction()
+  ostrel_phone_module_place(${CMAKE_INSTALL_BINDIR} OSTREL_PHONE_MODULE_FROM_PROGRAMS)
+  if(TARGET _ostrel)
+    ostrel_phone_module_place(${OSTREL_PYTHON_DIR}/ostrel OSTREL_PHONE_MODULE_FROM_EXTENSION)
+  endif()
+  set(OSTREL_PHONE_MODULE_FILE ${CMAKE_SHARED_MODULE_PREFIX}ostrel_phone${CMAKE_SHARED_MODULE_SUFFIX})
+  file(CONFIGURE OUTPUT ${OSTREL_GENERATED_DIR}/OstrelPhoneModule.h CONTENT [=[
+#pragma once
+// Written by the build: the telephone-number module's file, and its installed folder relative
+// to the installed programs' folder and to the Python extension's ("": no Python package).
+#define OSTREL_PHONE_MODULE_FILE "@OSTREL_PHONE_MODULE_FILE@"
+#define OSTREL_PHONE_MODULE_FROM_PROGRAMS "@OSTREL_PHONE_MODULE_FROM_PROGRAMS@"
+#define OSTREL_PHONE_MODULE_FROM_EXTENSION "@OSTREL_PHONE_MODULE_FROM_EXTENSION@"
+]=] @ONLY)
 endif()
 
 if(TARGET ostrel)

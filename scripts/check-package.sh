@@ -52,9 +52,12 @@ for page in "$work"/root/usr/share/man/man1/*.1.gz; do
 done
 
 echo "== dependencies and profiles"
-# ostrel-cli parses telephone numbers with libphonenumber: the package must pull its run time in.
+# Telephone numbers are parsed by a module that links libphonenumber, which the programs load
+# when they need it: the package must hold the module and pull the library's run time in.
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -Eq '(^|, )libphonenumber[0-9]+' <<<"$depends" || fail "Depends has no libphonenumber run time: $depends"
+modules=("$work"/root/usr/lib/*/ostrel/libostrel_phone.so)
+[ -f "${modules[0]}" ] || fail "the package holds no telephone-number module"
 # The bash completion needs bash-completion's _init_completion.
 recommends=$(dpkg-deb -f "$deb" Recommends)
 grep -Eq '(^|, )bash-completion($|[ ,])' <<<"$recommends" || fail "Recommends lacks bash-completion: $recommends"
@@ -91,6 +94,12 @@ py_digest=$(cd "$work" && HOME="$work" XDG_CONFIG_HOME="$work/none" PYTHONPATH= 
   fail "import ostrel from the package failed"
 [ "$py_digest" = "$(printf 'john@example.com' | sha256sum | cut -c1-64)" ] ||
   fail "ostrel.hash under the google profile came out as '$py_digest'"
+# The extension finds the telephone-number module from its own folder.
+py_digest=$(cd "$work" && HOME="$work" XDG_CONFIG_HOME="$work/none" PYTHONPATH= /usr/bin/python3 -c \
+  'import ostrel; print(ostrel.hash(["(212) 565-0000"], profile="google", kind="phone", region="US")[0])') ||
+  fail "ostrel.hash of a telephone number failed"
+[ "$py_digest" = "$(printf '+12125650000' | sha256sum | cut -c1-64)" ] ||
+  fail "ostrel.hash of a telephone number under the google profile came out as '$py_digest'"
 MANPAGER=cat MANWIDTH=80 man ostrel-cli >"$work/man.txt" 2>"$work/man-errors.txt" ||
   fail "man ostrel-cli: $(cat "$work/man-errors.txt")"
 grep -q 'ostrel-cli - turn a list of strings' "$work/man.txt" || fail "man ostrel-cli shows no NAME line"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package build-package/ostrel_<version>_<arch>.deb: a Release build of the
-# two programs with Debian's hardening flags (tests and benchmarks left out), packed by cpack,
+# two programs (and the modules they load) with Debian's hardening flags (tests and benchmarks left out), packed by cpack,
 # which strips the programs and asks dpkg-shlibdeps for the libraries they need.
 # PACKAGE_BUILD_DIR chooses another build folder.
 set -euo pipefail
@@ -17,7 +17,8 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DCMAKE_CXX_FLAGS="$cxx_flags" -DCMAKE_EXE_LINKER_FLAGS="$linker_flags" "${launcher[@]}" \
+  -DCMAKE_CXX_FLAGS="$cxx_flags" -DCMAKE_EXE_LINKER_FLAGS="$linker_flags" -DCMAKE_MODULE_LINKER_FLAGS="$linker_flags" \
+  "${launcher[@]}" \
   -DOSTREL_DEB_PACKAGE=ON -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build_dir"
 

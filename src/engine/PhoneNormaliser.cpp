@@ -1,21 +1,14 @@
 #include "engine/PhoneNormaliser.h"
 
-#include <phonenumbers/phonenumberutil.h>
-
 #include <array>
-#include <set>
 
+#include "engine/PhoneModule.h"
 #include "rtl/Unicode.h"
 
 namespace ostrel {
 
-using i18n::phonenumbers::PhoneNumber;
-using i18n::phonenumbers::PhoneNumberUtil;
-
-// The library's parse costs tens of microseconds (regular expressions over the metadata), so
-// everything around it is kept once per normaliser: the library's one instance, the number
-// object and the text handed to it; and the latest results by their text, since the same
-// number comes back many times in a table of orders or visits.
+// The module's parser and the latest results by their text: the library's parse costs tens
+// of microseconds, and the same number comes back many times in a table of orders or visits.
 struct TPhoneNormaliser::TParser {
   struct TEntry {
     std::string Key;
@@ -25,10 +18,17 @@ struct TPhoneNormaliser::TParser {
   };
   static constexpr size_t kEntries = 1024;  // a power of two
 
-  const PhoneNumberUtil& Util = *PhoneNumberUtil::GetInstance();
-  PhoneNumber Number;
-  std::string Text;
+  const TPhoneModule::TCalls& Calls;
+  OstrelPhoneParser* const Parser;  // null where the module is missing or cannot set up
   std::array<TEntry, kEntries> Recent;
+
+  explicit TParser(const TPhoneModule& Module)
+      : Calls(Module.Calls()), Parser(Module.Loaded() ? Calls.ParserNew() : nullptr) {}
+  ~TParser() {
+    if (Parser) Calls.ParserFree(Parser);
+  }
+  TParser(const TParser&) = delete;
+  TParser& operator=(const TParser&) = delete;
 
   static size_t Slot(std::string_view Key) {
     uint64_t h = 14695981039346656037ull;  // FNV-1a
@@ -37,39 +37,20 @@ struct TPhoneNormaliser::TParser {
   }
 
   bool Parse(std::string_view Value, const std::string& Region, std::string& Out) {
-    Text.assign(Value);
-    if (Util.Parse(Text, Region, &Number) != PhoneNumberUtil::NO_PARSING_ERROR) return false;
-    if (!Util.IsPossibleNumber(Number)) return false;
-    Util.Format(Number, PhoneNumberUtil::E164, &Out);
-    return TrunkPrefixSettled(Out);
-  }
-
-  // The library drops one national (trunk) prefix after a country code ("+91 0 ..."); when
-  // what remains starts with that prefix again ("+91-0-0111..."), parsing the E.164 form would
-  // drop it once more and give another number, so a partner normalising our result again
-  // would hash something else. Such a number counts as invalid. Only then is it parsed twice.
-  bool TrunkPrefixSettled(const std::string& E164) {
-    std::string region, prefix, national;
-    Util.GetRegionCodeForCountryCode(Number.country_code(), &region);
-    Util.GetNddPrefixForRegion(region, true, &prefix);
-    Util.GetNationalSignificantNumber(Number, &national);
-    if (prefix.empty() || national.compare(0, prefix.size(), prefix) != 0) return true;
-    PhoneNumber Again;
-    std::string Reformatted;
-    if (Util.Parse(E164, "ZZ", &Again) != PhoneNumberUtil::NO_PARSING_ERROR) return false;
-    Util.Format(Again, PhoneNumberUtil::E164, &Reformatted);
-    return Reformatted == E164;
+    if (Parser == nullptr) return false;
+    char e164[OSTREL_PHONE_E164_SIZE];
+    const size_t length = Calls.ToE164(Parser, Value.data(), Value.size(), Region.c_str(), e164);
+    Out.assign(e164, length);
+    return length != 0;
   }
 };
 
-TPhoneNormaliser::TPhoneNormaliser(const String& Region) : FRegion(Region.empty() ? "ZZ" : Utf8Encode(Region)) {
-  PhoneNumberUtil::GetInstance();  // loads the metadata once, before any worker asks
-}
+TPhoneNormaliser::TPhoneNormaliser(const String& Region) : FRegion(Region.empty() ? "ZZ" : Utf8Encode(Region)) {}
 TPhoneNormaliser::TPhoneNormaliser(TPhoneNormaliser&&) noexcept = default;
 TPhoneNormaliser::~TPhoneNormaliser() = default;
 
 bool TPhoneNormaliser::ToE164(std::string_view Number, std::string& Out) {
-  if (!FParser) FParser = std::make_unique<TParser>();
+  if (!FParser) FParser = std::make_unique<TParser>(TPhoneModule::Instance());
   TParser::TEntry& entry = FParser->Recent[TParser::Slot(Number)];
   if (!entry.Used || entry.Key != Number) {
     entry.Used = false;  // until it holds this number's result
@@ -82,19 +63,23 @@ bool TPhoneNormaliser::ToE164(std::string_view Number, std::string& Out) {
   return true;
 }
 
-bool TPhoneNormaliser::Available() { return true; }
+bool TPhoneNormaliser::Available() { return TPhoneModule::Instance().Loaded(); }
+
+String TPhoneNormaliser::WhyUnavailable() { return TPhoneModule::Instance().Problem(); }
 
 bool TPhoneNormaliser::IsKnownRegion(const String& Region) {
-  std::set<std::string> regions;
-  PhoneNumberUtil::GetInstance()->GetSupportedRegions(&regions);
-  return regions.count(Utf8Encode(Region)) != 0;
+  const TPhoneModule& module = TPhoneModule::Instance();
+  if (!module.Loaded()) return TwoLetters(Region);
+  return module.Calls().IsKnownRegion(Utf8Encode(Region).c_str()) != 0;
 }
 
 std::vector<String> TPhoneNormaliser::KnownRegions() {
-  std::set<std::string> regions;
-  PhoneNumberUtil::GetInstance()->GetSupportedRegions(&regions);
+  const TPhoneModule& module = TPhoneModule::Instance();
   std::vector<String> names;
-  for (const std::string& region : regions) names.push_back(Utf8Decode(region));
+  if (!module.Loaded()) return names;
+  const std::string_view list = module.Calls().Regions();
+  for (size_t start = 0, end; (end = list.find(' ', start)) != std::string_view::npos; start = end + 1)
+    names.push_back(Utf8Decode(list.substr(start, end - start)));
   return names;
 }
 

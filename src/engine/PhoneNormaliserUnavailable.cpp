@@ -14,9 +14,9 @@ bool TPhoneNormaliser::ToE164(std::string_view, std::string&) { return false; }
 
 bool TPhoneNormaliser::Available() { return false; }
 
-bool TPhoneNormaliser::IsKnownRegion(const String& Region) {
-  return Region.size() == 2 && Region[0] >= u'A' && Region[0] <= u'Z' && Region[1] >= u'A' && Region[1] <= u'Z';
-}
+String TPhoneNormaliser::WhyUnavailable() { return String(); }
+
+bool TPhoneNormaliser::IsKnownRegion(const String& Region) { return TwoLetters(Region); }
 
 std::vector<String> TPhoneNormaliser::KnownRegions() { return {}; }
 

@@ -81,9 +81,13 @@ TTableLayout TTableLayout::Resolve(const TTableOptions& Options, const std::vect
     else if (Options.Profile && Options.Header) Options.Profile->KindOfHeader(Header[field], kind);
     if (kind == TFieldKind::Kept) continue;
     TTableColumn column{field, Options.Header ? Header[field] : IntToStr(static_cast<int64_t>(field + 1)), kind, {}};
-    if (kind == TFieldKind::Phone && !TPhoneNormaliser::Available())
+    if (kind == TFieldKind::Phone && !TPhoneNormaliser::Available()) {
+      // A build that has the library but cannot load its module says what was looked for.
+      const String why = TPhoneNormaliser::WhyUnavailable();
       throw ETableColumnError(u"column '" + column.Name +
-                              u"': telephone numbers are not available in this build (it has no libphonenumber)");
+                              u"': telephone numbers are not available in this build (it has no libphonenumber)" +
+                              (why.empty() ? String() : u": " + why));
+    }
     if (kind == TFieldKind::Plain) {
       column.Rules.Text = Options.Hash.Normalise;
     } else if (Options.Profile) {

@@ -62,6 +62,32 @@ TEST_F(CliTable, ReportCountsEachColumnWithTheFirstRows) {
       << report;
 }
 
+// A copy of the program without its telephone-number module beside it (nor installed near
+// it) runs tables as before, and refuses a phone column, naming where the module was looked for.
+TEST_F(CliTable, WithoutItsModuleAPhoneColumnIsRefusedSayingWhereItWasLookedFor) {
+  std::filesystem::create_directories(dir.Path("bin"));
+  std::filesystem::copy_file(OSTREL_CLI_PATH, dir.Path("bin/ostrel-cli"));
+  const std::string lone = dir.Path("bin/ostrel-cli");
+  WriteBytes(In(), "Email,Phone\na@x.com,2125650000\n");
+  const std::string run = " -q --csv --region US --columns Email -o ";
+  ASSERT_EQ(Shell(lone + run + dir.Path("lone.csv") + " " + In()).Status, 0);
+  ASSERT_EQ(Cli(run + dir.Path("built.csv") + " " + In()).Status, 0);
+  EXPECT_EQ(ReadBytes(dir.Path("lone.csv")), ReadBytes(dir.Path("built.csv")));
+  EXPECT_NE(ReadBytes(dir.Path("lone.csv")).find(",2125650000\n"), std::string::npos);
+
+  const TResult refused = Shell(lone + " --csv --columns Email,Phone:phone -o " + dir.Path("o.csv") + " " + In() + " 2>" +
+                                    dir.Path("err"),
+                                "", dir.Path("err"));
+  EXPECT_EQ(refused.Status, 2);
+  EXPECT_EQ(refused.Err.rfind("ostrel-cli: column 'Phone': telephone numbers are not available in this build (it has "
+                              "no libphonenumber): there is no libostrel_phone.so in " +
+                                  dir.Path("bin") + ", ",
+                              0),
+            0u)
+      << refused.Err;
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("o.csv")));
+}
+
 // A partner given only the manifest (and the salt, whose fingerprint it checks) hashes the
 // same table to the same bytes.
 TEST_F(CliTable, TheManifestReproducesTheRun) {
