@@ -453,10 +453,12 @@ double LoadAverage() {
   return load;
 }
 
-// Bytes per second of a list with MD5 and no salt: ostrel-cli -j 1, and the digests alone.
+// Bytes per second of a list with MD5 and no salt: ostrel-cli -j 1, the digests alone, and
+// the digests with the reading and writing that any run of the list needs.
 struct TMd5Speed {
   double Cli = 0;
   double Digests = 0;
+  double Ceiling = 0;
 };
 
 // The rows of one list.
@@ -515,7 +517,7 @@ TMd5Speed InputRows(const TSettings& Settings, const TInput& Input) {
       std::fflush(stdout);
       if (!salted && &algorithm == &Algorithms[0]) {
         const auto bytes = static_cast<double>(fs::file_size(Input.Path));
-        md5 = {bytes / newOne.Best.Seconds, bytes / digestSeconds};
+        md5 = {bytes / newOne.Best.Seconds, bytes / digestSeconds, bytes / (digestSeconds + copy)};
       }
       if (!salted && &algorithm == &Algorithms[0] && Input.WithPython)
         python = PythonRow(Settings, Input, newOne) + GoRow(Settings, Input, newOne) +
@@ -630,10 +632,13 @@ int RunLinesBench(int argc, char** argv) {
     std::printf("\nostrel-cli -j 1, MD5, no salt: (b) %.0f MB/s, (c) %.0f MB/s; b/c %s (target >= %.1f)\n",
                 speeds[1].Cli / 1e6, speeds[2].Cli / 1e6, Ratio(speeds[1].Cli / speeds[2].Cli, kNonAsciiOverLongTarget).c_str(),
                 kNonAsciiOverLongTarget);
-    // Short messages cost more per byte to digest (padding, a final block per line): what the
-    // digests alone reach bounds what a whole run can.
-    std::printf("the digests alone:             (b) %.0f MB/s, (c) %.0f MB/s; b/c %.2f (the ceiling of the above)\n",
-                speeds[1].Digests / 1e6, speeds[2].Digests / 1e6, speeds[1].Digests / speeds[2].Digests);
+    // Short messages cost more per byte to digest (padding, a final block per line) and to
+    // read and write: what the digests and that I/O alone reach bounds what a whole run can.
+    std::printf("the digests alone:             (b) %.0f MB/s, (c) %.0f MB/s; b/c %.2f\n", speeds[1].Digests / 1e6,
+                speeds[2].Digests / 1e6, speeds[1].Digests / speeds[2].Digests);
+    std::printf("the digests and the I/O alone: (b) %.0f MB/s, (c) %.0f MB/s; b/c %.2f; b's over c's run %.2f\n",
+                speeds[1].Ceiling / 1e6, speeds[2].Ceiling / 1e6, speeds[1].Ceiling / speeds[2].Ceiling,
+                speeds[1].Ceiling / speeds[2].Cli);
   }
   if (big) BigRow(settings);
   std::error_code ec;

@@ -58,19 +58,28 @@ class TByteLineScanner {
 inline bool TByteLineScanner::Next(TByteLine& Line) {
   const size_t start = FPos;
   if (start >= FSize) return false;
-  // Most lines: the break in the chunk the line starts in, marked already, and nothing
-  // suspect or NUL before it.
+  // Most lines: the break in the chunk the line starts in or the next, both marked already,
+  // and nothing suspect or NUL before it.
   if (const size_t chunk = start & ~size_t{63}; chunk - FChunk < FMarked) {
-    const TByteMarks& marks = FMarks[(chunk - FChunk) / 64];
+    const size_t index = (chunk - FChunk) / 64;
+    const TByteMarks& marks = FMarks[index];
     const auto shift = static_cast<unsigned>(start - chunk);
+    const uint64_t odd = (marks.Suspect | marks.Nul) >> shift;
+    size_t p = SIZE_MAX;
     if (const uint64_t breaks = marks.Breaks >> shift; breaks != 0) {
       const auto at = static_cast<unsigned>(std::countr_zero(breaks));
-      if ((((marks.Suspect | marks.Nul) >> shift) & ((uint64_t{2} << at) - 1)) == 0) {
-        const size_t p = start + at;
-        Line = {start, at, true};
-        FPos = p + 1 + (FData[p] == '\r' && p + 1 < FSize && FData[p + 1] == '\n');
-        return true;
+      if ((odd & ((uint64_t{2} << at) - 1)) == 0) p = start + at;
+    } else if (odd == 0 && chunk + 64 - FChunk < FMarked) {
+      const TByteMarks& next = FMarks[index + 1];
+      if (next.Breaks != 0) {
+        const auto at = static_cast<unsigned>(std::countr_zero(next.Breaks));
+        if (((next.Suspect | next.Nul) & ((uint64_t{2} << at) - 1)) == 0) p = chunk + 64 + at;
       }
+    }
+    if (p != SIZE_MAX) {
+      Line = {start, p - start, true};
+      FPos = p + 1 + (FData[p] == '\r' && p + 1 < FSize && FData[p + 1] == '\n');
+      return true;
     }
   }
   bool nul = false, suspect = false;
