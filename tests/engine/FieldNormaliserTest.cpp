@@ -121,6 +121,8 @@ TEST(FieldNormaliser, TelephoneNumbersThatDoNotParseAndRegions) {
       {K::Phone, "   ", u"US", TFieldCheck::Empty},
       // A trunk prefix twice: its E.164 form would lose the second one when normalised again.
       {K::Phone, "+91-0-0111111316", u"US", TFieldCheck::Invalid},
+      // A trunk prefix, then what reads as a carrier code once the prefix is gone.
+      {K::Phone, "+86-0--11.1113161111", u"US", TFieldCheck::Invalid},
       {K::Phone, "+91 0 22 1234 5678", u"US", TFieldCheck::Valid},  // one, as people write it
       {K::Phone, "+39 06 1234 5678", u"US", TFieldCheck::Valid},    // Italy keeps its leading 0
   };

@@ -22,25 +22,36 @@ struct OstrelPhoneParser {
     if (Util.Parse(Text, Region, &Number) != PhoneNumberUtil::NO_PARSING_ERROR) return false;
     if (!Util.IsPossibleNumber(Number)) return false;
     Util.Format(Number, PhoneNumberUtil::E164, &E164);
-    return TrunkPrefixSettled();
+    return Settled();
   }
 
-  // The library drops one national (trunk) prefix after a country code ("+91 0 ..."); when
-  // what remains starts with that prefix again ("+91-0-0111..."), parsing the E.164 form would
-  // drop it once more and give another number, so a partner normalising our result again
-  // would hash something else. Such a number counts as invalid. Only then is it parsed twice.
-  bool TrunkPrefixSettled() {
-    std::string region, prefix, national;
-    Util.GetRegionCodeForCountryCode(Number.country_code(), &region);
-    Util.GetNddPrefixForRegion(region, true, &prefix);
-    Util.GetNationalSignificantNumber(Number, &national);
-    if (prefix.empty() || national.compare(0, prefix.size(), prefix) != 0) return true;
+  // The library drops at most one national prefix or carrier code after the country code
+  // ("+91 0 ...", "+86 0 ..."); when what remains starts with another ("+91-0-0111...",
+  // "+86-0-1111..."), parsing the E.164 form would drop that too and give another number, so
+  // a partner normalising our result again would hash something else. Such a number counts
+  // as invalid. A number that kept every digit it was written with, with or without its
+  // country code, had nothing dropped: only the others are parsed twice.
+  bool Settled() {
+    Digits.clear();
+    for (const char c : Text)
+      if (c >= '0' && c <= '9') Digits += c;
+    const std::string_view international = std::string_view(E164).substr(1);
+    const size_t code = international.size() - National().size();
+    if (Digits == international || Digits == international.substr(code)) return true;
     PhoneNumber Again;
     std::string Reformatted;
     if (Util.Parse(E164, "ZZ", &Again) != PhoneNumberUtil::NO_PARSING_ERROR) return false;
     Util.Format(Again, PhoneNumberUtil::E164, &Reformatted);
     return Reformatted == E164;
   }
+
+  const std::string& National() {
+    NationalNumber.clear();  // the library appends to it
+    Util.GetNationalSignificantNumber(Number, &NationalNumber);
+    return NationalNumber;
+  }
+
+  std::string Digits, NationalNumber;
 };
 
 namespace {
