@@ -127,8 +127,9 @@ void DigestInLaneGroups(const TLanesKernel<TWord>& Kernel, size_t DigestBytes, c
 // Only the tail blocks the message takes are cleared: most short messages take one. Inlined
 // into each loop that fills lanes: a call there costs as much as the work.
 template <typename TTraits>
-[[gnu::always_inline]] inline TLaneMessage PrepareTail(const typename TTraits::TWord (&Initial)[TTraits::StateWords], const uint8_t* Message,
-                         uint32_t Size, uint8_t* Tail, typename TTraits::TWord* State) {
+[[gnu::always_inline]] inline TLaneMessage PrepareTail(const typename TTraits::TWord (&Initial)[TTraits::StateWords],
+                                                       const uint8_t* Message, uint32_t Size, uint8_t* Tail,
+                                                       typename TTraits::TWord* State) {
   using TLength = typename TTraits::TLength;
   constexpr uint32_t blockSize = TTraits::BlockSize;
   constexpr bool be = TTraits::BigEndian;
